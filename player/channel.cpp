@@ -1,0 +1,3 @@
+#include "channel.h"
+
+MusicChannel ChannelTable[ChannelCount];

@@ -1,0 +1,4 @@
+#include "song.h"
+
+Sample EmptySample{};
+Instrument EmptyInstrument{};

@@ -1,0 +1,1 @@
+// Test support library; the XM writer and other helpers live beside this file.
