@@ -1,7 +1,9 @@
 // PlayResourceSong and StopMusic with the embedded tunes. Leaks show up in
 // the sanitizer build's LeakSanitizer run, races in the ThreadSanitizer
 // build, which runs these tests.
-#include "front_end.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,18 @@
 #include <optional>
 #include <thread>
 
+#include "front_end.h"
 #include "output.h"
 #include "test_sound_device.h"
 
 namespace {
+
+// In the sanitizer build, checks at once that no block is left unreachable.
+void ExpectNoLeak() {
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
 
 void ExpectNothingPlays() {
   EXPECT_EQ(currentSong, nullptr);
@@ -49,6 +59,7 @@ TEST_F(FrontEndTest, StopMusicRightAfterStartEndsTheThreadAndReleasesTheSong) {
   EXPECT_FALSE(threadFinished.load());
   StopMusic();
   ExpectNothingPlays();
+  ExpectNoLeak();
 }
 
 TEST_F(FrontEndTest, ARequestWhileASongIsCurrentIsDropped) {
@@ -79,6 +90,7 @@ TEST_F(FrontEndTest, AModuleThatCannotBeLoadedLeavesNothing) {
   PlayResourceSong("BANNER", "JPEG");  // exists, but is no module
   ExpectNothingPlays();
   EXPECT_EQ(device.calls, "");
+  ExpectNoLeak();
   // The next request tries again.
   PlayResourceSong("MUSIC1", "XMMOD");
   EXPECT_NE(currentSong, nullptr);
@@ -98,6 +110,7 @@ TEST_F(FrontEndTest, WithoutADeviceTheSongStaysCurrentAndSilent) {
   EXPECT_EQ(device.calls, "open ");
   StopMusic();
   ExpectNothingPlays();
+  ExpectNoLeak();
   EXPECT_EQ(device.calls, "open ");
 }
 
