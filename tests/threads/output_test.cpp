@@ -28,14 +28,33 @@ struct TickRecord {
 std::vector<TickRecord> ticks;
 std::atomic<int> tickCount{0};
 int32_t framesPerTick = 0;  // 0: leave samplesPerTick as SetTempo set it
+void (*onTick)(int tick) = nullptr;
 
 void RecordTick(Song* song) {
   const int n = tickCount.load();
-  if (n < static_cast<int>(ticks.size()))
+  if (n < static_cast<int>(ticks.size())) {
     ticks[n] = {fillBlock, song->tickSamplesLeft, song->currentRow};
+  }
   song->currentRow += 1;
   if (framesPerTick != 0) song->samplesPerTick = framesPerTick;
+  if (onTick != nullptr) onTick(n);
   tickCount.store(n + 1);
+}
+
+// A looping sample of constant value: a voice playing it makes every frame
+// it is mixed into non-zero, once its fade-in has left the first frame.
+int16_t constantFrames[16 + 8];
+Sample constantSample{constantFrames, 16, 0, 16, 64, 0, 128, 16, LoopForward, 0};
+
+void StartConstantVoice() {
+  for (int16_t& frame : constantFrames) frame = 1000;
+  Voice& voice = VoiceTable[0];
+  voice.sample = &constantSample;
+  voice.positionInt = 0;
+  voice.positionFrac = 0;
+  voice.direction = DirectionForward;
+  voice.leftVolume = 255;
+  voice.rightVolume = 255;
 }
 
 class OutputTest : public ::testing::Test {
@@ -44,6 +63,7 @@ class OutputTest : public ::testing::Test {
     ticks.assign(4096, {});
     tickCount = 0;
     framesPerTick = 0;
+    onTick = nullptr;
     song.channelCount = 4;
     song.defaultBpm = 125;
     song.defaultSpeed = 6;
@@ -83,16 +103,28 @@ TEST_F(OutputTest, FirstFillRendersTheWholeRingBeforeTheDeviceStarts) {
   EXPECT_EQ(song.samplesPerTick, 882);
 }
 
-TEST_F(OutputTest, TickFramesRunOnAcrossBlocks) {
+TEST_F(OutputTest, TicksFallOnTheirFramesAndRunOnAcrossBlocks) {
+  // The second tick starts a voice, the third stops it: the voice sounds
+  // from the tick at frame 882 of block 0 (its first frame fades in from 0)
+  // up to the tick after the 880 frames that block 0 left owing.
+  onTick = [](int tick) {
+    if (tick == 1) StartConstantVoice();
+    if (tick == 2) VoiceTable[0].sample = nullptr;
+  };
   ASSERT_TRUE(PlaySong(&song));
+  auto sounds = [](int32_t frame) { return outputRing[frame * 2] != 0; };
+  EXPECT_FALSE(sounds(881));
+  EXPECT_FALSE(sounds(882));
+  EXPECT_TRUE(sounds(883));
+  EXPECT_TRUE(sounds(884 + 879));
+  EXPECT_FALSE(sounds(884 + 880));
   StopSong(&song);
-  // Block 0 ticks at frames 0 and 882 and stores the 880 frames still owed
-  // to the second tick; block 1 ticks after mixing those 880 frames.
+
   EXPECT_EQ(ticks[0].block, 0);
   EXPECT_EQ(ticks[1].block, 0);
   EXPECT_EQ(ticks[2].block, 1);
   EXPECT_EQ(ticks[2].storedLeft, 880);
-  // Block 1 then ends 878 frames into its tick, block 2 ticks after those.
+  // Block 1 ends 878 frames into its tick; block 2 ticks after those.
   EXPECT_EQ(ticks[3].block, 2);
   EXPECT_EQ(ticks[3].storedLeft, 878);
 }
