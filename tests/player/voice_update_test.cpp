@@ -11,6 +11,7 @@ class VoiceUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
     song_.flags = 1;
+    song_.defaultGlobalVolume = 64;
     ResetSequencerState(song_);
     channel_ = &ChannelTable[3];
   }
