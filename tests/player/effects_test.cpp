@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "row_processing.h"
@@ -158,6 +159,27 @@ TEST(Effects, PortamentoDownRaisesThePeriodAndRemembersItsSpeed) {
                 {{{0, 0, 0, 0x02, 0x04}}, {{0, 0, 0, 0x02, 0x00}}},
                 {4608, 4624, 4640, 4656, 4672, 4688, 4688, 4704}}},
               [](const MusicChannel& channel) { return channel.period; });
+}
+
+TEST(Effects, EndlessSlidesSaturateInsteadOfOverflowing) {
+  // A song that loops a portamento down or a panning slide for ever keeps
+  // moving the same fields; they stop at the ends of the 32-bit range.
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  Song song{};
+  MusicChannel channel{};
+  channel.period = kMax - 10;
+  channel.portaDownSpeed = 0xFF;
+  EffectLaterTick(channel, Note{0, 0, 0, 0x02, 0}, EmptySample, song);
+  EXPECT_EQ(channel.period, kMax);
+  channel.panning = kMin + 3;
+  VolumeColumnLaterTick(channel, 0xDF);
+  EXPECT_EQ(channel.panning, kMin);
+  channel.panning = kMax - 3;
+  VolumeColumnLaterTick(channel, 0xEF);
+  EXPECT_EQ(channel.panning, kMax);
+  VolumeColumnLaterTick(channel, 0xD1);
+  EXPECT_EQ(channel.panning, kMax - 1);
 }
 
 TEST(Effects, UnhandledEffectsChangeNothing) {
