@@ -30,8 +30,8 @@ void UpdateSong(Song* song) {
     ProcessRow(song);
     if (song->nextRow == -1) {
       song->nextRow = song->currentRow + 1;
-      // A position without a pattern (only possible for a song with no
-      // played order entries) counts as an empty pattern and is never read.
+      // A position without a pattern (a song without played order entries,
+      // or an order entry naming no pattern) counts as an empty pattern.
       const Pattern* pattern = CurrentPattern(*song);
       if (song->nextRow >= (pattern != nullptr ? pattern->rowCount : 0)) {
         song->nextOrder = song->currentOrder + 1;
