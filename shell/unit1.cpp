@@ -137,6 +137,10 @@ void TForm1::LayOut() {
   setFixedSize(kClientWidth, menuHeight + kClientHeight);
   move(197, 117);
 
+  // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
+  // offered, as the file system tells them apart.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
   Memo1.setFocus();
