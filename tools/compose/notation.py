@@ -194,3 +194,10 @@ def drums(steps, voices, rows=None):
     if rows is not None and len(cells) != rows:
         raise ValueError("drum steps give %d rows, not %d" % (len(cells), rows))
     return cells
+
+
+def stretch(text, factor):
+    """Track text with every '*N' and '+N' length multiplied by factor (written in
+    sixteenths, played at two rows per sixteenth, and so on)."""
+    return re.sub(r"([*+])\s*(\d+)", lambda m: "%s%d" % (m.group(1), int(m.group(2)) * factor),
+                  text)
