@@ -8,6 +8,7 @@
 // Usage: vorn-stress [--cycles N] [--seed S]
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,16 +78,24 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<int> pickTune(0, 4);
   std::uniform_int_distribution<int> pickWait(0, 30);
   long residentAt10 = 0;
-  double longestChange = 0;
+  double stopTotal = 0;
+  double startTotal = 0;
+  double longestStop = 0;
+  double longestStart = 0;
   int failures = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int cycle = 1; cycle <= cycles; ++cycle) {
-    const auto changeStart = std::chrono::steady_clock::now();
+    const auto stopStart = std::chrono::steady_clock::now();
     StopMusic();
+    const auto playStart = std::chrono::steady_clock::now();
     PlayResourceSong(tunes[pickTune(random)], "XMMOD");
-    const double change =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - changeStart).count();
-    if (change > longestChange) longestChange = change;
+    const auto playEnd = std::chrono::steady_clock::now();
+    const double stop = std::chrono::duration<double>(playStart - stopStart).count();
+    const double start = std::chrono::duration<double>(playEnd - playStart).count();
+    stopTotal += stop;
+    startTotal += start;
+    longestStop = std::max(longestStop, stop);
+    longestStart = std::max(longestStart, start);
     if (currentSong == nullptr || playingSong != currentSong) {
       std::fprintf(stderr, "vorn-stress: cycle %d: the tune did not start\n", cycle);
       ++failures;
@@ -102,8 +111,11 @@ int main(int argc, char** argv) {
   const double total =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%d tune changes in %.1f s (longest change %.0f ms), %d failed to start\n", cycles,
-              total, longestChange * 1000, failures);
+  std::printf("%d tune changes in %.1f s, %d failed to start\n", cycles, total, failures);
+  std::printf("StopMusic: %.1f ms on average, %.1f ms at most\n", stopTotal * 1000 / cycles,
+              longestStop * 1000);
+  std::printf("PlayResourceSong: %.1f ms on average, %.1f ms at most\n", startTotal * 1000 / cycles,
+              longestStart * 1000);
   std::printf("resident memory: %ld KiB after cycle 10, %ld KiB after cycle %d (%+ld KiB)\n",
               residentAt10, residentAtEnd, cycles, residentAtEnd - residentAt10);
   // Flat: the allocator may keep a few pages more, not a tune's worth.
