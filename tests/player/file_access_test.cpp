@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ struct SeekCase {
   uint8_t origin;
   uint32_t expected;
 };
+
+void PrintTo(const SeekCase& c, std::ostream* os) {
+  *os << "size " << c.size << " from " << c.start << " offset " << c.offset << " origin "
+      << int{c.origin};
+}
 
 class ResourceSeekTest : public testing::TestWithParam<SeekCase> {};
 

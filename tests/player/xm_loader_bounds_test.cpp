@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -120,6 +121,10 @@ struct SongLengthCase {
   int32_t usedPatternCount;
 };
 
+void PrintTo(const SongLengthCase& c, std::ostream* os) {
+  *os << "stored " << c.stored << " first order " << int{c.firstOrder};
+}
+
 class SongLengthBound : public testing::TestWithParam<SongLengthCase> {};
 
 TEST_P(SongLengthBound, IsClampedToOneTo256BeforeTheOrdersAreCounted) {
@@ -148,6 +153,8 @@ struct ChannelCase {
   uint16_t stored;
   bool loads;
 };
+
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << "channels " << c.stored; }
 
 class ChannelCountBound : public testing::TestWithParam<ChannelCase> {};
 
@@ -243,6 +250,8 @@ struct TempoCase {
   int16_t bpm;
 };
 
+void PrintTo(const TempoCase& c, std::ostream* os) { *os << "bpm " << c.storedBpm; }
+
 class TempoBound : public testing::TestWithParam<TempoCase> {};
 
 TEST_P(TempoBound, BpmBelowOneBecomes125AndSpeedIsKept) {
@@ -282,6 +291,11 @@ TEST(NoteBound, ValuesBeyondTheSampleMapBecomeNoNote) {
 struct EnvelopeCase {
   uint8_t count, sustain, loopStart, loopEnd, flags;
 };
+
+void PrintTo(const EnvelopeCase& c, std::ostream* os) {
+  *os << "count " << int{c.count} << " sustain " << int{c.sustain} << " loop " << int{c.loopStart}
+      << ".." << int{c.loopEnd} << " flags " << int{c.flags};
+}
 
 class EnvelopeBound : public testing::TestWithParam<std::pair<EnvelopeCase, EnvelopeCase>> {};
 
@@ -358,6 +372,11 @@ struct LoopBoundCase {
   uint32_t loopLength;
 };
 
+void PrintTo(const LoopBoundCase& c, std::ostream* os) {
+  *os << (c.sixteenBit ? "16-bit" : "8-bit") << " type " << int{c.loopType} << " loop bytes "
+      << c.loopStartBytes << "+" << c.loopLengthBytes;
+}
+
 class LoopBound : public testing::TestWithParam<LoopBoundCase> {};
 
 TEST_P(LoopBound, KeepsTheLoopAndItsGuardFrameInsideTheSample) {
@@ -403,6 +422,11 @@ struct TruncatedDataCase {
   uint32_t bytesInFile;
   uint32_t frames;
 };
+
+void PrintTo(const TruncatedDataCase& c, std::ostream* os) {
+  *os << (c.sixteenBit ? "16-bit" : "8-bit") << " length " << c.lengthBytes << " with "
+      << c.bytesInFile << " bytes";
+}
 
 void IgnoreSampleData(void*, uint32_t, uint8_t, int32_t, int32_t) {}
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "byte_file.h"
 #include "memory.h"
 #include "row_processing.h"
@@ -348,6 +350,10 @@ struct LoopCase {
   uint32_t expectedLength;
   int guardFrom;  // frame copied into the guard frame, -1 for none
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+  *os << "type " << int{c.typeByte} << " loop " << c.loopStart << "+" << c.loopLength;
+}
 
 class SampleLoops : public testing::TestWithParam<LoopCase> {};
 
