@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   for (const char* tune : {"MUSIC1", "MUSIC2", "MUSIC3", "MUSIC4", "MUSIC5"}) {
     PlayResourceSong(tune, "XMMOD");
-    if (playingSong == nullptr) {
+    if (outputRing == nullptr) {
       std::fprintf(stderr, "%s: no sound device could be opened\n", tune);
       StopMusic();
       return 1;
