@@ -149,7 +149,7 @@ void WriteInstrument(Bytes& out, const Instrument& instrument) {
     bytes.U8(value);
   }
   bytes.U16(instrument.fadeout);
-  header.resize(headerSize, 0);
+  if (headerSize < MaxLaidOutSize) header.resize(headerSize, 0);
   out.Append(header);
 
   for (const Sample& sample : instrument.samples) WriteSampleHeader(out, sample);
@@ -176,7 +176,8 @@ std::vector<uint8_t> Write(const Module& module) {
   bytes.U16(module.speed);
   bytes.U16(module.bpm);
   for (size_t i = 0; i < 256; ++i) bytes.U8(i < module.orders.size() ? module.orders[i] : 0);
-  file.resize(60 + static_cast<size_t>(module.headerSize), 0);
+  if (module.headerSize < MaxLaidOutSize)
+    file.resize(60 + static_cast<size_t>(module.headerSize), 0);
 
   for (const Pattern& pattern : module.patterns) WritePattern(bytes, pattern, module.channelCount);
   for (const Instrument& instrument : module.instruments) WriteInstrument(bytes, instrument);

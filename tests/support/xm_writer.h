@@ -14,6 +14,10 @@
 
 namespace xm {
 
+// Header sizes up to this are laid out in the bytes; larger ones (pointing
+// beyond any file) are only written in their field.
+constexpr uint32_t MaxLaidOutSize = 1 << 20;
+
 // One pattern cell, in the order the module stores its fields.
 struct Cell {
   uint8_t note = 0;  // 1..96, 97 key off, 0 none
@@ -95,7 +99,8 @@ struct Instrument {
   // Sample count written; when not set, the number of samples given.
   std::optional<uint16_t> sampleCount;
   // Header size written; when not set, 263 with samples and 29 without. The
-  // header is cut or zero-padded to this size.
+  // header is cut or zero-padded to this size if it is below MaxLaidOutSize;
+  // a larger value is only written in the field.
   std::optional<uint32_t> headerSize;
   uint32_t sampleHeaderSize = 40;  // value written in its field
   std::array<uint8_t, 96> sampleMap{};
@@ -111,7 +116,9 @@ struct Instrument {
 struct Module {
   std::string name = "test module";
   std::string trackerName = "vorn tests";
-  uint32_t headerSize = 276;  // the module header is cut or zero-padded to this
+  // The module header is cut or zero-padded to this size if it is below
+  // MaxLaidOutSize; a larger value is only written in the field.
+  uint32_t headerSize = 276;
   std::vector<uint8_t> orders{0};
   // Song length written; when not set, the number of orders given.
   std::optional<uint16_t> songLength;
