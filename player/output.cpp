@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <pthread.h>
+
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -168,6 +170,7 @@ bool PlaySong(Song* song) {
   stopRequested.store(false, std::memory_order_release);
   threadFinished.store(false, std::memory_order_release);
   outputThread = std::thread(OutputThread);
+  pthread_setname_np(outputThread.native_handle(), "vorn-output");  // for top -H and the like
   return true;
 }
 

@@ -111,4 +111,21 @@ TEST(SystemSoundDevice, PlaysBitForBitWhatTheRendererRenders) {
   EXPECT_EQ(after, device.size()) << "sound after the stop";
 }
 
+TEST(SystemSoundDevice, NoAudioOutputLeavesTheSongSilentAndALaterStartWorks) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  PlayResourceSong("MUSIC1", "XMMOD");
+  ASSERT_NE(currentSong, nullptr);
+  EXPECT_EQ(outputRing, nullptr);
+  EXPECT_TRUE(threadFinished.load());
+  StopMusic();
+  EXPECT_EQ(playingSong, nullptr);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  PlayResourceSong("MUSIC1", "XMMOD");
+  EXPECT_NE(outputRing, nullptr);
+  EXPECT_FALSE(threadFinished.load());
+  StopMusic();
+  EXPECT_EQ(outputRing, nullptr);
+}
+
 }  // namespace
