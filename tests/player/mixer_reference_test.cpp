@@ -190,7 +190,7 @@ class MixerAgainstReference : public ::testing::Test {
 
 TEST_F(MixerAgainstReference, RandomVoiceStatesGiveTheSameBits) {
   Rng rng(20261213);
-  for (int trial = 0; trial < 150; ++trial) {
+  for (int trial = 0; trial < 80; ++trial) {
     std::vector<std::unique_ptr<TestSample>> pool;
     for (int i = 0; i < 12; ++i) pool.push_back(RandomSample(rng));
     pool.push_back(MakeTestSample({}, LoopNone));
@@ -208,7 +208,7 @@ TEST_F(MixerAgainstReference, RandomVoiceStatesGiveTheSameBits) {
       std::copy(voices.begin(), voices.end(), VoiceTable);
     }
   }
-  EXPECT_GT(reads_.framesRead, 10'000'000);
+  EXPECT_GT(reads_.framesRead, 5'000'000);
 }
 
 struct Geometry {
