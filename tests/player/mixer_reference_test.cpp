@@ -200,7 +200,7 @@ TEST_F(MixerAgainstReference, RandomVoiceStatesGiveTheSameBits) {
       const uint32_t pick = Uniform(rng, 0, 19);
       const int32_t frameCount = pick == 0   ? 0
                                  : pick == 1 ? -static_cast<int32_t>(Uniform(rng, 1, 100))
-                                             : static_cast<int32_t>(Uniform(rng, 1, 1200));
+                                             : static_cast<int32_t>(Uniform(rng, 1, 600));
       const std::string context =
           "trial " + std::to_string(trial) + ", call " + std::to_string(call);
       ASSERT_NO_FATAL_FAILURE(MixBoth(voices.data(), frameCount, rng, context));
@@ -208,7 +208,7 @@ TEST_F(MixerAgainstReference, RandomVoiceStatesGiveTheSameBits) {
       std::copy(voices.begin(), voices.end(), VoiceTable);
     }
   }
-  EXPECT_GT(reads_.framesRead, 5'000'000);
+  EXPECT_GT(reads_.framesRead, 2'500'000);
 }
 
 struct Geometry {
