@@ -104,25 +104,46 @@ inline __m128d FrameValues(int32_t pair0, int32_t pair1, int32_t weight0, int32_
 
 }  // namespace
 
+namespace {
+
+// Adds two frames' values times the gains to the four floats at out.
+inline void AddTwoFrames(float* out, __m128d values, __m128d gains) {
+  const __m128 mixed = _mm_loadu_ps(out);
+  const __m128d frame0 =
+      _mm_add_pd(_mm_cvtps_pd(mixed), _mm_mul_pd(_mm_unpacklo_pd(values, values), gains));
+  const __m128d frame1 = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)),
+                                    _mm_mul_pd(_mm_unpackhi_pd(values, values), gains));
+  _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
+}
+
+}  // namespace
+
 uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, float leftGain, float rightGain) {
   const __m128d gains = _mm_set_pd(rightGain, leftGain);
-  for (; frames >= 2; frames -= 2) {
-    const uint64_t next = Advance(position, advance);
-    const __m128d values = FrameValues(FramePair(data, position), FramePair(data, next),
-                                       WeightBits(position), WeightBits(next));
-    position = Advance(next, advance);
-    const __m128 mixed = _mm_loadu_ps(out);
-    const __m128d frame0 =
-        _mm_add_pd(_mm_cvtps_pd(mixed), _mm_mul_pd(_mm_unpacklo_pd(values, values), gains));
-    const __m128d frame1 = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)),
-                                      _mm_mul_pd(_mm_unpackhi_pd(values, values), gains));
-    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
-    out += 4;
+  // Four frames per iteration. With bit 0 cleared before every add, the
+  // positions after p0 are q + advance, q + even + advance, ... where
+  // q = p0 with bit 0 cleared and even = advance with bit 0 cleared; so the
+  // next positions follow from p0 without a chain of four adds.
+  const uint64_t even = advance & ~uint64_t{1};
+  for (; frames >= 4; frames -= 4) {
+    const uint64_t p0 = position;
+    const uint64_t p1 = (p0 & ~uint64_t{1}) + advance;
+    const uint64_t p2 = p1 + even;
+    const uint64_t p3 = p2 + even;
+    position = p3 + even;
+    const __m128d values01 =
+        FrameValues(FramePair(data, p0), FramePair(data, p1), WeightBits(p0), WeightBits(p1));
+    const __m128d values23 =
+        FrameValues(FramePair(data, p2), FramePair(data, p3), WeightBits(p2), WeightBits(p3));
+    AddTwoFrames(out, values01, gains);
+    AddTwoFrames(out + 4, values23, gains);
+    out += 8;
   }
-  if (frames > 0) {
+  for (; frames > 0; --frames) {
     AddFrame(out, FrameValue(data, position), leftGain, rightGain);
     position = Advance(position, advance);
+    out += 2;
   }
   return position;
 }
@@ -132,14 +153,28 @@ uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t
                        double rightStep) {
   __m128d gains = _mm_set_pd(*rightGain, *leftGain);
   const __m128d steps = _mm_set_pd(rightStep, leftStep);
-  for (; frames > 0; --frames) {
+  for (; frames >= 2; frames -= 2) {
+    const uint64_t next = Advance(position, advance);
+    const __m128d values = FrameValues(FramePair(data, position), FramePair(data, next),
+                                       WeightBits(position), WeightBits(next));
+    position = Advance(next, advance);
+    const __m128 mixed = _mm_loadu_ps(out);
+    const __m128d frame0 =
+        _mm_add_pd(_mm_cvtps_pd(mixed), _mm_mul_pd(_mm_unpacklo_pd(values, values), gains));
+    gains = _mm_add_pd(gains, steps);
+    const __m128d frame1 = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)),
+                                      _mm_mul_pd(_mm_unpackhi_pd(values, values), gains));
+    gains = _mm_add_pd(gains, steps);
+    _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
+    out += 4;
+  }
+  if (frames > 0) {
     const __m128d value = _mm_set1_pd(FrameValue(data, position));
     position = Advance(position, advance);
     const __m128 mixed = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)));
     const __m128d sum = _mm_add_pd(_mm_cvtps_pd(mixed), _mm_mul_pd(value, gains));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(_mm_cvtpd_ps(sum)));
     gains = _mm_add_pd(gains, steps);
-    out += 2;
   }
   _mm_storel_pd(leftGain, gains);
   _mm_storeh_pd(rightGain, gains);

@@ -106,7 +106,8 @@ uint64_t ReadableFrames(int64_t position, uint64_t advance, int64_t readLimit) {
   return 1 + (static_cast<uint64_t>(readLimit) - 1 - base) / stride;
 }
 
-// Steps 1 to 3 of a segment: its length and whether it ends at the boundary.
+// The length of the next segment and whether it ends at the voice's boundary
+// (loop end going forward, loop start going backward).
 Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int32_t framesLeft) {
   if (!playable) return {0, true};
   const int64_t position = VoicePosition(voice);
@@ -156,8 +157,8 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   return segment;
 }
 
-// Step 5: go on with the running ramp while the target volumes are those it
-// was planned for, else plan a new one from the present gains. Gives the ramp
+// Goes on with the running ramp while the target volumes are those it
+// was planned for, else plans a new one from the present gains. Gives the ramp
 // length, 0 when no ramp runs.
 int32_t PlanRamp(Voice& voice) {
   if (voice.rampFramesLeft != 0 && voice.leftVolume == voice.rampTargetLeft &&
