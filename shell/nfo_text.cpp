@@ -2,6 +2,7 @@
 
 NfoText DecodeNfo(const uint8_t* data, size_t size) {
   NfoText text;
+  text.lineStarts.assign(1, 0);
   // Most files hold no tabs: size the cells for the plain case and grow only
   // when a tab needs more room.
   text.cells.resize(size);

@@ -13,7 +13,7 @@ struct NfoText {
   std::vector<uint8_t> cells;
   // Where each line starts in `cells`, followed by cells.size(); so there is
   // always at least one (possibly empty) line.
-  std::vector<size_t> lineStarts{0};
+  std::vector<size_t> lineStarts{0, 0};
 
   size_t LineCount() const { return lineStarts.size() - 1; }
   size_t LineLength(size_t line) const { return lineStarts[line + 1] - lineStarts[line]; }

@@ -63,6 +63,13 @@ class NfoTextTest : public QObject {
     QCOMPARE(text.lineStarts.back(), text.cells.size());
   }
 
+  void EmptyTextHasOneEmptyLine() {
+    const NfoText empty;
+    QCOMPARE(empty.LineCount(), size_t{1});
+    QCOMPARE(empty.LineLength(0), size_t{0});
+    QCOMPARE(DecodeNfo("").lineStarts, empty.lineStarts);
+  }
+
   // Every byte value that is not a line end or a tab comes through as one
   // cell, in order, whatever surrounds it.
   void KeepsEveryOtherByte() {

@@ -30,6 +30,10 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+for _ in $(seq 50); do
+  xwininfo -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 (cd "$work" && exec env QT_QPA_PLATFORM=xcb "$viewer") >"$out/viewer.log" 2>&1 &
 viewer_pid=$!
