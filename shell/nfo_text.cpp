@@ -1,32 +1,46 @@
 #include "nfo_text.h"
 
+#include <cstring>
+
+namespace {
+
+constexpr bool IsSpecial(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\t'; }
+
+}  // namespace
+
 NfoText DecodeNfo(const uint8_t* data, size_t size) {
   NfoText text;
-  // The first line starts at 0; each line end, and the end of the text, add
-  // the start of the next.
   text.lineStarts.assign(1, 0);
   // Most files hold no tabs: size the cells for the plain case and grow only
   // when a tab needs more room.
   text.cells.resize(size);
   size_t out = 0;
   size_t lineStart = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t byte = data[i];
-    if (byte == '\r' || byte == '\n') {
-      if (byte == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
-      text.lineStarts.push_back(out);
-      lineStart = out;
-      continue;
+  size_t i = 0;
+  while (i < size) {
+    // Copy the plain bytes up to the next line end or tab in one go.
+    size_t end = i;
+    while (end < size && !IsSpecial(data[end])) ++end;
+    if (end > i) {
+      std::memcpy(text.cells.data() + out, data + i, end - i);
+      out += end - i;
+      i = end;
+      if (i == size) break;
     }
+    const uint8_t byte = data[i++];
     if (byte == '\t') {
       const size_t spaces = kTabWidth - (out - lineStart) % kTabWidth;
       // Room for this tab's spaces plus every byte still to come.
-      const size_t needed = out + spaces + (size - i - 1);
+      const size_t needed = out + spaces + (size - i);
       if (needed > text.cells.size()) text.cells.resize(needed);
-      for (size_t k = 0; k < spaces; ++k) text.cells[out++] = ' ';
+      std::memset(text.cells.data() + out, ' ', spaces);
+      out += spaces;
       continue;
     }
-    text.cells[out++] = byte;
+    // A line end: CR LF counts once.
+    if (byte == '\r' && i < size && data[i] == '\n') ++i;
+    text.lineStarts.push_back(out);
+    lineStart = out;
   }
   text.cells.resize(out);
   text.lineStarts.push_back(out);

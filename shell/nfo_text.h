@@ -12,7 +12,7 @@ struct NfoText {
   // The cells of all lines, one line after another, line ends left out.
   std::vector<uint8_t> cells;
   // Where each line starts in `cells`, followed by cells.size(); so there is
-  // always at least one (possibly empty) line. An empty text is one empty line.
+  // always at least one (possibly empty) line.
   std::vector<size_t> lineStarts{0, 0};
 
   size_t LineCount() const { return lineStarts.size() - 1; }

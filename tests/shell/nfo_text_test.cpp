@@ -63,12 +63,11 @@ class NfoTextTest : public QObject {
     QCOMPARE(text.lineStarts.back(), text.cells.size());
   }
 
-  // The text of a cleared view, like that of an empty file, is one empty line.
-  void EmptyTextIsOneEmptyLine() {
-    const NfoText text;
-    QCOMPARE(text.LineCount(), size_t{1});
-    QCOMPARE(text.LineLength(0), size_t{0});
-    QCOMPARE(text.lineStarts, DecodeNfo(std::string_view()).lineStarts);
+  void EmptyTextHasOneEmptyLine() {
+    const NfoText empty;
+    QCOMPARE(empty.LineCount(), size_t{1});
+    QCOMPARE(empty.LineLength(0), size_t{0});
+    QCOMPARE(DecodeNfo("").lineStarts, empty.lineStarts);
   }
 
   // Every byte value that is not a line end or a tab comes through as one
