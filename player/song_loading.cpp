@@ -1,0 +1,45 @@
+#include "song_loading.h"
+
+#include "file_access.h"
+#include "memory.h"
+#include "xm_loader.h"
+
+Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback) {
+  auto* song = AllocateArray<Song>(1);
+  ModuleFile* file = ModuleFileOpen(name);
+  if (file == nullptr) {
+    Release(song);
+    return nullptr;
+  }
+  song->sampleLoadCallback = sampleLoadCallback;
+  bool ok = LoadXM(song, file);
+  ModuleFileClose(file);
+  if (!ok) {
+    // The song never played, so releasing the tree is all there is to do.
+    ReleaseSongTree(song);
+    return nullptr;
+  }
+  return song;
+}
+
+bool ReleaseSongTree(Song* song) {
+  if (song == nullptr) return false;
+  if (song->instruments != nullptr) {
+    for (int32_t i = 0; i < song->instrumentCount; ++i) {
+      Instrument& instrument = song->instruments[i];
+      for (int32_t s = 0; s < instrument.sampleCount && s < 16; ++s) {
+        Sample* sample = instrument.samples[s];
+        if (sample == nullptr || sample == &EmptySample) continue;
+        Release(sample->data);
+        Release(sample);
+      }
+    }
+    Release(song->instruments);
+  }
+  if (song->patterns != nullptr) {
+    for (int32_t p = 0; p < song->patternCount; ++p) Release(song->patterns[p].notes);
+    Release(song->patterns);
+  }
+  Release(song);
+  return true;
+}

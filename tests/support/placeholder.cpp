@@ -1,1 +1,0 @@
-// Test support library; the XM writer and other helpers live beside this file.
