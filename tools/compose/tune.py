@@ -57,8 +57,11 @@ def samples_per_tick(bpm):
 
 
 class Tune:
-    def __init__(self, name, title, channels, speed, bpm, linear=True):
+    def __init__(self, name, title, channels, speed, bpm, linear=True, gain=1.0):
+        """gain scales every sample of the tune (as far as each sample's headroom
+        allows) to bring the tune's loudness in line with the others."""
         self.name = name
+        self.gain = gain
         self.title = title
         self.channels = channels
         self.speed = speed
@@ -149,8 +152,20 @@ class Tune:
         used.add("linear" if self.linear else "amiga")
         return sorted(used)
 
+    def apply_gain(self):
+        if self.gain == 1.0:
+            return
+        for inst in self.instruments:
+            for s in inst.samples:
+                full = 127 if s.bits == 8 else 32767
+                peak = max(abs(v) for v in s.values) or 1
+                scale = min(self.gain, full / peak)
+                s.values = [int(round(v * scale)) for v in s.values]
+        self.gain = 1.0
+
     def encode(self):
         self.check()
+        self.apply_gain()
         numbers = {name: i for i, name in enumerate(self.pattern_order)}
         return encode_module(self.title, self.channels,
                              [self.patterns[n].rows for n in self.pattern_order],

@@ -19,10 +19,10 @@ def build():
                                       mix=0.8, seed=21))
     shaker = t.add_instrument(drum_hat("Shaker", volume=24, length=0.07, decay_s=0.025,
                                        brightness=0.6, seed=23))
-    values, loop_start, loop_length = synth.fm_tone(32, 32 * 120, 1.0, 2.2, 0.6, 8)
+    values, loop_start, loop_length = synth.fm_tone(64, 64 * 60, 1.0, 2.2, 0.6, 4)
     epiano = t.add_instrument(instrument(
         "Drift Piano",
-        pitched("Drift Piano", values, 32, bits=16, amplitude=0.85, loop_start=loop_start,
+        pitched("Drift Piano", values, 64, bits=16, amplitude=0.85, loop_start=loop_start,
                 loop_length=loop_length, volume=34),
         volume_envelope=envelope([(0, 64), (6, 52), (40, 34), (120, 22)], sustain=3),
         panning_envelope=envelope([(0, 32), (30, 46), (90, 18), (120, 32)], loop=(0, 3)),
@@ -35,21 +35,21 @@ def build():
         fadeout=1200))
     flute = t.add_instrument(instrument(
         "Breath Lead",
-        pitched("Breath Lead", synth.additive(32, lambda k: [0, 1, .35, .18, .06, .03][k]
-                                              if k < 6 else 0), 32, bits=16, amplitude=0.85,
+        pitched("Breath Lead", synth.additive(64, lambda k: [0, 1, .35, .18, .06, .03][k]
+                                              if k < 6 else 0), 64, bits=16, amplitude=0.85,
                 volume=40),
         volume_envelope=envelope([(0, 10), (5, 64), (20, 54)], sustain=2),
         vibrato=(0, 60, 8, 16), fadeout=500))
     strings = t.add_instrument(instrument(
         "PWM Strings",
-        pitched("PWM Strings", synth.pwm_sweep(32, 64, 0.12, 0.5, 12), 32, bits=16,
+        pitched("PWM Strings", synth.pwm_sweep(64, 40, 0.12, 0.5, 14), 64, bits=16,
                 amplitude=0.75, loop="pingpong", volume=24),
         volume_envelope=envelope([(0, 0), (30, 56), (60, 48)], sustain=2),
         fadeout=320))
     bell = t.add_instrument(instrument(
         "Rain Bell",
-        oneshot("Rain Bell", synth.decay(synth.fm_tone(32, 32 * 500, 3.5, 1.6, 1.6, 2)[0],
-                                         0.45, 8363.0 * 2), 8363.0 * 2, bits=8,
+        oneshot("Rain Bell", synth.decay(synth.fm_tone(64, 64 * 500, 3.5, 1.1, 1.1, 2)[0],
+                                         0.45, 8363.0 * 4), 8363.0 * 4, bits=8,
                 amplitude=0.8, volume=30, note="C-5")))
 
     def lead_part(text):

@@ -13,7 +13,7 @@ from tune import Tune, pitched, instrument, envelope
 
 
 def build():
-    t = Tune("tune3", "Night Drive", channels=8, speed=3, bpm=150, linear=True)
+    t = Tune("tune3", "Night Drive", channels=8, speed=3, bpm=150, linear=True, gain=1.25)
 
     kick = t.add_instrument(drum_kick(volume=64, f_start=190.0, f_end=48.0, sweep=0.03,
                                       length=0.25))

@@ -14,7 +14,8 @@ from tune import Tune, pitched, instrument, envelope
 
 
 def build():
-    t = Tune("tune4", "Paper Lanterns", channels=8, speed=5, bpm=112, linear=True)
+    t = Tune("tune4", "Paper Lanterns", channels=8, speed=5, bpm=112, linear=True,
+             gain=0.92)
 
     kick = t.add_instrument(drum_kick(volume=48, f_start=110.0, f_end=40.0, click=0.1,
                                       length=0.35))

@@ -31,7 +31,7 @@ def drum_kit():
 
 
 def build():
-    t = Tune("tune5", "Pocket Arcade", channels=8, speed=4, bpm=90, linear=True)
+    t = Tune("tune5", "Pocket Arcade", channels=8, speed=4, bpm=90, linear=True, gain=1.1)
 
     kit = t.add_instrument(drum_kit())
     bass_i = t.add_instrument(instrument(
