@@ -43,6 +43,9 @@ for target in "${targets[@]}"; do
   units=$(find "$corpus" -type f | wc -l)
   if [ $status -eq 0 ]; then
     echo "fuzz_$target: ${runs:-?} runs in ${seconds} s (${speed:-?}/s), ${coverage:-no coverage}, corpus $units files"
+  elif [ $status -eq 72 ]; then
+    echo "fuzz_$target interrupted after ${runs:-?} runs, ${coverage:-no coverage}, corpus $units files"
+    failed=1
   else
     echo "fuzz_$target FAILED (exit $status); inputs saved in $crashes; end of $log:"
     tail -n 60 "$log"
