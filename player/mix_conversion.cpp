@@ -1,0 +1,38 @@
+// ConvertMixBuffer: float stereo frames to 16-bit stereo frames, rounded to
+// nearest (ties to even) by adding 1.5 * 2^52 and clipped to -32768..32767.
+#include <cstdint>
+#include <cstring>
+
+#include "mixer.h"
+
+namespace {
+
+// Adding this to a double of magnitude below 2^51 leaves the value rounded to
+// an integer in the low 32 bits of the sum's bits (bits 0x59C00000 as float).
+constexpr float kRoundingBias = 6755399441055744.0f;
+
+int16_t ToSample(float value) {
+  // Values beyond the 16-bit range clip before the rounding, where the low 32
+  // bits would no longer hold the integer; inside it both orders agree.
+  if (value >= 32767.0f) return 32767;
+  if (value <= -32768.0f) return -32768;
+  const double biased = static_cast<double>(value) + static_cast<double>(kRoundingBias);
+  uint64_t bits;
+  std::memcpy(&bits, &biased, sizeof bits);
+  const int32_t rounded = static_cast<int32_t>(static_cast<uint32_t>(bits));
+  if (rounded > 32767) return 32767;
+  if (rounded < -32768) return -32768;
+  return static_cast<int16_t>(rounded);
+}
+
+}  // namespace
+
+void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
+  if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
+  for (int32_t frame = 0; frame < frameCount; ++frame) {
+    output[0] = ToSample(mix[0]);
+    output[1] = ToSample(mix[1]);
+    output += 2;
+    mix += 2;
+  }
+}

@@ -1,0 +1,54 @@
+// The fast inner loops against the plain ones: same bits, same positions,
+// same gains, for random data, positions, steps in both directions, gains and
+// frame counts (odd and even, so the two-frame loops' last single frame runs too).
+#include "mix_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(MixKernels, FastLoopsGiveThePlainLoopsBits) {
+  std::mt19937_64 rng(99);
+  std::vector<int16_t> data(4096 + 8);
+  for (int16_t& frame : data) frame = static_cast<int16_t>(rng());
+  for (int trial = 0; trial < 2000; ++trial) {
+    const auto frames = static_cast<int32_t>(rng() % 300);
+    const uint64_t step = rng() % (uint64_t{5} << 32);
+    const bool forward = rng() % 2 == 0;
+    // Start where the frames read stay inside the data in either direction.
+    const uint64_t start = (uint64_t{2048} << 32) | static_cast<uint32_t>(rng());
+    const uint64_t advance = forward ? step : 0 - step;
+    const float leftGain = static_cast<float>(rng() % 1000) / 997.0f;
+    const float rightGain = static_cast<float>(rng() % 1000) / 991.0f;
+    std::vector<float> base(2 * 300);
+    for (float& value : base)
+      value = static_cast<float>(static_cast<int32_t>(rng() % 200001) - 100000) / 7.0f;
+
+    std::vector<float> plain = base;
+    std::vector<float> fast = base;
+    EXPECT_EQ(
+        MixFramesConstantPlain(plain.data(), frames, data.data(), start, advance, leftGain,
+                               rightGain),
+        MixFramesConstant(fast.data(), frames, data.data(), start, advance, leftGain, rightGain));
+    ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(float)), 0) << trial;
+
+    const double leftStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
+    const double rightStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
+    double plainLeft = leftGain, plainRight = rightGain, fastLeft = leftGain, fastRight = rightGain;
+    plain = base;
+    fast = base;
+    EXPECT_EQ(MixFramesRampPlain(plain.data(), frames, data.data(), start, advance, &plainLeft,
+                                 &plainRight, leftStep, rightStep),
+              MixFramesRamp(fast.data(), frames, data.data(), start, advance, &fastLeft, &fastRight,
+                            leftStep, rightStep));
+    ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(float)), 0) << trial;
+    EXPECT_EQ(plainLeft, fastLeft);
+    EXPECT_EQ(plainRight, fastRight);
+  }
+}
+
+}  // namespace
