@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
+  QApplication::setWindowIcon(ProgramIcon());
 
   QtShellDialogs dialogs;
   TForm1 Form1(dialogs);

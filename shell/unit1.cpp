@@ -19,14 +19,14 @@ constexpr int kMemoWidth = 537;   // one pixel wider than the client area
 constexpr int kMemoHeight = 361;  // its lowest 3 pixels lie under the status bar
 constexpr int kStatusBarHeight = 19;
 
-QPixmap EmbeddedIcon() {
+}  // namespace
+
+QPixmap ProgramIcon() {
   QPixmap icon;
   const ResourceBytes bytes = FindResourceBytes("ICON", "MAINICON");
   if (bytes.data != nullptr) icon.loadFromData(bytes.data, bytes.size);
   return icon;
 }
-
-}  // namespace
 
 TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), music_(music) {
@@ -41,7 +41,7 @@ void TForm1::LayOut() {
   // A fixed-size window with a caption bar and a close box only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const QPixmap icon = EmbeddedIcon();
+  const QPixmap icon = ProgramIcon();
   if (!icon.isNull()) setWindowIcon(icon);
 
   const auto name = [](QObject& object, const char* text) { object.setObjectName(text); };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,9 @@ inline constexpr char kApplicationTitle[] = "Vorn.NFO.viewer v1.1 - Coded by Tam
 inline constexpr char kMainCaption[] = "Vorn NF0 Viewer v1.1";
 inline constexpr char kDefaultFileName[] = "vorn.nfo";
 inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, Down";
+
+// The program's 32 x 32 icon (resource ICON/MAINICON); null when missing.
+QPixmap ProgramIcon();
 
 class TForm1 : public QWidget {
   Q_OBJECT

@@ -108,6 +108,8 @@ class Form1Test : public QObject {
     QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::black));
     QCOMPARE(form.Memo1.TextColor(), QColor(Qt::white));
     QCOMPARE(form.findChild<NfoView*>("Memo1"), &form.Memo1);
+    QCOMPARE(ProgramIcon().size(), QSize(32, 32));
+    QVERIFY(!form.windowIcon().isNull());
   }
 
   void HasTheWholeMenu() {
