@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -78,7 +79,12 @@ RgbImage DecodeJpeg(const uint8_t* bytes, size_t size) {
   errors.base.output_message = OutputMessage;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = CheckScanCount;
-  const bool ok = Decode(info, errors, progress, bytes, size, image);
+  bool ok = false;
+  try {
+    ok = Decode(info, errors, progress, bytes, size, image);
+  } catch (const std::bad_alloc&) {
+    // No memory for the pixels: refused like a damaged picture.
+  }
   // Safe whether or not the decode got as far as creating the decompressor:
   // jpeg_destroy does nothing for a zeroed one.
   jpeg_destroy_decompress(&info);

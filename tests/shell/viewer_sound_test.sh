@@ -2,11 +2,11 @@
 # The real viewer under Xvfb, its sound going to a file through SDL's disk
 # driver. It is started with a Qt option and a file to open in place of
 # vorn.nfo. After start-up the file fills with sound that is not silence;
-# File > Exit (Ctrl+X) ends the process within a second, with exit status 0
-# (in the sanitizer build also free of leaks).
-# Usage: viewer_sound_test.sh VIEWER SAMPLE
+# File > Exit (Ctrl+X) ends the process within LIMIT_MS milliseconds (1000 by
+# default), with exit status 0 (in the sanitizer build also free of leaks).
+# Usage: viewer_sound_test.sh VIEWER SAMPLE [LIMIT_MS]
 set -euo pipefail
-viewer=$(realpath "$1") sample=$(realpath "$2")
+viewer=$(realpath "$1") sample=$(realpath "$2") limit_ms=${3:-1000}
 source "$(dirname "$0")/xvfb.sh"
 
 work=$(mktemp -d)
@@ -54,7 +54,7 @@ xdotool windowfocus --sync "$window_id"
 start=$(date +%s%N)
 xdotool key ctrl+x
 status=""
-for _ in $(seq 100); do
+for _ in $(seq $((limit_ms / 10))); do
   if ! kill -0 "$viewer_pid" 2>/dev/null; then
     set +e
     wait "$viewer_pid"
@@ -73,5 +73,5 @@ viewer_pid=""
 echo "the viewer ended ${elapsed} ms after Ctrl+X with status $status"
 cat "$work/viewer.log"
 [ "$status" = 0 ] || exit 1
-[ "$elapsed" -le 1000 ] || { echo "the viewer took longer than a second to end"; exit 1; }
+[ "$elapsed" -le "$limit_ms" ] || { echo "the viewer took longer than $limit_ms ms to end"; exit 1; }
 echo "viewer sound test passed"
