@@ -2,6 +2,7 @@
 #include "jpeg_image.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QTest>
 #include <random>
@@ -54,6 +55,33 @@ class JpegImageTest : public QObject {
       const uchar* row = reference.constScanLine(y);
       for (int i = 0; i < 320 * 3; ++i) {
         worst = std::max(worst, std::abs(int{row[i]} - image.pixels[y * 320 * 3 + i]));
+      }
+    }
+    QVERIFY2(worst <= 2, qPrintable(QString("largest difference %1").arg(worst)));
+  }
+
+  // Other kinds of JPEG come out as RGB too.
+  void DecodesOtherKinds_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("progressive") << "progressive.jpg" << QSize(64, 22);
+    QTest::newRow("greyscale") << "grey.jpg" << QSize(47, 16);
+  }
+  void DecodesOtherKinds() {
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFile file(QString(JPEG_SAMPLES_DIR) + "/" + name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const RgbImage image = Decode(bytes);
+    QCOMPARE(QSize(image.width, image.height), size);
+    QCOMPARE(image.pixels.size(), size_t(size.width()) * size.height() * 3);
+    const QImage reference = QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB888);
+    int worst = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int i = 0; i < size.width() * 3; ++i) {
+        worst = std::max(worst, std::abs(int{reference.constScanLine(y)[i]} -
+                                         image.pixels[(y * size.width()) * 3 + i]));
       }
     }
     QVERIFY2(worst <= 2, qPrintable(QString("largest difference %1").arg(worst)));
