@@ -1,0 +1,60 @@
+// Sound output: renders a Song into a ring of 16-bit stereo blocks that the
+// sound device plays in an endless loop, and refills each block from a
+// thread of its own once the device has played it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "song.h"
+
+// Output frames per second.
+constexpr int32_t mixRate = 44100;
+// Sets the ring's length: (bufferLengthMs / 20) * 2 blocks.
+constexpr int32_t bufferLengthMs = 1000;
+
+// Sizes worked out by PlaySong: 884, 88400 and 100 at 44100 Hz.
+extern int32_t blockFrames;
+extern int32_t ringFrames;
+extern int32_t blockCount;
+
+// ringFrames float stereo frames, 16-byte aligned; block k mixes into frames
+// k * blockFrames onwards. Null while stopped.
+extern float* mixBuffer;
+// ringFrames 16-bit stereo frames, left first, that the device loops over.
+// Null while stopped.
+extern int16_t* outputRing;
+// The block RenderBlock fills next; 0 while stopped.
+extern int32_t fillBlock;
+// The song RenderBlock renders; null while stopped.
+extern Song* playingSong;
+
+// The only synchronisation between the calling thread and the output thread.
+// Each is written by one side and read by the other: stores release, loads
+// acquire.
+extern std::atomic<bool> stopRequested;   // set by StopSong
+extern std::atomic<bool> rendering;       // set by the output thread around each block
+extern std::atomic<bool> threadFinished;  // set by the output thread as its last act
+
+// Resets the song's playback state, opens the sound device, renders the
+// whole ring on the calling thread, hands it to the device and starts the
+// output thread. Stops whatever played before. False for a null song or when
+// no device can be opened (nothing then plays and nothing stays allocated).
+bool PlaySong(Song* song);
+
+// Ends the output thread, stops and closes the device and releases the
+// buffers. False for a null song, else true. Makes no device call when
+// nothing plays.
+bool StopSong(Song* song);
+
+// Renders block fillBlock of playingSong and moves fillBlock on: runs the
+// song's tick whenever one is due and mixes the voices between ticks.
+void RenderBlock();
+
+// The output thread: every 5 ms renders the blocks the device has finished
+// playing, until stopRequested.
+void OutputThread();
+
+// Sets the song's samplesPerTick for a tempo of bpm beats per minute. A tempo
+// below 1 counts as 1, so the result is always at least 1.
+void SetTempo(Song* song, int32_t bpm);

@@ -1,0 +1,38 @@
+// A sound device with no sound: it plays the ring only when asked, as fast as
+// asked, by copying the frames out to the caller. Used to render a song
+// offline through exactly the path the real device is fed by.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "sound_device.h"
+
+class RenderSoundDevice final : public SoundDevice {
+ public:
+  bool Open(int32_t frameRate) override;
+  void Start(const int16_t* ring, uint32_t byteCount) override;
+  uint64_t BytesPlayed() override;
+  void Reset() override;
+  void Close() override;
+
+  // Plays frameCount frames: copies them from the ring at the play position
+  // (wrapping at its end) into out, two values a frame, then counts them as
+  // played. Does nothing before Start or after Reset.
+  void Play(int16_t* out, uint32_t frameCount);
+
+  // Frames played since Start.
+  uint64_t FramesPlayed() const;
+
+  // Waits until the output thread has asked for the play position twice
+  // since this call: the first of those polls saw everything played so far,
+  // and the second began only after that poll had refilled the ring.
+  void AwaitRefill() const;
+
+ private:
+  const int16_t* ring_ = nullptr;
+  uint32_t ringFrames_ = 0;
+  uint32_t position_ = 0;  // frame of the ring played next
+  std::atomic<uint64_t> bytesPlayed_{0};
+  std::atomic<uint64_t> polls_{0};
+};
