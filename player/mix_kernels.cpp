@@ -116,10 +116,8 @@ inline void AddTwoFrames(float* out, __m128d values, __m128d gains) {
   _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
 }
 
-}  // namespace
-
-uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                           uint64_t advance, float leftGain, float rightGain) {
+uint64_t MixFramesConstantSse2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                               uint64_t advance, float leftGain, float rightGain) {
   const __m128d gains = _mm_set_pd(rightGain, leftGain);
   // Four frames per iteration. With bit 0 cleared before every add, the
   // positions after p0 are q + advance, q + even + advance, ... where
@@ -148,9 +146,9 @@ uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint
   return position;
 }
 
-uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                       uint64_t advance, double* leftGain, double* rightGain, double leftStep,
-                       double rightStep) {
+uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                           uint64_t advance, double* leftGain, double* rightGain, double leftStep,
+                           double rightStep) {
   __m128d gains = _mm_set_pd(*rightGain, *leftGain);
   const __m128d steps = _mm_set_pd(rightStep, leftStep);
   for (; frames >= 2; frames -= 2) {
@@ -181,18 +179,66 @@ uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t
   return position;
 }
 
-#else
+}  // namespace
+
+#endif
+
+uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
+  if (frames <= 0) return position;
+  // With bit 0 cleared before every add, the position after n frames is
+  // (start with bit 0 cleared) + n * (advance with bit 0 cleared), plus the
+  // advance's own bit 0.
+  return (position & ~uint64_t{1}) + static_cast<uint64_t>(frames) * (advance & ~uint64_t{1}) +
+         (advance & 1);
+}
+
+namespace {
+
+struct LoopTable {
+  MixLoops loops[3];
+  size_t count = 0;
+};
+
+LoopTable FindRunnableLoops() {
+  LoopTable table;
+  table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain};
+#if defined(__SSE2__)
+  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2};
+#endif
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) {
+    table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2};
+  }
+#endif
+  return table;
+}
+
+const LoopTable& RunnableLoopTable() {
+  static const LoopTable table = FindRunnableLoops();
+  return table;
+}
+
+// The fastest loops, chosen at the first call.
+const MixLoops& FastestLoops() {
+  static const MixLoops& fastest = RunnableLoopTable().loops[RunnableLoopTable().count - 1];
+  return fastest;
+}
+
+}  // namespace
+
+std::span<const MixLoops> RunnableMixLoops() {
+  return {RunnableLoopTable().loops, RunnableLoopTable().count};
+}
 
 uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, float leftGain, float rightGain) {
-  return MixFramesConstantPlain(out, frames, data, position, advance, leftGain, rightGain);
+  return FastestLoops().constant(out, frames, data, position, advance, leftGain, rightGain);
 }
 
 uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
                        uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                        double rightStep) {
-  return MixFramesRampPlain(out, frames, data, position, advance, leftGain, rightGain, leftStep,
-                            rightStep);
+  return FastestLoops().ramp(out, frames, data, position, advance, leftGain, rightGain, leftStep,
+                             rightStep);
 }
-
-#endif

@@ -11,18 +11,27 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+using ConstantMixLoop = uint64_t (*)(float* out, int32_t frames, const int16_t* data,
+                                     uint64_t position, uint64_t advance, float leftGain,
+                                     float rightGain);
+
+// Ramping gains: each frame uses the gains, then adds the steps to them (in
+// double). The gains after the last frame's increment are left in *leftGain and
+// *rightGain.
+using RampMixLoop = uint64_t (*)(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                                 uint64_t advance, double* leftGain, double* rightGain,
+                                 double leftStep, double rightStep);
 
 // Constant gains, the plain two-frames-per-iteration loop.
 uint64_t MixFramesConstantPlain(float* out, int32_t frames, const int16_t* data, uint64_t position,
                                 uint64_t advance, float leftGain, float rightGain);
 
-// Constant gains, the fastest loop this machine has; same bits as the plain one.
+// Constant gains, the fastest loop this processor runs; same bits as the plain one.
 uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, float leftGain, float rightGain);
 
-// Ramping gains: each frame uses the gains, then adds the steps to them (in
-// double). The gains after the last frame's increment are left in *leftGain and
-// *rightGain.
 uint64_t MixFramesRampPlain(float* out, int32_t frames, const int16_t* data, uint64_t position,
                             uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                             double rightStep);
@@ -30,3 +39,29 @@ uint64_t MixFramesRampPlain(float* out, int32_t frames, const int16_t* data, uin
 uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
                        uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                        double rightStep);
+
+// The position the loops above leave after `frames` frames, worked out
+// without mixing: for a voice whose gains are both +0.0, whose frames add
+// nothing to a buffer that holds no -0.0.
+uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance);
+
+// One set of loops for one instruction set.
+struct MixLoops {
+  const char* name;
+  ConstantMixLoop constant;
+  RampMixLoop ramp;
+};
+
+// Every set of loops this processor can run, the plain ones first and the
+// fastest last; MixFramesConstant and MixFramesRamp use the last.
+std::span<const MixLoops> RunnableMixLoops();
+
+#if defined(__x86_64__)
+// The AVX2 loops (mix_kernels_avx2.cpp): four frames per iteration, positions
+// four at a time in 64-bit lanes. Only for processors that have AVX2.
+uint64_t MixFramesConstantAvx2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                               uint64_t advance, float leftGain, float rightGain);
+uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                           uint64_t advance, double* leftGain, double* rightGain, double leftStep,
+                           double rightStep);
+#endif

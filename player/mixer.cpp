@@ -278,7 +278,14 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
     const uint64_t step = VoiceStep(voice);
     const uint64_t advance = voice.direction == DirectionForward ? step : 0 - step;
     uint64_t next;
-    if (!ramping) {
+    if (!ramping && voice.leftVolume == 0 && voice.rightVolume == 0) {
+      // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
+      // either to a float that is not -0.0 leaves its bits as they were. The
+      // buffer holds no -0.0: it starts as +0.0, and a sum the mixer stores
+      // is -0.0 only when both terms are -0.0. So a silent voice (a note the
+      // channel has left, fading no more) only moves on.
+      next = SkipFrames(frames, position, advance);
+    } else if (!ramping) {
       const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * kOneOver255);
       const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * kOneOver255);
       next = MixFramesConstant(out, frames, sample.data, position, advance, left, right);

@@ -1,6 +1,8 @@
 // The fast inner loops against the plain ones: same bits, same positions,
 // same gains, for random data, positions, steps in both directions, gains and
-// frame counts (odd and even, so the two-frame loops' last single frame runs too).
+// frame counts (from 0 up, so every loop's leftover single frames run too).
+// Every set of loops this processor can run is checked, not only the one the
+// mixer picks.
 #include "mix_kernels.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,8 @@
 
 namespace {
 
-TEST(MixKernels, FastLoopsGiveThePlainLoopsBits) {
+TEST(MixKernels, EveryRunnableLoopGivesThePlainLoopsBits) {
+  ASSERT_GE(RunnableMixLoops().size(), 1u);
   std::mt19937_64 rng(99);
   std::vector<int16_t> data(4096 + 8);
   for (int16_t& frame : data) frame = static_cast<int16_t>(rng());
@@ -27,27 +30,40 @@ TEST(MixKernels, FastLoopsGiveThePlainLoopsBits) {
     std::vector<float> base(2 * 300);
     for (float& value : base)
       value = static_cast<float>(static_cast<int32_t>(rng() % 200001) - 100000) / 7.0f;
-
-    std::vector<float> plain = base;
-    std::vector<float> fast = base;
-    EXPECT_EQ(
-        MixFramesConstantPlain(plain.data(), frames, data.data(), start, advance, leftGain,
-                               rightGain),
-        MixFramesConstant(fast.data(), frames, data.data(), start, advance, leftGain, rightGain));
-    ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(float)), 0) << trial;
-
     const double leftStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
     const double rightStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
-    double plainLeft = leftGain, plainRight = rightGain, fastLeft = leftGain, fastRight = rightGain;
-    plain = base;
-    fast = base;
-    EXPECT_EQ(MixFramesRampPlain(plain.data(), frames, data.data(), start, advance, &plainLeft,
-                                 &plainRight, leftStep, rightStep),
-              MixFramesRamp(fast.data(), frames, data.data(), start, advance, &fastLeft, &fastRight,
-                            leftStep, rightStep));
-    ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(float)), 0) << trial;
-    EXPECT_EQ(plainLeft, fastLeft);
-    EXPECT_EQ(plainRight, fastRight);
+
+    std::vector<float> plain = base;
+    const uint64_t plainEnd = MixFramesConstantPlain(plain.data(), frames, data.data(), start,
+                                                     advance, leftGain, rightGain);
+    std::vector<float> plainRamp = base;
+    double plainLeft = leftGain, plainRight = rightGain;
+    const uint64_t plainRampEnd =
+        MixFramesRampPlain(plainRamp.data(), frames, data.data(), start, advance, &plainLeft,
+                           &plainRight, leftStep, rightStep);
+    EXPECT_EQ(plainRampEnd, plainEnd);
+    EXPECT_EQ(SkipFrames(frames, start, advance), plainEnd) << trial;
+
+    for (const MixLoops& loops : RunnableMixLoops()) {
+      std::vector<float> fast = base;
+      EXPECT_EQ(
+          loops.constant(fast.data(), frames, data.data(), start, advance, leftGain, rightGain),
+          plainEnd)
+          << loops.name;
+      ASSERT_EQ(std::memcmp(plain.data(), fast.data(), plain.size() * sizeof(float)), 0)
+          << loops.name << ", trial " << trial;
+
+      fast = base;
+      double fastLeft = leftGain, fastRight = rightGain;
+      EXPECT_EQ(loops.ramp(fast.data(), frames, data.data(), start, advance, &fastLeft, &fastRight,
+                           leftStep, rightStep),
+                plainEnd)
+          << loops.name;
+      ASSERT_EQ(std::memcmp(plainRamp.data(), fast.data(), plainRamp.size() * sizeof(float)), 0)
+          << loops.name << ", trial " << trial;
+      EXPECT_EQ(plainLeft, fastLeft) << loops.name;
+      EXPECT_EQ(plainRight, fastRight) << loops.name;
+    }
   }
 }
 
