@@ -40,9 +40,15 @@ inline void MixOneFrame(float* out, const int16_t* data, uint64_t position, doub
 // Reads the positions in `lanes`: gives the four interpolated values.
 VORN_AVX2 inline __m256d FourValues(const int16_t* data, __m256i lanes) {
   // The two 16-bit frames at each position as one 32-bit word, first frame in
-  // the low half.
+  // the low half. The gather merges into its destination register, so that
+  // register is zeroed first, each time: merging into whatever it last held
+  // would chain each iteration to the one before. (The empty asm keeps the
+  // compiler from dropping or hoisting the zeroing.)
+  __m128i zero = _mm_setzero_si128();
+  asm volatile("" : "+x"(zero));
   const __m128i pairs =
-      _mm256_i64gather_epi32(reinterpret_cast<const int*>(data), _mm256_srli_epi64(lanes, 32), 2);
+      _mm256_mask_i64gather_epi32(zero, reinterpret_cast<const int*>(data),
+                                  _mm256_srli_epi64(lanes, 32), _mm_set1_epi32(-1), 2);
   const __m128i firsts = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
   const __m128i seconds = _mm_srai_epi32(pairs, 16);
   // The fraction as a double: its 32 bits put under the exponent of 2^52, then

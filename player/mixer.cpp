@@ -281,9 +281,10 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
     if (!ramping && voice.leftVolume == 0 && voice.rightVolume == 0) {
       // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
       // either to a float that is not -0.0 leaves its bits as they were. The
-      // buffer holds no -0.0: it starts as +0.0, and a sum the mixer stores
-      // is -0.0 only when both terms are -0.0. So a silent voice (a note the
-      // channel has left, fading no more) only moves on.
+      // buffer holds no -0.0: it starts as +0.0, a sum is -0.0 only when both
+      // terms are, and a sum that is not 0 is far too large to round to 0 as
+      // a float (every value is a multiple of 2^-123 or so). So a silent voice
+      // (a note the channel has left, faded out) only moves on.
       next = SkipFrames(frames, position, advance);
     } else if (!ramping) {
       const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * kOneOver255);
