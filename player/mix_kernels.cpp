@@ -195,7 +195,7 @@ uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
 namespace {
 
 struct LoopTable {
-  MixLoops loops[3];
+  MixLoops loops[4];
   size_t count = 0;
 };
 
@@ -209,6 +209,10 @@ LoopTable FindRunnableLoops() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) {
     table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2};
+    // Ramps are short and seldom; they keep the AVX2 loop.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) {
+      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx2};
+    }
   }
 #endif
   return table;

@@ -1,0 +1,91 @@
+// The mixer's constant-gain inner loop for processors with AVX-512, compiled
+// for AVX-512 only in these functions and chosen at run time
+// (mix_kernels.cpp); it needs AVX-512F and AVX-512VL. Eight frames per iteration, in the same way
+// as the AVX2 loops (mix_kernels_avx2.cpp): eight positions in 64-bit lanes, all even and equal to
+// the plain loop's positions but for bit 0; exact interpolated values; the same double products and
+// sums, stored as float. The last frames of a run go through the same code with the lanes past the
+// end masked off: nothing is read or written for them.
+#include "mix_kernels.h"
+
+#if defined(__x86_64__)
+
+// GCC 12's AVX-512 intrinsics start their results from a deliberately
+// undefined value, which -Wmaybe-uninitialized reports in every caller.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+#define VORN_AVX512 __attribute__((target("avx512f,avx512vl")))
+
+namespace {
+
+// Interpolated values at the positions of the lanes in `live`; the other
+// lanes read nothing and give 0.
+VORN_AVX512 inline __m512d EightValues(const int16_t* data, __m512i lanes, __mmask8 live) {
+  // The two 16-bit frames at each position as one 32-bit word, first frame in
+  // the low half, gathered into a register zeroed each time (merging into its
+  // old contents would chain each iteration to the one before; the empty asm
+  // keeps the zeroing where it is).
+  __m256i zero = _mm256_setzero_si256();
+  asm volatile("" : "+v"(zero));
+  const __m256i pairs =
+      _mm512_mask_i64gather_epi32(zero, live, _mm512_srli_epi64(lanes, 32), data, 2);
+  const __m256i firsts = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
+  const __m256i seconds = _mm256_srai_epi32(pairs, 16);
+  // The fraction as a double: the integer half of each lane replaced by the
+  // high word of 2^52, then 2^52 taken away.
+  const __m512i fractionBits =
+      _mm512_mask_blend_epi32(0xAAAA, lanes, _mm512_set1_epi32(0x43300000));
+  const __m512d fraction = _mm512_sub_pd(_mm512_castsi512_pd(fractionBits), _mm512_set1_pd(0x1p52));
+  const __m512d weight = _mm512_mul_pd(fraction, _mm512_set1_pd(0x1p-32));
+  const __m512d difference = _mm512_cvtepi32_pd(_mm256_sub_epi32(seconds, firsts));
+  return _mm512_add_pd(_mm512_cvtepi32_pd(firsts), _mm512_mul_pd(weight, difference));
+}
+
+// Adds four frames' values (both lanes of each pair equal) times the gains
+// to the eight floats at out, of which those in `live` are read and written.
+VORN_AVX512 inline void AddFourFrames(float* out, __m512d values, __m512d gains, __mmask8 live) {
+  const __m512d mixed = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(live, out));
+  const __m512d sums = _mm512_add_pd(mixed, _mm512_mul_pd(values, gains));
+  _mm256_mask_storeu_ps(out, live, _mm512_cvtpd_ps(sums));
+}
+
+}  // namespace
+
+VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data,
+                                             uint64_t position, uint64_t advance, float leftGain,
+                                             float rightGain) {
+  if (frames <= 0) return position;
+  const uint64_t start = position & ~uint64_t{1};
+  const uint64_t stride = advance & ~uint64_t{1};
+  const __m512d gains = _mm512_set_pd(rightGain, leftGain, rightGain, leftGain, rightGain, leftGain,
+                                      rightGain, leftGain);
+  // Frame k of the eight in lane k; each frame's value twice, for left and right.
+  __m512i lanes = _mm512_setr_epi64(
+      static_cast<int64_t>(start), static_cast<int64_t>(start + stride),
+      static_cast<int64_t>(start + 2 * stride), static_cast<int64_t>(start + 3 * stride),
+      static_cast<int64_t>(start + 4 * stride), static_cast<int64_t>(start + 5 * stride),
+      static_cast<int64_t>(start + 6 * stride), static_cast<int64_t>(start + 7 * stride));
+  const __m512i laneStep = _mm512_set1_epi64(static_cast<int64_t>(8 * stride));
+  const __m512i firstFour = _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m512i lastFour = _mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7);
+  int32_t left = frames;
+  for (; left >= 8; left -= 8) {
+    const __m512d values = EightValues(data, lanes, 0xFF);
+    lanes = _mm512_add_epi64(lanes, laneStep);
+    AddFourFrames(out, _mm512_permutexvar_pd(firstFour, values), gains, 0xFF);
+    AddFourFrames(out + 8, _mm512_permutexvar_pd(lastFour, values), gains, 0xFF);
+    out += 16;
+  }
+  if (left > 0) {
+    // Frames 0..left-1 of a last group; two floats a frame.
+    const auto live = static_cast<__mmask8>((1u << left) - 1);
+    const auto firstLive = static_cast<__mmask8>(left >= 4 ? 0xFF : (1u << (2 * left)) - 1);
+    const auto lastLive = static_cast<__mmask8>(left <= 4 ? 0 : (1u << (2 * (left - 4))) - 1);
+    const __m512d values = EightValues(data, lanes, live);
+    AddFourFrames(out, _mm512_permutexvar_pd(firstFour, values), gains, firstLive);
+    AddFourFrames(out + 8, _mm512_permutexvar_pd(lastFour, values), gains, lastLive);
+  }
+  return start + static_cast<uint64_t>(frames) * stride + (advance & 1);
+}
+
+#endif
