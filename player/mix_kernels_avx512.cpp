@@ -1,10 +1,19 @@
-// The mixer's constant-gain inner loop for processors with AVX-512, compiled
-// for AVX-512 only in these functions and chosen at run time
-// (mix_kernels.cpp); it needs AVX-512F and AVX-512VL. Eight frames per iteration, in the same way
-// as the AVX2 loops (mix_kernels_avx2.cpp): eight positions in 64-bit lanes, all even and equal to
-// the plain loop's positions but for bit 0; exact interpolated values; the same double products and
-// sums, stored as float. The last frames of a run go through the same code with the lanes past the
-// end masked off: nothing is read or written for them.
+// The mixer's constant-gain inner loop for processors with AVX-512 (F, VL and
+// BW), compiled for AVX-512 only in these functions and chosen at run time
+// (mix_kernels.cpp).
+//
+// Eight frames per iteration, in the same way as the AVX2 loops
+// (mix_kernels_avx2.cpp): eight positions in 64-bit lanes, all even and equal
+// to the plain loop's positions but for bit 0; exact interpolated values; the
+// same double products and sums, stored as float.
+//
+// Going forward at up to 4 frames per step, the 8 frames an iteration reads
+// (and the frame after each) lie within 31 frames of the first one, so one
+// load of 32 frames and two word permutes fetch them; the gathers, which are
+// slow on some processors, are used only for other steps and for the last
+// frames of a run, where that load could reach past the data. The last frames
+// go through the same code with the lanes past the end masked off: nothing is
+// read or written for them.
 #include "mix_kernels.h"
 
 #if defined(__x86_64__)
@@ -14,23 +23,13 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-#define VORN_AVX512 __attribute__((target("avx512f,avx512vl")))
+#define VORN_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw")))
 
 namespace {
 
-// Interpolated values at the positions of the lanes in `live`; the other
-// lanes read nothing and give 0.
-VORN_AVX512 inline __m512d EightValues(const int16_t* data, __m512i lanes, __mmask8 live) {
-  // The two 16-bit frames at each position as one 32-bit word, first frame in
-  // the low half, gathered into a register zeroed each time (merging into its
-  // old contents would chain each iteration to the one before; the empty asm
-  // keeps the zeroing where it is).
-  __m256i zero = _mm256_setzero_si256();
-  asm volatile("" : "+v"(zero));
-  const __m256i pairs =
-      _mm512_mask_i64gather_epi32(zero, live, _mm512_srli_epi64(lanes, 32), data, 2);
-  const __m256i firsts = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
-  const __m256i seconds = _mm256_srai_epi32(pairs, 16);
+// Interpolated values from the two frames at each lane's position, given as
+// 32-bit integers.
+VORN_AVX512 inline __m512d Interpolate(__m512i lanes, __m256i firsts, __m256i seconds) {
   // The fraction as a double: the integer half of each lane replaced by the
   // high word of 2^52, then 2^52 taken away.
   const __m512i fractionBits =
@@ -41,12 +40,49 @@ VORN_AVX512 inline __m512d EightValues(const int16_t* data, __m512i lanes, __mma
   return _mm512_add_pd(_mm512_cvtepi32_pd(firsts), _mm512_mul_pd(weight, difference));
 }
 
+// Values at the lanes' positions, whose frames (and the frames after them)
+// all lie in the 32 frames from data[base].
+VORN_AVX512 inline __m512d ValuesFromWindow(const int16_t* data, uint64_t base, __m512i lanes) {
+  const __m512i window = _mm512_loadu_si512(data + base);
+  const __m512i offsets =
+      _mm512_sub_epi64(_mm512_srli_epi64(lanes, 32), _mm512_set1_epi64(static_cast<int64_t>(base)));
+  const __m128i firstOffsets = _mm512_cvtepi64_epi16(offsets);
+  const __m128i secondOffsets = _mm_add_epi16(firstOffsets, _mm_set1_epi16(1));
+  const __m512i firsts = _mm512_permutexvar_epi16(_mm512_castsi128_si512(firstOffsets), window);
+  const __m512i seconds = _mm512_permutexvar_epi16(_mm512_castsi128_si512(secondOffsets), window);
+  return Interpolate(lanes, _mm256_cvtepi16_epi32(_mm512_castsi512_si128(firsts)),
+                     _mm256_cvtepi16_epi32(_mm512_castsi512_si128(seconds)));
+}
+
+// Values at the positions of the lanes in `live`, gathered; the other lanes
+// read nothing.
+VORN_AVX512 inline __m512d ValuesFromGather(const int16_t* data, __m512i lanes, __mmask8 live) {
+  // The two 16-bit frames at each position as one 32-bit word, first frame in
+  // the low half, gathered into a register zeroed each time (merging into its
+  // old contents would chain each iteration to the one before; the empty asm
+  // keeps the zeroing where it is).
+  __m256i zero = _mm256_setzero_si256();
+  asm volatile("" : "+v"(zero));
+  const __m256i pairs =
+      _mm512_mask_i64gather_epi32(zero, live, _mm512_srli_epi64(lanes, 32), data, 2);
+  return Interpolate(lanes, _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16),
+                     _mm256_srai_epi32(pairs, 16));
+}
+
 // Adds four frames' values (both lanes of each pair equal) times the gains
 // to the eight floats at out, of which those in `live` are read and written.
 VORN_AVX512 inline void AddFourFrames(float* out, __m512d values, __m512d gains, __mmask8 live) {
   const __m512d mixed = _mm512_cvtps_pd(_mm256_maskz_loadu_ps(live, out));
   const __m512d sums = _mm512_add_pd(mixed, _mm512_mul_pd(values, gains));
   _mm256_mask_storeu_ps(out, live, _mm512_cvtpd_ps(sums));
+}
+
+// Adds eight frames' values times the gains to the sixteen floats at out.
+VORN_AVX512 inline void AddEightFrames(float* out, __m512d values, __m512d gains) {
+  AddFourFrames(out, _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), values),
+                gains, 0xFF);
+  AddFourFrames(out + 8, _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), values),
+                gains, 0xFF);
 }
 
 }  // namespace
@@ -59,21 +95,34 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
   const uint64_t stride = advance & ~uint64_t{1};
   const __m512d gains = _mm512_set_pd(rightGain, leftGain, rightGain, leftGain, rightGain, leftGain,
                                       rightGain, leftGain);
-  // Frame k of the eight in lane k; each frame's value twice, for left and right.
+  // Frame k of the eight in lane k.
   __m512i lanes = _mm512_setr_epi64(
       static_cast<int64_t>(start), static_cast<int64_t>(start + stride),
       static_cast<int64_t>(start + 2 * stride), static_cast<int64_t>(start + 3 * stride),
       static_cast<int64_t>(start + 4 * stride), static_cast<int64_t>(start + 5 * stride),
       static_cast<int64_t>(start + 6 * stride), static_cast<int64_t>(start + 7 * stride));
   const __m512i laneStep = _mm512_set1_epi64(static_cast<int64_t>(8 * stride));
-  const __m512i firstFour = _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m512i lastFour = _mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7);
   int32_t left = frames;
+
+  if (static_cast<int64_t>(stride) >= 0 && stride <= (uint64_t{4} << 32)) {
+    // Lane 7 is at most 28 frames past lane 0, so an iteration reads frames
+    // first..first+29 only. A window that ends at or before the last frame the
+    // run reads lies inside the data.
+    const uint64_t lastRead = ((start + static_cast<uint64_t>(frames - 1) * stride) >> 32) + 1;
+    uint64_t first = start;
+    while (left >= 8 && (first >> 32) + 31 <= lastRead) {
+      const __m512d values = ValuesFromWindow(data, first >> 32, lanes);
+      lanes = _mm512_add_epi64(lanes, laneStep);
+      first += 8 * stride;
+      AddEightFrames(out, values, gains);
+      out += 16;
+      left -= 8;
+    }
+  }
   for (; left >= 8; left -= 8) {
-    const __m512d values = EightValues(data, lanes, 0xFF);
+    const __m512d values = ValuesFromGather(data, lanes, 0xFF);
     lanes = _mm512_add_epi64(lanes, laneStep);
-    AddFourFrames(out, _mm512_permutexvar_pd(firstFour, values), gains, 0xFF);
-    AddFourFrames(out + 8, _mm512_permutexvar_pd(lastFour, values), gains, 0xFF);
+    AddEightFrames(out, values, gains);
     out += 16;
   }
   if (left > 0) {
@@ -81,9 +130,11 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
     const auto live = static_cast<__mmask8>((1u << left) - 1);
     const auto firstLive = static_cast<__mmask8>(left >= 4 ? 0xFF : (1u << (2 * left)) - 1);
     const auto lastLive = static_cast<__mmask8>(left <= 4 ? 0 : (1u << (2 * (left - 4))) - 1);
-    const __m512d values = EightValues(data, lanes, live);
-    AddFourFrames(out, _mm512_permutexvar_pd(firstFour, values), gains, firstLive);
-    AddFourFrames(out + 8, _mm512_permutexvar_pd(lastFour, values), gains, lastLive);
+    const __m512d values = ValuesFromGather(data, lanes, live);
+    AddFourFrames(out, _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), values),
+                  gains, firstLive);
+    AddFourFrames(out + 8, _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), values),
+                  gains, lastLive);
   }
   return start + static_cast<uint64_t>(frames) * stride + (advance & 1);
 }
