@@ -211,7 +211,7 @@ LoopTable FindRunnableLoops() {
     table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2};
     // Ramps are short and seldom; they keep the AVX2 loop.
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512bw")) {
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
       table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx2};
     }
   }

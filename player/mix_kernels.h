@@ -65,7 +65,7 @@ uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* data, uint
                            uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                            double rightStep);
 // The AVX-512 constant-gain loop (mix_kernels_avx512.cpp): eight frames per
-// iteration. Only for processors that have AVX-512F, VL and BW.
+// iteration. Only for processors that have AVX-512F, VL, BW and DQ.
 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data, uint64_t position,
                                  uint64_t advance, float leftGain, float rightGain);
 #endif

@@ -1,11 +1,12 @@
-// The mixer's constant-gain inner loop for processors with AVX-512 (F, VL and
-// BW), compiled for AVX-512 only in these functions and chosen at run time
+// The mixer's constant-gain inner loop for processors with AVX-512 (F, VL, BW
+// and DQ), compiled for AVX-512 only in these functions and chosen at run time
 // (mix_kernels.cpp).
 //
 // Eight frames per iteration, in the same way as the AVX2 loops
 // (mix_kernels_avx2.cpp): eight positions in 64-bit lanes, all even and equal
-// to the plain loop's positions but for bit 0; exact interpolated values; the
-// same double products and sums, stored as float.
+// to the plain loop's positions but for bit 0; exact interpolated values,
+// here worked out in integers; the same double products and sums, stored as
+// float.
 //
 // Going forward at up to 4 frames per step, the 8 frames an iteration reads
 // (and the frame after each) lie within 31 frames of the first one, so one
@@ -23,21 +24,22 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-#define VORN_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw")))
+#define VORN_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq")))
 
 namespace {
 
-// Interpolated values from the two frames at each lane's position, given as
-// 32-bit integers.
-VORN_AVX512 inline __m512d Interpolate(__m512i lanes, __m256i firsts, __m256i seconds) {
-  // The fraction as a double: the integer half of each lane replaced by the
-  // high word of 2^52, then 2^52 taken away.
-  const __m512i fractionBits =
-      _mm512_mask_blend_epi32(0xAAAA, lanes, _mm512_set1_epi32(0x43300000));
-  const __m512d fraction = _mm512_sub_pd(_mm512_castsi512_pd(fractionBits), _mm512_set1_pd(0x1p52));
-  const __m512d weight = _mm512_mul_pd(fraction, _mm512_set1_pd(0x1p-32));
-  const __m512d difference = _mm512_cvtepi32_pd(_mm256_sub_epi32(seconds, firsts));
-  return _mm512_add_pd(_mm512_cvtepi32_pd(firsts), _mm512_mul_pd(weight, difference));
+// The interpolated values, times 2^31, from the two frames at each lane's
+// position (sign-extended to 64 bits): first * 2^31 + (fraction >> 1) *
+// (second - first), an integer below 2^48, so exact as an integer and as a
+// double. The caller scales by 2^-31 through the gains: a product with
+// gain * 2^-31 is the product of the unscaled value and the gain, both exact
+// up to the one rounding of the product.
+VORN_AVX512 inline __m512d ScaledValues(__m512i lanes, __m512i firsts, __m512i seconds) {
+  // The dword shift leaves fraction >> 1 in the low half of each lane, which
+  // is all the signed 32 x 32 bit multiply reads.
+  const __m512i weights = _mm512_srli_epi32(lanes, 1);
+  const __m512i products = _mm512_mul_epi32(weights, _mm512_sub_epi64(seconds, firsts));
+  return _mm512_cvtepi64_pd(_mm512_add_epi64(_mm512_slli_epi64(firsts, 31), products));
 }
 
 // Values at the lanes' positions, whose frames (and the frames after them)
@@ -50,8 +52,8 @@ VORN_AVX512 inline __m512d ValuesFromWindow(const int16_t* data, uint64_t base, 
   const __m128i secondOffsets = _mm_add_epi16(firstOffsets, _mm_set1_epi16(1));
   const __m512i firsts = _mm512_permutexvar_epi16(_mm512_castsi128_si512(firstOffsets), window);
   const __m512i seconds = _mm512_permutexvar_epi16(_mm512_castsi128_si512(secondOffsets), window);
-  return Interpolate(lanes, _mm256_cvtepi16_epi32(_mm512_castsi512_si128(firsts)),
-                     _mm256_cvtepi16_epi32(_mm512_castsi512_si128(seconds)));
+  return ScaledValues(lanes, _mm512_cvtepi16_epi64(_mm512_castsi512_si128(firsts)),
+                      _mm512_cvtepi16_epi64(_mm512_castsi512_si128(seconds)));
 }
 
 // Values at the positions of the lanes in `live`, gathered; the other lanes
@@ -65,8 +67,9 @@ VORN_AVX512 inline __m512d ValuesFromGather(const int16_t* data, __m512i lanes, 
   asm volatile("" : "+v"(zero));
   const __m256i pairs =
       _mm512_mask_i64gather_epi32(zero, live, _mm512_srli_epi64(lanes, 32), data, 2);
-  return Interpolate(lanes, _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16),
-                     _mm256_srai_epi32(pairs, 16));
+  return ScaledValues(lanes,
+                      _mm512_cvtepi32_epi64(_mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16)),
+                      _mm512_cvtepi32_epi64(_mm256_srai_epi32(pairs, 16)));
 }
 
 // Adds four frames' values (both lanes of each pair equal) times the gains
@@ -93,8 +96,11 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
   if (frames <= 0) return position;
   const uint64_t start = position & ~uint64_t{1};
   const uint64_t stride = advance & ~uint64_t{1};
-  const __m512d gains = _mm512_set_pd(rightGain, leftGain, rightGain, leftGain, rightGain, leftGain,
-                                      rightGain, leftGain);
+  // The values come scaled by 2^31 (ScaledValues), the gains by 2^-31.
+  const double leftScaled = static_cast<double>(leftGain) * 0x1p-31;
+  const double rightScaled = static_cast<double>(rightGain) * 0x1p-31;
+  const __m512d gains = _mm512_set_pd(rightScaled, leftScaled, rightScaled, leftScaled, rightScaled,
+                                      leftScaled, rightScaled, leftScaled);
   // Frame k of the eight in lane k.
   __m512i lanes = _mm512_setr_epi64(
       static_cast<int64_t>(start), static_cast<int64_t>(start + stride),
