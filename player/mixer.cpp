@@ -106,6 +106,18 @@ uint64_t ReadableFrames(int64_t position, uint64_t advance, int64_t readLimit) {
   return 1 + (static_cast<uint64_t>(readLimit) - 1 - base) / stride;
 }
 
+// Whether the last of `frames` frames from `position` (inside [0, readLimit))
+// is read inside [0, readLimit), and so every frame before it: the positions
+// move one way. One multiplication, where ReadableFrames divides; almost every
+// segment passes.
+bool LastFrameReadable(int64_t position, uint64_t advance, int32_t frames, int64_t readLimit) {
+  if (frames <= 1) return true;
+  const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (advance & 1);
+  const auto stride = static_cast<int64_t>(advance & ~uint64_t{1});
+  const __int128 last = static_cast<__int128>(base) + static_cast<__int128>(stride) * (frames - 1);
+  return last >= 0 && last < readLimit;
+}
+
 // The length of the next segment and whether it ends at the voice's boundary
 // (loop end going forward, loop start going backward).
 Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int32_t framesLeft) {
@@ -149,10 +161,13 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   }
   // The frame estimate works at reduced precision and may run past the
   // boundary; never so far that a frame outside the data block is read.
-  const uint64_t readable = ReadableFrames(position, forward ? step : 0 - step, readLimit);
-  if (readable < static_cast<uint64_t>(segment.frames)) {
-    segment.frames = static_cast<int32_t>(readable);
-    segment.reachesBoundary = true;
+  const uint64_t advance = forward ? step : 0 - step;
+  if (!LastFrameReadable(position, advance, segment.frames, readLimit)) {
+    const uint64_t readable = ReadableFrames(position, advance, readLimit);
+    if (readable < static_cast<uint64_t>(segment.frames)) {
+      segment.frames = static_cast<int32_t>(readable);
+      segment.reachesBoundary = true;
+    }
   }
   return segment;
 }
@@ -206,8 +221,9 @@ void WrapForwardLoop(Voice& voice, const Sample& sample) {
   voice.direction = DirectionForward;
   const uint32_t loopEnd = sample.loopStart + sample.loopLength;
   if (voice.positionInt >= 0 && static_cast<uint32_t>(voice.positionInt) >= loopEnd) {
-    const uint32_t past = static_cast<uint32_t>(voice.positionInt) - loopEnd;
-    voice.positionInt = static_cast<int32_t>(sample.loopStart + past % sample.loopLength);
+    uint32_t past = static_cast<uint32_t>(voice.positionInt) - loopEnd;
+    if (past >= sample.loopLength) past %= sample.loopLength;  // steps longer than the loop
+    voice.positionInt = static_cast<int32_t>(sample.loopStart + past);
     return;
   }
   voice.positionInt = static_cast<int32_t>(sample.loopStart);
