@@ -9,12 +9,12 @@
 // float.
 //
 // Going forward at up to 4 frames per step, the 8 frames an iteration reads
-// (and the frame after each) lie within 31 frames of the first one, so one
-// load of 32 frames and two word permutes fetch them; the gathers, which are
-// slow on some processors, are used only for other steps and for the last
-// frames of a run, where that load could reach past the data. The last frames
-// go through the same code with the lanes past the end masked off: nothing is
-// read or written for them.
+// (and the frame after each) lie within 30 frames of the first one, so one
+// load of 32 frames and two word permutes fetch them; near the end of a run
+// the load is cut where the frames the run reads end. The gathers, which are
+// slow on some processors, serve the other steps. The last frames go through
+// the same code with the lanes past the end masked off: nothing is read or
+// written for them.
 #include "mix_kernels.h"
 
 #if defined(__x86_64__)
@@ -43,9 +43,11 @@ VORN_AVX512 inline __m512d ScaledValues(__m512i lanes, __m512i firsts, __m512i s
 }
 
 // Values at the lanes' positions, whose frames (and the frames after them)
-// all lie in the 32 frames from data[base].
-VORN_AVX512 inline __m512d ValuesFromWindow(const int16_t* data, uint64_t base, __m512i lanes) {
-  const __m512i window = _mm512_loadu_si512(data + base);
+// all lie in the 32 frames from data[base]; of those, only the frames in
+// `inside` are read (the others may lie past the data).
+VORN_AVX512 inline __m512d ValuesFromWindow(const int16_t* data, uint64_t base, __m512i lanes,
+                                            __mmask32 inside) {
+  const __m512i window = _mm512_maskz_loadu_epi16(inside, data + base);
   const __m512i offsets =
       _mm512_sub_epi64(_mm512_srli_epi64(lanes, 32), _mm512_set1_epi64(static_cast<int64_t>(base)));
   const __m128i firstOffsets = _mm512_cvtepi64_epi16(offsets);
@@ -80,12 +82,17 @@ VORN_AVX512 inline void AddFourFrames(float* out, __m512d values, __m512d gains,
   _mm256_mask_storeu_ps(out, live, _mm512_cvtpd_ps(sums));
 }
 
-// Adds eight frames' values times the gains to the sixteen floats at out.
-VORN_AVX512 inline void AddEightFrames(float* out, __m512d values, __m512d gains) {
+// Adds the first `frames` (at most 8) of eight frames' values times the gains
+// to the floats at out, two a frame.
+VORN_AVX512 inline void AddFrames(float* out, __m512d values, __m512d gains, int32_t frames) {
+  const auto firstLive = static_cast<__mmask8>(frames >= 4 ? 0xFF : (1u << (2 * frames)) - 1);
+  const auto lastLive = static_cast<__mmask8>(frames >= 8   ? 0xFF
+                                              : frames <= 4 ? 0
+                                                            : (1u << (2 * (frames - 4))) - 1);
   AddFourFrames(out, _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), values),
-                gains, 0xFF);
+                gains, firstLive);
   AddFourFrames(out + 8, _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), values),
-                gains, 0xFF);
+                gains, lastLive);
 }
 
 }  // namespace
@@ -110,37 +117,38 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
   const __m512i laneStep = _mm512_set1_epi64(static_cast<int64_t>(8 * stride));
   int32_t left = frames;
 
-  if (static_cast<int64_t>(stride) >= 0 && stride <= (uint64_t{4} << 32)) {
-    // Lane 7 is at most 28 frames past lane 0, so an iteration reads frames
-    // first..first+29 only. A window that ends at or before the last frame the
-    // run reads lies inside the data.
-    const uint64_t lastRead = ((start + static_cast<uint64_t>(frames - 1) * stride) >> 32) + 1;
-    uint64_t first = start;
-    while (left >= 8 && (first >> 32) + 31 <= lastRead) {
-      const __m512d values = ValuesFromWindow(data, first >> 32, lanes);
+  // Lane 7 is at most 28 frames past lane 0 when going forward at up to 4
+  // frames a step, so an iteration reads frames first..first+29 only.
+  const bool windowed = static_cast<int64_t>(stride) >= 0 && stride <= (uint64_t{4} << 32);
+  // The second frame of the run's last frame: the data reaches that far.
+  const uint64_t lastRead = ((start + static_cast<uint64_t>(frames - 1) * stride) >> 32) + 1;
+  uint64_t first = start;
+  if (windowed) {
+    // Whole windows while they end at or before lastRead.
+    for (; left >= 8 && (first >> 32) + 31 <= lastRead; left -= 8) {
+      const __m512d values = ValuesFromWindow(data, first >> 32, lanes, 0xFFFFFFFF);
       lanes = _mm512_add_epi64(lanes, laneStep);
       first += 8 * stride;
-      AddEightFrames(out, values, gains);
+      AddFrames(out, values, gains, 8);
       out += 16;
-      left -= 8;
     }
   }
-  for (; left >= 8; left -= 8) {
-    const __m512d values = ValuesFromGather(data, lanes, 0xFF);
+  // The rest, the last frames masked off: windows cut at lastRead, or gathers.
+  for (; left > 0; left -= 8) {
+    __m512d values;
+    if (windowed) {
+      const uint64_t readable = lastRead - (first >> 32) + 1;
+      const auto inside =
+          static_cast<__mmask32>(readable >= 32 ? 0xFFFFFFFF : (1u << readable) - 1);
+      values = ValuesFromWindow(data, first >> 32, lanes, inside);
+      first += 8 * stride;
+    } else {
+      values =
+          ValuesFromGather(data, lanes, static_cast<__mmask8>(left >= 8 ? 0xFF : (1u << left) - 1));
+    }
     lanes = _mm512_add_epi64(lanes, laneStep);
-    AddEightFrames(out, values, gains);
+    AddFrames(out, values, gains, left);
     out += 16;
-  }
-  if (left > 0) {
-    // Frames 0..left-1 of a last group; two floats a frame.
-    const auto live = static_cast<__mmask8>((1u << left) - 1);
-    const auto firstLive = static_cast<__mmask8>(left >= 4 ? 0xFF : (1u << (2 * left)) - 1);
-    const auto lastLive = static_cast<__mmask8>(left <= 4 ? 0 : (1u << (2 * (left - 4))) - 1);
-    const __m512d values = ValuesFromGather(data, lanes, live);
-    AddFourFrames(out, _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), values),
-                  gains, firstLive);
-    AddFourFrames(out + 8, _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), values),
-                  gains, lastLive);
   }
   return start + static_cast<uint64_t>(frames) * stride + (advance & 1);
 }
