@@ -101,28 +101,42 @@ struct Options {
 // ---- Render speed -------------------------------------------------------
 
 struct SpeedRow {
-  double factor[3];      // median realtime factor per player
-  double ratio[3];       // median over repetitions of ours / peer (index 1, 2) and / faster
-  double worstRatio;     // lowest ours / faster peer over the repetitions
+  double factor[3];   // median realtime factor per player
+  double ratio[3];    // median over repetitions of ours / peer (index 1, 2) and / faster
+  double worstRatio;  // lowest ours / faster peer over the repetitions
 };
 
+// Seconds of sound each player renders before the next one takes its turn.
+constexpr int32_t kTurnSeconds = 1;
+
 SpeedRow MeasureSpeed(const Module& module, const Options& options, std::vector<int16_t>& out) {
-  const auto frames = static_cast<int64_t>(options.seconds * kRate);
+  const auto totalFrames = static_cast<int64_t>(options.seconds * kRate);
   std::vector<double> factors[3];
   std::vector<double> ratios[3];
   for (int rep = 0; rep < options.repetitions; ++rep) {
+    // All three play the module side by side, taking turns a second of sound
+    // at a time (starting with a different one each time), so that what else
+    // the machine does weighs on each of them alike.
+    std::unique_ptr<PlayerSession> sessions[3];
+    for (int p = 0; p < 3; ++p) sessions[p] = StartSession(kPlayers[p], module.bytes);
+    for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
+      const int64_t frames = std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done);
+      for (int k = 0; k < 3; ++k) {
+        const int p = (rep + k) % 3;
+        if (sessions[p]) sessions[p]->Render(out.data() + done * 2, frames);
+      }
+    }
     double factor[3] = {};
-    // The players take turns, starting with a different one each time.
-    for (int k = 0; k < 3; ++k) {
-      const int p = (rep + k) % 3;
-      const double used = RenderModule(kPlayers[p], module.bytes, out.data(), frames);
-      factor[p] = used > 0 ? options.seconds / used : 0;
+    for (int p = 0; p < 3; ++p) {
+      if (!sessions[p]) continue;
+      sessions[p]->Stop();
+      factor[p] = sessions[p]->seconds() > 0 ? options.seconds / sessions[p]->seconds() : 0;
       factors[p].push_back(factor[p]);
     }
-    if (factor[1] > 0) ratios[0].push_back(factor[0] / factor[1]);
-    if (factor[2] > 0) ratios[1].push_back(factor[0] / factor[2]);
+    if (factor[0] > 0 && factor[1] > 0) ratios[0].push_back(factor[0] / factor[1]);
+    if (factor[0] > 0 && factor[2] > 0) ratios[1].push_back(factor[0] / factor[2]);
     const double faster = std::max(factor[1], factor[2]);
-    if (faster > 0) ratios[2].push_back(factor[0] / faster);
+    if (factor[0] > 0 && faster > 0) ratios[2].push_back(factor[0] / faster);
   }
   SpeedRow row{};
   for (int p = 0; p < 3; ++p) row.factor[p] = Median(factors[p]);
@@ -134,8 +148,9 @@ SpeedRow MeasureSpeed(const Module& module, const Options& options, std::vector<
 void ReportSpeed(const std::vector<Module>& modules, const Options& options) {
   std::printf(
       "Render speed: %.0f s of sound per run, 44100 Hz 16-bit stereo, linear interpolation,\n"
-      "%d runs per player taking turns. Realtime factor = seconds of sound per second of\n"
-      "processor time (median); ratios are the medians of the per-run ratios.\n\n",
+      "%d runs; in each the three players take turns, a second of sound at a time.\n"
+      "Realtime factor = seconds of sound per second of processor time (median);\n"
+      "ratios are the medians of the per-run ratios.\n\n",
       options.seconds, options.repetitions);
   std::printf("%-9s %9s %9s %9s  %12s %9s %12s %11s\n", "module", "vorn", "openmpt", "xmp",
               "vorn/openmpt", "vorn/xmp", "vorn/faster", "worst/fast");
@@ -205,8 +220,8 @@ double CountInstructions(const std::string& valgrind, Player player, const Modul
       dup2(fileno(devnull), STDERR_FILENO);
     }
     execl(valgrind.c_str(), valgrind.c_str(), "--tool=callgrind", "--collect-atstart=no",
-          toggle.c_str(), outArg.c_str(), exe, "--render", PlayerName(player),
-          module.name.c_str(), secondsArg.c_str(), static_cast<char*>(nullptr));
+          toggle.c_str(), outArg.c_str(), exe, "--render", PlayerName(player), module.name.c_str(),
+          secondsArg.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -246,8 +261,8 @@ void ReportInstructions(const std::vector<Module>& modules, const Options& optio
           CountInstructions(valgrind, kPlayers[p], module, options.instructionSeconds);
       perSecond[p] = count > 0 ? count / options.instructionSeconds / 1e6 : 0;
     }
-    const double leaner = std::min(perSecond[1] > 0 ? perSecond[1] : 1e300,
-                                   perSecond[2] > 0 ? perSecond[2] : 1e300);
+    const double leaner =
+        std::min(perSecond[1] > 0 ? perSecond[1] : 1e300, perSecond[2] > 0 ? perSecond[2] : 1e300);
     std::printf("%-9s %8.2fM %8.2fM %8.2fM  %12.3fx\n", module.name.c_str(), perSecond[0],
                 perSecond[1], perSecond[2], leaner < 1e300 ? perSecond[0] / leaner : 0);
     std::fflush(stdout);
@@ -299,17 +314,19 @@ double OutputThreadShare(const Module& module, double seconds, std::string& sche
 }
 
 void ReportPlaying(const std::vector<Module>& modules, const Options& options) {
-  std::printf("PlaySong's first fill (2 s of sound rendered before PlaySong returns), wall clock,\n"
-              "render device, 21 runs:\n");
+  std::printf(
+      "PlaySong's first fill (2 s of sound rendered before PlaySong returns), wall clock,\n"
+      "render device, 21 runs:\n");
   for (const Module& module : modules) {
     double median = 0;
     double fastest = 0;
     MeasureFirstFill(module, 21, median, fastest);
     std::printf("  %-9s median %6.2f ms, fastest %6.2f ms\n", module.name.c_str(), median, fastest);
   }
-  std::printf("\nOutput thread's share of one core while playing through the system device "
-              "(%.0f s each):\n",
-              options.playSeconds);
+  std::printf(
+      "\nOutput thread's share of one core while playing through the system device "
+      "(%.0f s each):\n",
+      options.playSeconds);
   for (const Module& module : modules) {
     if (module.name != "MUSIC1" && module.name != "dense-32") continue;
     std::string scheduling;
@@ -332,10 +349,15 @@ int RenderOnce(const std::vector<Module>& modules, int argc, char** argv) {
   const Module* module = FindModule(modules, argv[3]);
   const double seconds = std::atof(argv[4]);
   if (module == nullptr || seconds <= 0) return 2;
-  std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2 + 2);
-  return RenderModule(player, module->bytes, out.data(), static_cast<int64_t>(seconds * kRate)) < 0
-             ? 1
-             : 0;
+  std::unique_ptr<PlayerSession> session = StartSession(player, module->bytes);
+  if (!session) return 1;
+  std::vector<int16_t> out(static_cast<size_t>(kTurnSeconds * kRate) * 2);
+  const auto totalFrames = static_cast<int64_t>(seconds * kRate);
+  for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
+    session->Render(out.data(), std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done));
+  }
+  session->Stop();
+  return 0;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {

@@ -117,8 +117,8 @@ xm::Module DenseModule(uint16_t channelCount) {
   bell.vibratoRate = 20;
   bell.fadeout = 256;
   module.instruments = {Instrument("saw", SawWithAttack(noise)),
-                        Instrument("square", ShortSquare()),
-                        Instrument("pad", PingPongPad(noise)), std::move(bell)};
+                        Instrument("square", ShortSquare()), Instrument("pad", PingPongPad(noise)),
+                        std::move(bell)};
 
   const size_t channels = channelCount;
   for (size_t p = 0; p < 4; ++p) {

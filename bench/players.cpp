@@ -4,74 +4,129 @@
 
 #include <ctime>
 #include <libopenmpt/libopenmpt.hpp>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "byte_file.h"
 #include "song_renderer.h"
+#include "thread_usage.h"
 
 namespace {
 
 constexpr int32_t kRate = 44100;
-// Frames the peers are asked for per call: one second.
-constexpr int64_t kChunkFrames = kRate;
 
-double RenderVorn(const std::vector<uint8_t>& module, int16_t* out, int64_t frameCount) {
-  OwnedSong song = LoadOwned(module);
-  if (song == nullptr) return -1;
-  const double start = ProcessSeconds();
-  {
-    SongRenderer renderer(song.get());
-    if (!renderer.started()) return -1;
-    renderer.Render(out, frameCount);
-  }
-  return ProcessSeconds() - start;
+double ClockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double RenderOpenMpt(const std::vector<uint8_t>& module, int16_t* out, int64_t frameCount) {
-  std::ostringstream log;  // keeps the library's messages off the table
-  try {
-    openmpt::module player(module, log);
-    player.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 2);
-    player.set_repeat_count(-1);
-    const double start = ProcessSeconds();
+// Ours renders on two threads: the first fill on the calling thread, the rest
+// on the output thread, which refills the ring whenever it finds played
+// blocks, also while the other players take their turns. So it is charged
+// the calling thread's time in its own calls and all of the output thread's
+// time.
+class VornSession final : public PlayerSession {
+ public:
+  explicit VornSession(OwnedSong song) : song_(std::move(song)) {
+    const double start = ThreadSeconds();
+    renderer_.emplace(song_.get());  // PlaySong: the first fill, then the thread starts
+    seconds_ += ThreadSeconds() - start;
+    outputThread_ = OutputThreadTask();
+  }
+  ~VornSession() override { Stop(); }
+
+  bool started() const { return renderer_ && renderer_->started() && !outputThread_.empty(); }
+
+  void Render(int16_t* out, int64_t frameCount) override {
+    const double start = ThreadSeconds();
+    renderer_->Render(out, frameCount);
+    seconds_ += ThreadSeconds() - start;
+  }
+
+  void Stop() override {
+    if (!renderer_) return;
+    // The thread's time from its start; what it does after this (its last
+    // poll and its end) is not counted.
+    if (!outputThread_.empty()) seconds_ += RunSeconds(outputThread_);
+    const double start = ThreadSeconds();
+    renderer_.reset();  // StopSong
+    seconds_ += ThreadSeconds() - start;
+  }
+
+ private:
+  OwnedSong song_;
+  std::optional<SongRenderer> renderer_;
+  std::string outputThread_;  // its /proc entry
+};
+
+class OpenMptSession final : public PlayerSession {
+ public:
+  explicit OpenMptSession(const std::vector<uint8_t>& module) : player_(module, log_) {
+    player_.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+    player_.set_repeat_count(-1);
+  }
+
+  void Render(int16_t* out, int64_t frameCount) override {
+    const double start = ThreadSeconds();
     while (frameCount > 0) {
-      const auto want = static_cast<std::size_t>(std::min(frameCount, kChunkFrames));
-      const std::size_t got = player.read_interleaved_stereo(kRate, want, out);
-      if (got == 0) return -1;  // the module ended although it should repeat
+      const std::size_t got =
+          player_.read_interleaved_stereo(kRate, static_cast<std::size_t>(frameCount), out);
+      if (got == 0) break;  // cannot happen while the module repeats for ever
       out += got * 2;
       frameCount -= static_cast<int64_t>(got);
     }
-    return ProcessSeconds() - start;
-  } catch (const openmpt::exception&) {
-    return -1;
+    seconds_ += ThreadSeconds() - start;
   }
-}
 
-double RenderXmp(const std::vector<uint8_t>& module, int16_t* out, int64_t frameCount) {
-  xmp_context context = xmp_create_context();
-  if (xmp_load_module_from_memory(context, module.data(), static_cast<long>(module.size())) != 0) {
-    xmp_free_context(context);
-    return -1;
+  void Stop() override {}
+
+ private:
+  std::ostringstream log_;  // keeps the library's messages off the table
+  openmpt::module player_;
+};
+
+class XmpSession final : public PlayerSession {
+ public:
+  XmpSession() : context_(xmp_create_context()) {}
+  ~XmpSession() override {
+    Stop();
+    if (loaded_) xmp_release_module(context_);
+    xmp_free_context(context_);
   }
-  const double start = ProcessSeconds();
-  double used = -1;
-  if (xmp_start_player(context, kRate, 0) == 0) {
-    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
-    bool ok = true;
-    while (ok && frameCount > 0) {
-      const int64_t frames = std::min(frameCount, kChunkFrames);
-      // Loop 0: no loop checking, the module repeats for ever.
-      ok = xmp_play_buffer(context, out, static_cast<int>(frames * 4), 0) == 0;
-      out += frames * 2;
-      frameCount -= frames;
-    }
-    xmp_end_player(context);
-    if (ok) used = ProcessSeconds() - start;
+
+  bool Load(const std::vector<uint8_t>& module) {
+    loaded_ =
+        xmp_load_module_from_memory(context_, module.data(), static_cast<long>(module.size())) == 0;
+    if (!loaded_) return false;
+    const double start = ThreadSeconds();
+    playing_ = xmp_start_player(context_, kRate, 0) == 0;
+    if (playing_) xmp_set_player(context_, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+    seconds_ += ThreadSeconds() - start;
+    return playing_;
   }
-  xmp_release_module(context);
-  xmp_free_context(context);
-  return used;
-}
+
+  void Render(int16_t* out, int64_t frameCount) override {
+    const double start = ThreadSeconds();
+    // Loop 0: no loop checking, the module repeats for ever.
+    xmp_play_buffer(context_, out, static_cast<int>(frameCount * 4), 0);
+    seconds_ += ThreadSeconds() - start;
+  }
+
+  void Stop() override {
+    if (!playing_) return;
+    const double start = ThreadSeconds();
+    xmp_end_player(context_);
+    playing_ = false;
+    seconds_ += ThreadSeconds() - start;
+  }
+
+ private:
+  xmp_context context_;
+  bool loaded_ = false;
+  bool playing_ = false;
+};
 
 }  // namespace
 
@@ -87,21 +142,30 @@ const char* PlayerName(Player player) {
   return "?";
 }
 
-double RenderModule(Player player, const std::vector<uint8_t>& module, int16_t* out,
-                    int64_t frameCount) {
+std::unique_ptr<PlayerSession> StartSession(Player player, const std::vector<uint8_t>& module) {
   switch (player) {
-    case Player::Vorn:
-      return RenderVorn(module, out, frameCount);
+    case Player::Vorn: {
+      OwnedSong song = LoadOwned(module);
+      if (song == nullptr) return nullptr;
+      auto session = std::make_unique<VornSession>(std::move(song));
+      if (!session->started()) return nullptr;
+      return session;
+    }
     case Player::OpenMpt:
-      return RenderOpenMpt(module, out, frameCount);
-    case Player::Xmp:
-      return RenderXmp(module, out, frameCount);
+      try {
+        return std::make_unique<OpenMptSession>(module);
+      } catch (const openmpt::exception&) {
+        return nullptr;
+      }
+    case Player::Xmp: {
+      auto session = std::make_unique<XmpSession>();
+      if (!session->Load(module)) return nullptr;
+      return session;
+    }
   }
-  return -1;
+  return nullptr;
 }
 
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
