@@ -1,5 +1,6 @@
 #include "mix_kernels.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -183,6 +184,17 @@ uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint
 
 #endif
 
+bool RampIsExact(double gain, double step, int32_t frames) {
+  // The bound first; it also turns NaN and infinities away. For whole
+  // multiples of 2^-52 it is worked out exactly, or rounds to 2 or more.
+  if (!(std::fabs(gain) + std::fabs(step) * frames < 2.0)) return false;
+  // Both below 2 in magnitude here, so in units of 2^-52 below 2^53.
+  const double gainUnits = gain * 0x1p52;
+  const double stepUnits = step * 0x1p52;
+  return static_cast<double>(static_cast<int64_t>(gainUnits)) == gainUnits &&
+         static_cast<double>(static_cast<int64_t>(stepUnits)) == stepUnits;
+}
+
 uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
   if (frames <= 0) return position;
   // With bit 0 cleared before every add, the position after n frames is
@@ -209,10 +221,9 @@ LoopTable FindRunnableLoops() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) {
     table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2};
-    // Ramps are short and seldom; they keep the AVX2 loop.
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
-      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx2};
+      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512};
     }
   }
 #endif

@@ -45,6 +45,13 @@ uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t
 // nothing to a buffer that holds no -0.0.
 uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance);
 
+// Whether the gains of a ramp of `frames` frames from `gain` by `step` are all
+// exact in double: gain and step whole multiples of 2^-52 and every gain
+// below 2 in magnitude. Then adding the step frame by frame gives
+// gain + k * step itself at frame k, and the fast loops work the gains out
+// that way instead of one add after another.
+bool RampIsExact(double gain, double step, int32_t frames);
+
 // One set of loops for one instruction set.
 struct MixLoops {
   const char* name;
@@ -64,8 +71,12 @@ uint64_t MixFramesConstantAvx2(float* out, int32_t frames, const int16_t* data, 
 uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                            double rightStep);
-// The AVX-512 constant-gain loop (mix_kernels_avx512.cpp): eight frames per
-// iteration. Only for processors that have AVX-512F, VL, BW and DQ.
+// The AVX-512 loops (mix_kernels_avx512.cpp): eight frames per iteration; a
+// ramp whose gains are not exact (RampIsExact) goes to the AVX2 loop. Only
+// for processors that have AVX-512F, VL, BW and DQ (and AVX2).
 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data, uint64_t position,
                                  uint64_t advance, float leftGain, float rightGain);
+uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                             uint64_t advance, double* leftGain, double* rightGain, double leftStep,
+                             double rightStep);
 #endif

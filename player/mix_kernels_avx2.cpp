@@ -113,6 +113,37 @@ VORN_AVX2 uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* 
   if (frames <= 0) return position;
   const uint64_t start = position & ~uint64_t{1};
   const uint64_t stride = advance & ~uint64_t{1};
+  if (RampIsExact(*leftGain, leftStep, frames) && RampIsExact(*rightGain, rightStep, frames)) {
+    // The gains of frame k are gain + k * step exactly: four frames' gains
+    // move on by four steps at once.
+    const double left = *leftGain;
+    const double right = *rightGain;
+    __m256d gains01 = _mm256_setr_pd(left, right, left + leftStep, right + rightStep);
+    __m256d gains23 = _mm256_setr_pd(left + 2 * leftStep, right + 2 * rightStep,
+                                     left + 3 * leftStep, right + 3 * rightStep);
+    const __m256d fourSteps =
+        _mm256_setr_pd(4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep);
+    const __m256i laneStep = _mm256_set1_epi64x(static_cast<int64_t>(4 * stride));
+    __m256i lanes = FirstLanes(start, stride);
+    int32_t done = 0;
+    for (; done + 4 <= frames; done += 4) {
+      const __m256d values = FourValues(data, lanes);
+      lanes = _mm256_add_epi64(lanes, laneStep);
+      AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains01);
+      AddTwoFrames(out + 4, _mm256_permute4x64_pd(values, 0xFA), gains23);
+      gains01 = _mm256_add_pd(gains01, fourSteps);
+      gains23 = _mm256_add_pd(gains23, fourSteps);
+      out += 8;
+    }
+    for (; done < frames; ++done) {
+      MixOneFrame(out, data, start + static_cast<uint64_t>(done) * stride, left + done * leftStep,
+                  right + done * rightStep);
+      out += 2;
+    }
+    *leftGain = left + frames * leftStep;
+    *rightGain = right + frames * rightStep;
+    return EndPosition(start, stride, advance, frames);
+  }
   // The gains run on one add per frame, in order, exactly as in the plain loop.
   __m128d gains = _mm_set_pd(*rightGain, *leftGain);
   const __m128d steps = _mm_set_pd(rightStep, leftStep);

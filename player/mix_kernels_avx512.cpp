@@ -1,4 +1,4 @@
-// The mixer's constant-gain inner loop for processors with AVX-512 (F, VL, BW
+// The mixer's inner loops for processors with AVX-512 (F, VL, BW
 // and DQ), compiled for AVX-512 only in these functions and chosen at run time
 // (mix_kernels.cpp).
 //
@@ -82,32 +82,56 @@ VORN_AVX512 inline void AddFourFrames(float* out, __m512d values, __m512d gains,
   _mm256_mask_storeu_ps(out, live, _mm512_cvtpd_ps(sums));
 }
 
-// Adds the first `frames` (at most 8) of eight frames' values times the gains
-// to the floats at out, two a frame.
-VORN_AVX512 inline void AddFrames(float* out, __m512d values, __m512d gains, int32_t frames) {
+// Gains of an iteration's eight frames, left and right for each, scaled by
+// 2^-31 (the values come scaled by 2^31, ScaledValues).
+struct EightGains {
+  __m512d firstFour;
+  __m512d lastFour;
+};
+
+// Adds the first `frames` (at most 8) of eight frames' values times their
+// gains to the floats at out, two a frame.
+VORN_AVX512 inline void AddFrames(float* out, __m512d values, const EightGains& gains,
+                                  int32_t frames) {
   const auto firstLive = static_cast<__mmask8>(frames >= 4 ? 0xFF : (1u << (2 * frames)) - 1);
   const auto lastLive = static_cast<__mmask8>(frames >= 8   ? 0xFF
                                               : frames <= 4 ? 0
                                                             : (1u << (2 * (frames - 4))) - 1);
   AddFourFrames(out, _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), values),
-                gains, firstLive);
+                gains.firstFour, firstLive);
   AddFourFrames(out + 8, _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), values),
-                gains, lastLive);
+                gains.lastFour, lastLive);
 }
 
-}  // namespace
+VORN_AVX512 inline void MoveOn(EightGains& gains, __m512d eightSteps) {
+  gains.firstFour = _mm512_add_pd(gains.firstFour, eightSteps);
+  gains.lastFour = _mm512_add_pd(gains.lastFour, eightSteps);
+}
 
-VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data,
-                                             uint64_t position, uint64_t advance, float leftGain,
-                                             float rightGain) {
-  if (frames <= 0) return position;
+// A ramp's gain at a frame, scaled by 2^-31; exact when the ramp's gains are
+// (RampIsExact).
+inline double ScaledRampGain(double gain, double step, int frame) {
+  return (gain + frame * step) * 0x1p-31;
+}
+
+// Gains (left, right) * 2^-31 of frames k .. k + 3 of a ramp.
+VORN_AVX512 inline __m512d RampGains(double left, double right, double leftStep, double rightStep,
+                                     int k) {
+  return _mm512_setr_pd(
+      ScaledRampGain(left, leftStep, k), ScaledRampGain(right, rightStep, k),
+      ScaledRampGain(left, leftStep, k + 1), ScaledRampGain(right, rightStep, k + 1),
+      ScaledRampGain(left, leftStep, k + 2), ScaledRampGain(right, rightStep, k + 2),
+      ScaledRampGain(left, leftStep, k + 3), ScaledRampGain(right, rightStep, k + 3));
+}
+
+// Mixes the frames with the gains of the first eight; with kRamp the gains
+// move on by eightSteps after each eight frames.
+template <bool kRamp>
+VORN_AVX512 uint64_t MixEightAtATime(float* out, int32_t frames, const int16_t* data,
+                                     uint64_t position, uint64_t advance, EightGains gains,
+                                     __m512d eightSteps) {
   const uint64_t start = position & ~uint64_t{1};
   const uint64_t stride = advance & ~uint64_t{1};
-  // The values come scaled by 2^31 (ScaledValues), the gains by 2^-31.
-  const double leftScaled = static_cast<double>(leftGain) * 0x1p-31;
-  const double rightScaled = static_cast<double>(rightGain) * 0x1p-31;
-  const __m512d gains = _mm512_set_pd(rightScaled, leftScaled, rightScaled, leftScaled, rightScaled,
-                                      leftScaled, rightScaled, leftScaled);
   // Frame k of the eight in lane k.
   __m512i lanes = _mm512_setr_epi64(
       static_cast<int64_t>(start), static_cast<int64_t>(start + stride),
@@ -130,6 +154,7 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
       lanes = _mm512_add_epi64(lanes, laneStep);
       first += 8 * stride;
       AddFrames(out, values, gains, 8);
+      if constexpr (kRamp) MoveOn(gains, eightSteps);
       out += 16;
     }
   }
@@ -148,9 +173,47 @@ VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const i
     }
     lanes = _mm512_add_epi64(lanes, laneStep);
     AddFrames(out, values, gains, left);
+    if constexpr (kRamp) MoveOn(gains, eightSteps);
     out += 16;
   }
   return start + static_cast<uint64_t>(frames) * stride + (advance & 1);
+}
+
+}  // namespace
+
+VORN_AVX512 uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data,
+                                             uint64_t position, uint64_t advance, float leftGain,
+                                             float rightGain) {
+  if (frames <= 0) return position;
+  const double left = static_cast<double>(leftGain) * 0x1p-31;
+  const double right = static_cast<double>(rightGain) * 0x1p-31;
+  const __m512d gains = _mm512_setr_pd(left, right, left, right, left, right, left, right);
+  return MixEightAtATime<false>(out, frames, data, position, advance, {gains, gains},
+                                _mm512_setzero_pd());
+}
+
+VORN_AVX512 uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16_t* data,
+                                         uint64_t position, uint64_t advance, double* leftGain,
+                                         double* rightGain, double leftStep, double rightStep) {
+  if (frames <= 0) return position;
+  const double left = *leftGain;
+  const double right = *rightGain;
+  if (!RampIsExact(left, leftStep, frames) || !RampIsExact(right, rightStep, frames)) {
+    // Gains that need the adds one after another.
+    return MixFramesRampAvx2(out, frames, data, position, advance, leftGain, rightGain, leftStep,
+                             rightStep);
+  }
+  const EightGains gains{RampGains(left, right, leftStep, rightStep, 0),
+                         RampGains(left, right, leftStep, rightStep, 4)};
+  const __m512d eightSteps =
+      _mm512_setr_pd(8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31, 8 * leftStep * 0x1p-31,
+                     8 * rightStep * 0x1p-31, 8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31,
+                     8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31);
+  const uint64_t end =
+      MixEightAtATime<true>(out, frames, data, position, advance, gains, eightSteps);
+  *leftGain = left + frames * leftStep;
+  *rightGain = right + frames * rightStep;
+  return end;
 }
 
 #endif

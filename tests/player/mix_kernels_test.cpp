@@ -30,14 +30,27 @@ TEST(MixKernels, EveryRunnableLoopGivesThePlainLoopsBits) {
     std::vector<float> base(2 * 300);
     for (float& value : base)
       value = static_cast<float>(static_cast<int32_t>(rng() % 200001) - 100000) / 7.0f;
-    const double leftStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
-    const double rightStep = static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
+    // Ramps as the mixer plans them (float gains and steps, whose sums the
+    // fast loops may work out directly) and, every third trial, with gains
+    // and steps of full double precision, which need the adds one by one.
+    const bool fullPrecision = trial % 3 == 0;
+    const auto anyDouble = [&](double scale) {
+      return (static_cast<double>(rng() >> 11) * 0x1p-53 - 0.5) * scale;
+    };
+    const double leftStep =
+        fullPrecision ? anyDouble(0.01)
+                      : static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
+    const double rightStep =
+        fullPrecision ? anyDouble(0.01)
+                      : static_cast<float>(static_cast<int32_t>(rng() % 511) - 255) / 32640.0f;
+    const double leftStart = fullPrecision ? anyDouble(2.0) : leftGain;
+    const double rightStart = fullPrecision ? anyDouble(2.0) : rightGain;
 
     std::vector<float> plain = base;
     const uint64_t plainEnd = MixFramesConstantPlain(plain.data(), frames, data.data(), start,
                                                      advance, leftGain, rightGain);
     std::vector<float> plainRamp = base;
-    double plainLeft = leftGain, plainRight = rightGain;
+    double plainLeft = leftStart, plainRight = rightStart;
     const uint64_t plainRampEnd =
         MixFramesRampPlain(plainRamp.data(), frames, data.data(), start, advance, &plainLeft,
                            &plainRight, leftStep, rightStep);
@@ -54,7 +67,7 @@ TEST(MixKernels, EveryRunnableLoopGivesThePlainLoopsBits) {
           << loops.name << ", trial " << trial;
 
       fast = base;
-      double fastLeft = leftGain, fastRight = rightGain;
+      double fastLeft = leftStart, fastRight = rightStart;
       EXPECT_EQ(loops.ramp(fast.data(), frames, data.data(), start, advance, &fastLeft, &fastRight,
                            leftStep, rightStep),
                 plainEnd)
