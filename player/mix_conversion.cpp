@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mix_kernels.h"
 #include "mixer.h"
 
 #if defined(__SSE2__)
@@ -45,10 +46,18 @@ inline __m128i FourSamples(const float* mix) {
 
 }  // namespace
 
-void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
-  if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
-  int32_t frame = 0;
+void ConvertFramesPlain(int16_t* output, const float* mix, int32_t frameCount) {
+  for (int32_t frame = 0; frame < frameCount; ++frame) {
+    output[0] = ToSample(mix[0]);
+    output[1] = ToSample(mix[1]);
+    output += 2;
+    mix += 2;
+  }
+}
+
 #if defined(__SSE2__)
+void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount) {
+  int32_t frame = 0;
   for (; frame + 4 <= frameCount; frame += 4) {
     // The clipped values fit 16 bits, so the saturating pack keeps them.
     const __m128i samples = _mm_packs_epi32(FourSamples(mix), FourSamples(mix + 4));
@@ -56,11 +65,11 @@ void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
     output += 8;
     mix += 8;
   }
+  if (frame < frameCount) ConvertFramesPlain(output, mix, frameCount - frame);
+}
 #endif
-  for (; frame < frameCount; ++frame) {
-    output[0] = ToSample(mix[0]);
-    output[1] = ToSample(mix[1]);
-    output += 2;
-    mix += 2;
-  }
+
+void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
+  if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
+  FastestMixLoops().convert(output, mix, frameCount);
 }

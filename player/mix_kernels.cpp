@@ -213,17 +213,21 @@ struct LoopTable {
 
 LoopTable FindRunnableLoops() {
   LoopTable table;
-  table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain};
+  table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain,
+                                ConvertFramesPlain};
 #if defined(__SSE2__)
-  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2};
+  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2,
+                                ConvertFramesSse2};
 #endif
 #if defined(__x86_64__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) {
-    table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2};
+    table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2,
+                                  ConvertFramesSse2};
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
-      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512};
+      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512,
+                                    ConvertFramesAvx512};
     }
   }
 #endif
@@ -235,26 +239,25 @@ const LoopTable& RunnableLoopTable() {
   return table;
 }
 
-// The fastest loops, chosen at the first call.
-const MixLoops& FastestLoops() {
-  static const MixLoops& fastest = RunnableLoopTable().loops[RunnableLoopTable().count - 1];
-  return fastest;
-}
-
 }  // namespace
 
 std::span<const MixLoops> RunnableMixLoops() {
   return {RunnableLoopTable().loops, RunnableLoopTable().count};
 }
 
+const MixLoops& FastestMixLoops() {
+  static const MixLoops& fastest = RunnableLoopTable().loops[RunnableLoopTable().count - 1];
+  return fastest;
+}
+
 uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, float leftGain, float rightGain) {
-  return FastestLoops().constant(out, frames, data, position, advance, leftGain, rightGain);
+  return FastestMixLoops().constant(out, frames, data, position, advance, leftGain, rightGain);
 }
 
 uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
                        uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                        double rightStep) {
-  return FastestLoops().ramp(out, frames, data, position, advance, leftGain, rightGain, leftStep,
-                             rightStep);
+  return FastestMixLoops().ramp(out, frames, data, position, advance, leftGain, rightGain, leftStep,
+                                rightStep);
 }

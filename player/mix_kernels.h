@@ -1,4 +1,7 @@
-// Per-frame inner loops of the voice mixer. Each one mixes `frames` frames of
+// Per-frame inner loops of the voice mixer, and of the conversion of its float
+// frames to 16-bit ones, in versions for several instruction sets.
+//
+// Each mixing loop mixes `frames` frames of
 // one voice into `out` (interleaved left/right floats), reading 16-bit frames of
 // `data` at a 32.32 fixed-point position. Per frame:
 //   w = (fraction >> 1) * 2^-31                      (double)
@@ -52,16 +55,32 @@ uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance);
 // that way instead of one add after another.
 bool RampIsExact(double gain, double step, int32_t frames);
 
+// Converts frameCount float stereo frames (frameCount > 0, both pointers
+// valid) to 16-bit ones as ConvertMixBuffer does (mixer.h): rounded to
+// nearest, ties to even, clipped to -32768..32767, NaN to 0.
+using ConvertLoop = void (*)(int16_t* output, const float* mix, int32_t frameCount);
+
+// The plain conversion, a value at a time (mix_conversion.cpp).
+void ConvertFramesPlain(int16_t* output, const float* mix, int32_t frameCount);
+
 // One set of loops for one instruction set.
 struct MixLoops {
   const char* name;
   ConstantMixLoop constant;
   RampMixLoop ramp;
+  ConvertLoop convert;
 };
 
 // Every set of loops this processor can run, the plain ones first and the
-// fastest last; MixFramesConstant and MixFramesRamp use the last.
+// fastest last; MixFramesConstant, MixFramesRamp and ConvertMixBuffer use the
+// last.
 std::span<const MixLoops> RunnableMixLoops();
+const MixLoops& FastestMixLoops();
+
+#if defined(__SSE2__)
+// The SSE2 conversion, four values at a time (mix_conversion.cpp).
+void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount);
+#endif
 
 #if defined(__x86_64__)
 // The AVX2 loops (mix_kernels_avx2.cpp): four frames per iteration, positions
@@ -79,4 +98,5 @@ uint64_t MixFramesConstantAvx512(float* out, int32_t frames, const int16_t* data
 uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16_t* data, uint64_t position,
                              uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                              double rightStep);
+void ConvertFramesAvx512(int16_t* output, const float* mix, int32_t frameCount);
 #endif

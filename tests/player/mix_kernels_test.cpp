@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -76,6 +77,30 @@ TEST(MixKernels, EveryRunnableLoopGivesThePlainLoopsBits) {
           << loops.name << ", trial " << trial;
       EXPECT_EQ(plainLeft, fastLeft) << loops.name;
       EXPECT_EQ(plainRight, fastRight) << loops.name;
+    }
+  }
+}
+
+TEST(MixKernels, EveryRunnableConversionGivesThePlainConversionsBits) {
+  std::mt19937_64 rng(7);
+  const float specials[] = {32767.4f, 32767.5f,  32768.0f, -32768.5f, -32767.5f, 2.5f,
+                            -2.5f,    0.5f,      -0.0f,    1e30f,     -1e30f,    std::nanf(""),
+                            INFINITY, -INFINITY, 65535.5f, -65536.5f};
+  for (int trial = 0; trial < 300; ++trial) {
+    const auto frames = static_cast<int32_t>(1 + rng() % 40);
+    std::vector<float> mix(2 * static_cast<size_t>(frames));
+    for (float& value : mix) {
+      value = rng() % 4 == 0 ? specials[rng() % std::size(specials)]
+                             : static_cast<float>(static_cast<int64_t>(rng() % 160001) - 80000) /
+                                   static_cast<float>(1 + rng() % 4);
+    }
+    // A guard value after the frames: no loop may write past them.
+    std::vector<int16_t> plain(mix.size() + 1, 12345);
+    ConvertFramesPlain(plain.data(), mix.data(), frames);
+    for (const MixLoops& loops : RunnableMixLoops()) {
+      std::vector<int16_t> fast(mix.size() + 1, 12345);
+      loops.convert(fast.data(), mix.data(), frames);
+      ASSERT_EQ(fast, plain) << loops.name << ", trial " << trial;
     }
   }
 }
