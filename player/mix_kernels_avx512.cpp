@@ -133,11 +133,10 @@ VORN_AVX512 uint64_t MixEightAtATime(float* out, int32_t frames, const int16_t* 
   const uint64_t start = position & ~uint64_t{1};
   const uint64_t stride = advance & ~uint64_t{1};
   // Frame k of the eight in lane k.
-  __m512i lanes = _mm512_setr_epi64(
-      static_cast<int64_t>(start), static_cast<int64_t>(start + stride),
-      static_cast<int64_t>(start + 2 * stride), static_cast<int64_t>(start + 3 * stride),
-      static_cast<int64_t>(start + 4 * stride), static_cast<int64_t>(start + 5 * stride),
-      static_cast<int64_t>(start + 6 * stride), static_cast<int64_t>(start + 7 * stride));
+  __m512i lanes =
+      _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(start)),
+                       _mm512_mullo_epi64(_mm512_set1_epi64(static_cast<int64_t>(stride)),
+                                          _mm512_setr_epi64(0, 1, 2, 3, 4, 5, 6, 7)));
   const __m512i laneStep = _mm512_set1_epi64(static_cast<int64_t>(8 * stride));
   int32_t left = frames;
 

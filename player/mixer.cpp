@@ -4,6 +4,7 @@
 // inner loops (mix_kernels.cpp) test nothing but their frame count.
 #include "mixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -84,12 +85,18 @@ struct Segment {
   bool reachesBoundary;
 };
 
-// Frames the voice needs to cover `distance` raw units, rounded up; worked out
-// on the top 56 bits of distance and step.
-uint64_t FramesToCover(int64_t distance, uint64_t step) {
+// Frames the voice needs to cover `distance` raw units, rounded up, when that
+// is at most `frames`; else more than `frames` (then worked out without a
+// division). Worked out on the top 56 bits of distance and step.
+uint64_t FramesToCover(int64_t distance, uint64_t step, int32_t frames) {
   uint64_t divisor = step >> 8;
   if (divisor == 0) divisor = kIdleStepEstimate >> 8;
   const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
+  // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
+  if (static_cast<unsigned __int128>(scaled) >
+      static_cast<unsigned __int128>(divisor) * static_cast<uint32_t>(frames)) {
+    return static_cast<uint64_t>(frames) + 1;
+  }
   return scaled / divisor + (scaled % divisor != 0 ? 1 : 0);
 }
 
@@ -154,7 +161,7 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   }
 
   Segment segment{framesLeft, false};
-  const uint64_t toBoundary = FramesToCover(distance, step);
+  const uint64_t toBoundary = FramesToCover(distance, step, segment.frames);
   if (toBoundary <= static_cast<uint64_t>(segment.frames)) {
     segment.frames = static_cast<int32_t>(toBoundary);
     segment.reachesBoundary = true;
@@ -176,9 +183,16 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
 // was planned for, else plans a new one from the present gains. Gives the ramp
 // length, 0 when no ramp runs.
 int32_t PlanRamp(Voice& voice) {
-  if (voice.rampFramesLeft != 0 && voice.leftVolume == voice.rampTargetLeft &&
-      voice.rightVolume == voice.rampTargetRight) {
-    return voice.rampFramesLeft;
+  if (voice.leftVolume == voice.rampTargetLeft && voice.rightVolume == voice.rampTargetRight) {
+    if (voice.rampFramesLeft != 0) return voice.rampFramesLeft;
+    // Steady at its targets (most voices, most of the time): planning anew
+    // would store what the voice already holds.
+    if (voice.currentLeft == VolumeTimes256(voice.leftVolume) &&
+        voice.currentRight == VolumeTimes256(voice.rightVolume) &&
+        std::bit_cast<uint32_t>(voice.rampStepLeft) == 0 &&
+        std::bit_cast<uint32_t>(voice.rampStepRight) == 0) {
+      return 0;
+    }
   }
   voice.rampTargetLeft = voice.leftVolume;
   voice.rampTargetRight = voice.rightVolume;
