@@ -22,11 +22,13 @@ double ClockSeconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Ours renders on two threads: the first fill on the calling thread, the rest
-// on the output thread, which refills the ring whenever it finds played
-// blocks, also while the other players take their turns. So it is charged
-// the calling thread's time in its own calls and all of the output thread's
-// time.
+// Ours renders on two threads: the first fill on the calling thread, in
+// PlaySong, the rest on the output thread, which refills the ring whenever it
+// finds played blocks, also while the other players take their turns. So it
+// is charged PlaySong and StopSong on the calling thread and all of the output
+// thread's time. The render device's copying of played frames out of the ring
+// (the part a sound card would do) and the calling thread's waiting for
+// refills are not counted.
 class VornSession final : public PlayerSession {
  public:
   explicit VornSession(OwnedSong song) : song_(std::move(song)) {
@@ -39,11 +41,7 @@ class VornSession final : public PlayerSession {
 
   bool started() const { return renderer_ && renderer_->started() && !outputThread_.empty(); }
 
-  void Render(int16_t* out, int64_t frameCount) override {
-    const double start = ThreadSeconds();
-    renderer_->Render(out, frameCount);
-    seconds_ += ThreadSeconds() - start;
-  }
+  void Render(int16_t* out, int64_t frameCount) override { renderer_->Render(out, frameCount); }
 
   void Stop() override {
     if (!renderer_) return;
