@@ -150,8 +150,8 @@ void ReportSpeed(const std::vector<Module>& modules, const Options& options) {
       "Render speed: %.0f s of sound per run, 44100 Hz 16-bit stereo, linear interpolation,\n"
       "%d runs; in each the three players take turns, a second of sound at a time.\n"
       "Realtime factor = seconds of sound per second of processor time (median);\n"
-      "ratios are the medians of the per-run ratios. Ours is charged PlaySong, StopSong\n"
-      "and all of its output thread's time (RenderBlock), the peers their render calls.\n\n",
+      "ratios are the medians of the per-run ratios. Ours is charged PlaySong, RenderBlock\n"
+      "and StopSong, the peers their render calls.\n\n",
       options.seconds, options.repetitions);
   std::printf("%-9s %9s %9s %9s  %12s %9s %12s %11s\n", "module", "vorn", "openmpt", "xmp",
               "vorn/openmpt", "vorn/xmp", "vorn/faster", "worst/fast");

@@ -2,15 +2,15 @@
 
 #include <xmp.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <libopenmpt/libopenmpt.hpp>
-#include <optional>
 #include <sstream>
-#include <string>
 
 #include "byte_file.h"
-#include "song_renderer.h"
-#include "thread_usage.h"
+#include "held_sound_device.h"
+#include "output.h"
 
 namespace {
 
@@ -22,41 +22,66 @@ double ClockSeconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Ours renders on two threads: the first fill on the calling thread, in
-// PlaySong, the rest on the output thread, which refills the ring whenever it
-// finds played blocks, also while the other players take their turns. So it
-// is charged PlaySong and StopSong on the calling thread and all of the output
-// thread's time. The render device's copying of played frames out of the ring
-// (the part a sound card would do) and the calling thread's waiting for
-// refills are not counted.
+// Ours: PlaySong (which renders the whole ring, 2 s of sound, on the calling
+// thread), then RenderBlock called on the calling thread for each block once
+// the one before has been copied out, as a sound card would take it, and
+// StopSong. The output thread is held in its first poll meanwhile
+// (HeldSoundDevice), so it renders nothing and costs nothing: its own cost,
+// polls included, is what the output thread report measures. Charged:
+// PlaySong, RenderBlock and StopSong.
 class VornSession final : public PlayerSession {
  public:
-  explicit VornSession(OwnedSong song) : song_(std::move(song)) {
+  explicit VornSession(OwnedSong song)
+      : song_(std::move(song)), previousDevice_(SetSoundDevice(&device_)) {
     const double start = ThreadSeconds();
-    renderer_.emplace(song_.get());  // PlaySong: the first fill, then the thread starts
+    started_ = PlaySong(song_.get());
     seconds_ += ThreadSeconds() - start;
-    outputThread_ = OutputThreadTask();
+    // The first fill rendered every block of the ring.
+    next_ = outputRing;
+    available_ = ringFrames;
   }
-  ~VornSession() override { Stop(); }
+  ~VornSession() override {
+    Stop();
+    SetSoundDevice(previousDevice_);
+  }
 
-  bool started() const { return renderer_ && renderer_->started() && !outputThread_.empty(); }
+  bool started() const { return started_; }
 
-  void Render(int16_t* out, int64_t frameCount) override { renderer_->Render(out, frameCount); }
+  void Render(int16_t* out, int64_t frameCount) override {
+    while (frameCount > 0) {
+      if (available_ == 0) {
+        next_ = outputRing + int64_t{fillBlock} * blockFrames * 2;
+        const double start = ThreadSeconds();
+        RenderBlock();
+        seconds_ += ThreadSeconds() - start;
+        available_ = blockFrames;
+      }
+      const int64_t frames = std::min<int64_t>(frameCount, available_);
+      std::memcpy(out, next_, static_cast<size_t>(frames) * 4);
+      out += frames * 2;
+      next_ += frames * 2;
+      available_ -= static_cast<int32_t>(frames);
+      frameCount -= frames;
+    }
+  }
 
   void Stop() override {
-    if (!renderer_) return;
-    // The thread's time from its start; what it does after this (its last
-    // poll and its end) is not counted.
-    if (!outputThread_.empty()) seconds_ += RunSeconds(outputThread_);
+    if (!started_) return;
+    // The held poll learns that the block to fill next is playing: nothing to do.
+    device_.Release(uint64_t{static_cast<uint32_t>(fillBlock)} * blockFrames * 4);
     const double start = ThreadSeconds();
-    renderer_.reset();  // StopSong
+    StopSong(song_.get());
     seconds_ += ThreadSeconds() - start;
+    started_ = false;
   }
 
  private:
   OwnedSong song_;
-  std::optional<SongRenderer> renderer_;
-  std::string outputThread_;  // its /proc entry
+  HeldSoundDevice device_;
+  SoundDevice* previousDevice_;
+  bool started_ = false;
+  const int16_t* next_ = nullptr;  // the next frame to copy out of the ring
+  int32_t available_ = 0;          // frames rendered and not yet copied out
 };
 
 class OpenMptSession final : public PlayerSession {
