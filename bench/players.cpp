@@ -48,20 +48,20 @@ class VornSession final : public PlayerSession {
   bool started() const { return started_; }
 
   void Render(int16_t* out, int64_t frameCount) override {
-    while (frameCount > 0) {
-      if (available_ == 0) {
-        next_ = outputRing + int64_t{fillBlock} * blockFrames * 2;
-        const double start = ThreadSeconds();
-        RenderBlock();
-        seconds_ += ThreadSeconds() - start;
-        available_ = blockFrames;
-      }
-      const int64_t frames = std::min<int64_t>(frameCount, available_);
-      std::memcpy(out, next_, static_cast<size_t>(frames) * 4);
-      out += frames * 2;
-      next_ += frames * 2;
-      available_ -= static_cast<int32_t>(frames);
-      frameCount -= frames;
+    CopyOut(out, frameCount);
+    // Every frame rendered so far has been copied out: render the blocks the
+    // rest needs in one go (timed once: reading the processor clock costs as
+    // much as mixing a block), then copy them out.
+    const int64_t blocks = (frameCount + blockFrames - 1) / blockFrames;
+    const int32_t first = fillBlock;
+    const double start = ThreadSeconds();
+    for (int64_t b = 0; b < blocks; ++b) RenderBlock();
+    seconds_ += ThreadSeconds() - start;
+    for (int64_t b = 0; b < blocks; ++b) {
+      next_ =
+          outputRing + int64_t{(first + static_cast<int32_t>(b)) % blockCount} * blockFrames * 2;
+      available_ = blockFrames;
+      CopyOut(out, frameCount);
     }
   }
 
@@ -76,6 +76,17 @@ class VornSession final : public PlayerSession {
   }
 
  private:
+  // Copies rendered frames from next_ on into out, as many as are available
+  // and wanted, moving both on.
+  void CopyOut(int16_t*& out, int64_t& frameCount) {
+    const int64_t frames = std::min<int64_t>(frameCount, available_);
+    std::memcpy(out, next_, static_cast<size_t>(frames) * 4);
+    out += frames * 2;
+    next_ += frames * 2;
+    available_ -= static_cast<int32_t>(frames);
+    frameCount -= frames;
+  }
+
   OwnedSong song_;
   HeldSoundDevice device_;
   SoundDevice* previousDevice_;
