@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick sox x11-utils
+  xvfb xauth imagemagick sox x11-utils fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then

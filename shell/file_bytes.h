@@ -1,0 +1,19 @@
+// Reading an information file from disk.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// True when `path` names a regular file (after following links). A directory,
+// a device or a pipe does not count.
+bool IsExistingFile(const QString& path);
+
+struct FileBytes {
+  bool ok = false;
+  QByteArray bytes;
+  QString error;  // why reading failed, as the system words it
+};
+
+// Reads the whole file. Only regular files are read: a device or a pipe could
+// block the program or never end.
+FileBytes ReadFileBytes(const QString& path);

@@ -1,0 +1,85 @@
+// The read-only text view of the main window: the lines of an information
+// file drawn in code page 437 cells of the embedded pixel font, wrapped at the
+// view's width, with a vertical scroll bar. The text can be selected with the
+// mouse (or Ctrl+A) and copied (Ctrl+C or the context menu) but not edited.
+//
+// The view draws every cell itself from glyph masks instead of handing the text
+// to a text layout engine: cells land on exact whole-pixel positions, box
+// drawing characters of neighbouring cells join, and a file of tens of
+// megabytes (or one with a single endless line) is shown at once.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <string_view>
+
+#include "glyph_masks.h"
+#include "nfo_text.h"
+#include "wrapped_rows.h"
+
+class NfoView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit NfoView(QWidget* parent = nullptr);
+
+  // Replaces all text, scrolls to the top and drops the selection.
+  void SetText(NfoText text);
+  // Replaces all text with `bytes` read as code page 437.
+  void SetText(std::string_view bytes) { SetText(DecodeNfo(bytes)); }
+  void Clear() { SetText(NfoText{}); }
+  const NfoText& Text() const { return text_; }
+
+  QColor BackgroundColor() const { return background_; }
+  void SetBackgroundColor(const QColor& color);
+  QColor TextColor() const { return foreground_; }
+  void SetTextColor(const QColor& color);
+
+  // The layout at the present width and screen scale.
+  const WrappedRows& Rows() const { return rows_; }
+  size_t TopRow() const;
+  // Whole rows that fit in the view.
+  size_t VisibleRows() const;
+  // Device pixels per pixel of the font.
+  int Scale() const;
+
+  bool HasSelection() const { return anchor_ != cursor_; }
+  QString SelectedText() const;
+  void SelectAll();
+  // Puts the selected text on the clipboard, as Unicode with LF line ends.
+  void Copy() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  // Size of the viewport in device pixels.
+  QSize DeviceSize() const;
+  // Redraws the glyphs when the screen scale changed and lays the rows out
+  // again when the number of columns changed, keeping the top line in view.
+  void Relayout(bool keepTop);
+  void UpdateScrollBar();
+  TextPosition PositionAt(QPoint point) const;
+  void DrawCell(int x, int y, uint8_t code, bool selected);
+
+  QByteArray fontData_;
+  GlyphMasks masks_;
+  NfoText text_;
+  WrappedRows rows_;
+  QColor background_{Qt::black};
+  QColor foreground_{Qt::white};
+  TextPosition anchor_;
+  TextPosition cursor_;
+  bool selecting_ = false;
+  QImage frame_;
+};

@@ -1,0 +1,32 @@
+#include "qt_shell_dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+std::optional<QString> QtShellDialogs::ChooseFile(QWidget* parent, const QString& previousFile,
+                                                  const QStringList& filters) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+  if (!previousFile.isEmpty()) {
+    dialog.setDirectory(QFileInfo(previousFile).absolutePath());
+    dialog.selectFile(previousFile);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
+}
+
+std::optional<QColor> QtShellDialogs::ChooseColor(QWidget* parent, const QColor& initial) {
+  const QColor color = QColorDialog::getColor(initial, parent);
+  if (!color.isValid()) return std::nullopt;
+  return color;
+}
+
+void QtShellDialogs::ShowError(QWidget* parent, const QString& text, const QString& title) {
+  QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}

@@ -1,0 +1,107 @@
+// The main window: a read-only text view showing one information file, a
+// status line and the menu of file, colour, music, transparency and help
+// commands. Controls and handlers keep the names they were laid out with.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QString>
+#include <QWidget>
+
+#include "music_front_end.h"
+#include "nfo_view.h"
+#include "shell_dialogs.h"
+
+// The application title: the task-bar name and the caption of the program's
+// own error reports.
+inline constexpr char kApplicationTitle[] = "Vorn.NFO.viewer v1.1 - Coded by Tamsk[Vorn]";
+// The main window's caption ("NF0" with the digit zero).
+inline constexpr char kMainCaption[] = "Vorn NF0 Viewer v1.1";
+inline constexpr char kDefaultFileName[] = "vorn.nfo";
+inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, Down";
+
+// The program's 32 x 32 icon (resource ICON/MAINICON); null when missing.
+QPixmap ProgramIcon();
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Lays the window out and runs FormCreate. `music` may be null while no
+  // player is attached. The dialogs and the music front end must outlive the
+  // window.
+  explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr, QWidget* parent = nullptr);
+  // Runs FormDestroy.
+  ~TForm1() override;
+
+  // Event handlers.
+  void FormCreate();
+  void FormDestroy();
+  void Open2Click();
+  void Close1Click();
+  void Exit1Click();
+  void extColor1Click();
+  void BackgroundColor2Click();
+  void Default1Click();
+  void Enabled1Click();
+  void xm11Click();
+  void xm21Click();
+  void xm31Click();
+  void xm41Click();
+  void xm51Click();
+  void Enabled2Click();
+  void About2Click();
+
+ signals:
+  // The window was closed: the program ends.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Replaces the view's text with the file's bytes; on failure leaves the view
+  // as it was and gives the system's reason.
+  bool LoadFileIntoMemo(const QString& path, QString& error);
+  void LayOut();
+
+  ShellDialogs& dialogs_;
+  MusicFrontEnd* music_;
+
+ public:
+  // Controls, parents declared before their children.
+  QMenuBar MainMenu1{this};
+  QMenu Open1{"&File", this};
+  QAction Open2{"Open", this};
+  QAction Close1{"&Close", this};
+  QAction N2{this};
+  QAction Exit1{"&Exit", this};
+  QMenu Colors1{"&Options", this};
+  QMenu BackgroundColor1{"Color", this};
+  QAction extColor1{"Text", this};
+  QAction BackgroundColor2{"Background", this};
+  QAction N3{this};
+  QAction Default1{"Default", this};
+  QMenu Music1{"Music", this};
+  QAction Enabled1{"Enabled", this};
+  QAction N1{this};
+  QAction xm11{".xm #1", this};
+  QAction xm21{".xm #2", this};
+  QAction xm31{".xm #3", this};
+  QAction xm41{".xm #4", this};
+  QAction xm51{".xm #5", this};
+  QMenu ransparency1{"Transparency", this};
+  QAction Enabled2{"Enabled", this};
+  QMenu About1{"Help", this};
+  QAction About2{"About", this};
+  NfoView Memo1{this};
+  QStatusBar StatusBar1{this};
+  QLabel StatusPanel{kStatusText};
+  TOpenDialog OpenDialog1;
+  TColorDialog ColorDialog1;
+};

@@ -1,0 +1,381 @@
+// The main window: layout, menu, start-up, file and colour commands, shortcuts.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "cp437.h"
+#include "scripted_dialogs.h"
+#include "unit1.h"
+
+namespace {
+
+// The view's text as Unicode, lines joined with LF.
+QString ViewText(const NfoView& view) {
+  const NfoText& text = view.Text();
+  std::u16string all;
+  for (size_t line = 0; line < text.LineCount(); ++line) {
+    if (line > 0) all += u'\n';
+    all += Cp437ToUnicode(text.LineCells(line), text.LineLength(line));
+  }
+  return QString::fromStdU16String(all);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+class RecordingMusic : public MusicFrontEnd {
+ public:
+  QStringList calls;
+  bool PlayResourceSong(const char* name, const char* type) override {
+    // Note what the window's text view holds when the tune starts.
+    QString viewAtStart = "no window";
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TForm1*>(widget)) viewAtStart = ViewText(form->Memo1);
+    }
+    calls << QString("play %1 %2 (view: '%3')").arg(name, type, viewAtStart);
+    return true;
+  }
+  void StopMusic() override { calls << "stop"; }
+};
+
+struct MenuEntry {
+  int depth;
+  QString caption;  // "-" for a separator
+  QString name;
+  QString shortcut;
+  int check;  // -1 not checkable, 0 unchecked, 1 checked
+};
+
+void ListMenu(const QList<QAction*>& actions, int depth, std::vector<MenuEntry>& out) {
+  for (QAction* action : actions) {
+    const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+    const int check = action->isCheckable() ? (action->isChecked() ? 1 : 0) : -1;
+    out.push_back({depth, action->isSeparator() ? "-" : action->text(), name,
+                   action->shortcut().toString(), check});
+    if (action->menu()) ListMenu(action->menu()->actions(), depth + 1, out);
+  }
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+
+  QString Path(const QString& name) const { return dir_->filePath(name); }
+
+ private slots:
+  // Each test runs in an empty working directory of its own.
+  void init() {
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+  void cleanup() {
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void LaysOutTheWindow() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    QCOMPARE(form.objectName(), QString("Form1"));
+    QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1"));
+    QCOMPARE(form.pos(), QPoint(146, 117));
+    const int menuHeight = form.MainMenu1.height();
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.size(), QSize(536, menuHeight + 377));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.Memo1.geometry(), QRect(0, menuHeight, 537, 361));
+    QCOMPARE(form.StatusBar1.geometry(), QRect(0, menuHeight + 377 - 19, 536, 19));
+    QCOMPARE(form.StatusPanel.text(), QString("NFO Text Controls: PageUp, PageDown, Up, Down"));
+    QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::black));
+    QCOMPARE(form.Memo1.TextColor(), QColor(Qt::white));
+    QCOMPARE(form.findChild<NfoView*>("Memo1"), &form.Memo1);
+    QCOMPARE(ProgramIcon().size(), QSize(32, 32));
+    QVERIFY(!form.windowIcon().isNull());
+  }
+
+  void HasTheWholeMenu() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    std::vector<MenuEntry> menu;
+    ListMenu(form.MainMenu1.actions(), 0, menu);
+    const std::vector<MenuEntry> expected = {
+        {0, "&File", "Open1", "", -1},
+        {1, "Open", "Open2", "Ctrl+O", -1},
+        {1, "&Close", "Close1", "Ctrl+W", -1},
+        {1, "-", "N2", "", -1},
+        {1, "&Exit", "Exit1", "Ctrl+X", -1},
+        {0, "&Options", "Colors1", "", -1},
+        {1, "Color", "BackgroundColor1", "", -1},
+        {2, "Text", "extColor1", "", -1},
+        {2, "Background", "BackgroundColor2", "", -1},
+        {2, "-", "N3", "", -1},
+        {2, "Default", "Default1", "", -1},
+        {1, "Music", "Music1", "", -1},
+        {2, "Enabled", "Enabled1", "", 1},
+        {2, "-", "N1", "", -1},
+        {2, ".xm #1", "xm11", "", -1},
+        {2, ".xm #2", "xm21", "", -1},
+        {2, ".xm #3", "xm31", "", -1},
+        {2, ".xm #4", "xm41", "", -1},
+        {2, ".xm #5", "xm51", "", -1},
+        {1, "Transparency", "ransparency1", "", -1},
+        {2, "Enabled", "Enabled2", "", 0},
+        {0, "Help", "About1", "", -1},
+        {1, "About", "About2", "F1", -1},
+    };
+    QCOMPARE(menu.size(), expected.size());
+    for (size_t i = 0; i < menu.size(); ++i) {
+      const QString where = expected[i].name;
+      QVERIFY2(menu[i].depth == expected[i].depth, qPrintable(where));
+      QCOMPARE(menu[i].caption, expected[i].caption);
+      QCOMPARE(menu[i].name, expected[i].name);
+      QCOMPARE(menu[i].shortcut, expected[i].shortcut);
+      QVERIFY2(menu[i].check == expected[i].check, qPrintable(where));
+    }
+  }
+
+  void CheckMarksToggleOnClick() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Enabled1.trigger();
+    QVERIFY(!form.Enabled1.isChecked());
+    form.Enabled1.trigger();
+    QVERIFY(form.Enabled1.isChecked());
+    form.Enabled2.trigger();
+    QVERIFY(form.Enabled2.isChecked());
+  }
+
+  void ShowsTheDefaultFile_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("no vorn.nfo") << "none"
+                                 << "Unable to find vorn.nfo!" << false;
+    QTest::newRow("vorn.nfo") << "file"
+                              << "╔═╗\n║█║\n╚═╝\n"
+                              << false;
+    QTest::newRow("directory named vorn.nfo") << "directory"
+                                              << "Unable to find vorn.nfo!" << false;
+    QTest::newRow("dangling link") << "dangling"
+                                   << "Unable to find vorn.nfo!" << false;
+    QTest::newRow("read fails") << "read error"
+                                << "" << true;
+    QTest::newRow("no read permission") << "no permission"
+                                        << "" << true;
+  }
+  void ShowsTheDefaultFile() {
+    QFETCH(QString, setup);
+    QFETCH(QString, view);
+    QFETCH(bool, error);
+    if (setup == "file") WriteFile("vorn.nfo", "\xC9\xCD\xBB\r\n\xBA\xDB\xBA\r\n\xC8\xCD\xBC\r\n");
+    if (setup == "directory") QVERIFY(QDir().mkdir("vorn.nfo"));
+    if (setup == "dangling") QVERIFY(QFile::link(Path("gone.nfo"), "vorn.nfo"));
+    // An existing regular file whose reading fails, even for root.
+    if (setup == "read error") QVERIFY(QFile::link("/proc/self/mem", "vorn.nfo"));
+    if (setup == "no permission") {
+      if (geteuid() == 0) QSKIP("root reads any file");
+      WriteFile("vorn.nfo", "secret");
+      QVERIFY(QFile::setPermissions("vorn.nfo", QFileDevice::WriteOwner));
+    }
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    QCOMPARE(ViewText(form.Memo1), view);
+    QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1"));
+    QCOMPARE(dialogs.errors.size(), size_t(error ? 1 : 0));
+    if (error) {
+      QCOMPARE(dialogs.errors[0].title, QString("Vorn.NFO.viewer v1.1 - Coded by Tamsk[Vorn]"));
+      QVERIFY2(dialogs.errors[0].text.contains(Path("vorn.nfo")),
+               qPrintable(dialogs.errors[0].text));
+    }
+  }
+
+  // The first tune starts before the default file is read, and stops when the
+  // window is destroyed.
+  void StartsAndStopsTheMusic() {
+    WriteFile("vorn.nfo", "art");
+    ScriptedDialogs dialogs;
+    RecordingMusic music;
+    {
+      TForm1 form(dialogs, &music);
+      QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD (view: '')"});
+      QCOMPARE(ViewText(form.Memo1), QString("art"));
+    }
+    QCOMPARE(music.calls.size(), 2);
+    QCOMPARE(music.calls[1], QString("stop"));
+  }
+
+  void OpenCancelledBeforeAnyFile() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1 - "));
+    QCOMPARE(ViewText(form.Memo1), QString("Unable to find vorn.nfo!"));
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(dialogs.fileQuestions.size(), size_t{1});
+    QCOMPARE(dialogs.fileQuestions[0].previousFile, QString());
+    QCOMPARE(dialogs.fileQuestions[0].filters,
+             QStringList({".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"}));
+  }
+
+  // Open, Close, then Open and Cancel: the last confirmed file is read again
+  // from disk, as it is now; once it is gone, the view is empty and an error
+  // is shown.
+  void OpenCloseAndReopen() {
+    const QString file = Path("first.nfo");
+    WriteFile(file, "one\r\ntwo");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    const QString caption = "Vorn NF0 Viewer v1.1 - " + file;
+
+    dialogs.fileAnswers = {file};
+    form.Open2.trigger();
+    QCOMPARE(form.windowTitle(), caption);
+    QCOMPARE(ViewText(form.Memo1), QString("one\ntwo"));
+
+    form.Close1.trigger();
+    QCOMPARE(ViewText(form.Memo1), QString());
+    QCOMPARE(form.windowTitle(), caption);
+
+    WriteFile(file, "changed \xB0\xB1\xB2");
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(dialogs.fileQuestions.back().previousFile, file);
+    QCOMPARE(form.windowTitle(), caption);
+    QCOMPARE(ViewText(form.Memo1), QString("changed ░▒▓"));
+    QVERIFY(dialogs.errors.empty());
+
+    QVERIFY(QFile::remove(file));
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(form.windowTitle(), caption);
+    QCOMPARE(ViewText(form.Memo1), QString());
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(dialogs.errors[0].title, QString("Error"));
+    QCOMPARE(dialogs.unscripted, 0);
+  }
+
+  void OpensAnyFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("spaces and non-ASCII") << "rel ä ö 日本.diz" << QByteArray("\xDB ok") << "█ ok";
+    QTest::newRow("empty file") << "empty.nfo" << QByteArray() << "";
+    QTest::newRow("binary") << "binary.bin" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
+  }
+  void OpensAnyFile() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, view);
+    WriteFile(Path(name), bytes);
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.fileAnswers = {Path(name)};
+    form.Open2.trigger();
+    QCOMPARE(ViewText(form.Memo1), view);
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + Path(name));
+    QVERIFY(dialogs.errors.empty());
+  }
+
+  void ReportsFilesThatCannotBeOpened_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "missing.nfo";
+    QTest::newRow("directory") << "folder.nfo";
+    QTest::newRow("read fails") << "mem.nfo";
+    QTest::newRow("pipe") << "pipe.nfo";
+  }
+  void ReportsFilesThatCannotBeOpened() {
+    QFETCH(QString, name);
+    QVERIFY(QDir().mkdir("folder.nfo"));
+    QVERIFY(QFile::link("/proc/self/mem", "mem.nfo"));
+    QCOMPARE(mkfifo("pipe.nfo", 0600), 0);
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.fileAnswers = {Path(name)};
+    form.Open2.trigger();
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + Path(name));
+    QCOMPARE(ViewText(form.Memo1), QString());
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+  }
+
+  // One colour dialog serves Text and Background: it opens on the colour last
+  // confirmed in either. Cancel changes nothing; Default leaves the dialog's
+  // colour alone.
+  void SharesOneColourDialog() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.colorAnswers = {QColor(Qt::red), std::nullopt, QColor(Qt::blue), std::nullopt};
+
+    form.extColor1.trigger();
+    QCOMPARE(form.Memo1.TextColor(), QColor(Qt::red));
+    QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::black));
+
+    form.BackgroundColor2.trigger();  // cancelled
+    QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::black));
+
+    form.BackgroundColor2.trigger();
+    QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::blue));
+    QCOMPARE(form.Memo1.TextColor(), QColor(Qt::red));
+
+    form.Default1.trigger();
+    QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::black));
+    QCOMPARE(form.Memo1.TextColor(), QColor(Qt::white));
+
+    form.extColor1.trigger();  // cancelled
+    QCOMPARE(form.Memo1.TextColor(), QColor(Qt::white));
+    const std::vector<QColor> openedOn = {Qt::black, Qt::red, Qt::red, Qt::blue};
+    QCOMPARE(dialogs.colorQuestions, openedOn);
+  }
+
+  // The menu shortcuts work while the text view has the keyboard; Ctrl+X
+  // closes the window, which ends the program.
+  void ShortcutsReachTheMenuFromTheView() {
+    const QString file = Path("a.nfo");
+    WriteFile(file, "text");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), &form.Memo1);
+
+    dialogs.fileAnswers = {file};
+    QTest::keyClick(&form.Memo1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(ViewText(form.Memo1), QString("text"));
+
+    QTest::keyClick(&form.Memo1, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(ViewText(form.Memo1), QString());
+
+    QSignalSpy about(&form.About2, &QAction::triggered);
+    QTest::keyClick(&form.Memo1, Qt::Key_F1);
+    QCOMPARE(about.count(), 1);
+
+    QSignalSpy closed(&form, &TForm1::Closed);
+    QTest::keyClick(&form.Memo1, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!form.isVisible());
+  }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

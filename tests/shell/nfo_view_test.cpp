@@ -1,0 +1,204 @@
+// The text view: layout at its width, drawing, scrolling, selection and copy.
+// Run at several screen scales (QT_SCALE_FACTOR) by CTest.
+#include "nfo_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+
+#include "glyph_masks.h"
+
+namespace {
+
+QImage Grab(NfoView& view) {
+  return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+}  // namespace
+
+class NfoViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // A view the size of the main window's, shown.
+  void Show(NfoView& view) {
+    view.resize(537, 361);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+  }
+
+ private slots:
+  void UsesWholeDevicePixelsPerFontPixel() {
+    NfoView view;
+    Show(view);
+    const qreal ratio = view.devicePixelRatioF();
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    if (!factor.isEmpty()) QCOMPARE(ratio, factor.toDouble());
+    QCOMPARE(view.Scale(), std::max(1, static_cast<int>(ratio)));
+  }
+
+  // An 80-column line fits the view beside its scroll bar: one row.
+  void FitsEightyColumns() {
+    NfoView view;
+    Show(view);
+    view.SetText(Repeat("\xCD", 80));
+    QVERIFY(view.Rows().Columns() >= 80);
+    QCOMPARE(view.Rows().RowCount(), size_t{1});
+  }
+
+  void WrapsLongLinesAtTheViewWidth() {
+    NfoView view;
+    Show(view);
+    view.SetText(std::string(1000, 'x') + "\r\nend");
+    const size_t columns = view.Rows().Columns();
+    QCOMPARE(view.Rows().RowCount(), (1000 + columns - 1) / columns + 1);
+    QCOMPARE(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+
+  // Only the background and text colours appear, every glyph pixel a whole
+  // square of device pixels: nothing is smoothed at any screen scale.
+  void DrawsCrispCellsInTheTwoColours() {
+    NfoView view;
+    Show(view);
+    view.SetText("\xDB\xDB\xB0\xB1\xB2 A\xC9\xCD\xBB\r\n\xDB\xDB");
+    view.SetBackgroundColor(QColor(0, 0, 128));
+    view.SetTextColor(QColor(255, 255, 0));
+    const QImage image = Grab(view);
+    const int scale = view.Scale();
+    const int cellWidth = kCellWidth * scale;
+    const int cellHeight = kCellHeight * scale;
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+        QVERIFY2(pixel == 0x000080 || pixel == 0xFFFF00,
+                 qPrintable(QString("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 6, 16)));
+        if (pixel == 0xFFFF00) ++ink;
+      }
+    }
+    QVERIFY(ink > 0);
+    // The two full blocks of both rows form one solid rectangle.
+    for (int y = 0; y < 2 * cellHeight; ++y) {
+      for (int x = 0; x < 2 * cellWidth; ++x) QCOMPARE(image.pixel(x, y) & 0xFFFFFF, 0xFFFF00u);
+    }
+    QCOMPARE(image.pixel(2 * cellWidth, cellHeight) & 0xFFFFFF, 0x000080u);
+    // The light shade is a pattern of whole font pixels.
+    for (int y = 0; y < cellHeight; y += scale) {
+      for (int x = 2 * cellWidth; x < 3 * cellWidth; x += scale) {
+        const QRgb corner = image.pixel(x, y);
+        for (int dy = 0; dy < scale; ++dy) {
+          for (int dx = 0; dx < scale; ++dx) QCOMPARE(image.pixel(x + dx, y + dy), corner);
+        }
+      }
+    }
+  }
+
+  void KeysScrollTheText() {
+    NfoView view;
+    Show(view);
+    std::string text;
+    for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + "\r\n";
+    view.SetText(text);
+    const size_t page = view.VisibleRows();
+    QVERIFY(page >= 10);
+    QCOMPARE(view.TopRow(), size_t{0});
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.TopRow(), page);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.TopRow(), page + 1);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(view.TopRow(), page - 1);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QCOMPARE(view.TopRow(), size_t{0});
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.TopRow(), view.Rows().RowCount() - page);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.TopRow(), view.Rows().RowCount() - page);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QCOMPARE(view.TopRow(), size_t{0});
+  }
+
+  void NewTextStartsAtTheTop() {
+    NfoView view;
+    Show(view);
+    view.SetText(Repeat("x\n", 500));
+    view.verticalScrollBar()->setValue(300);
+    view.SetText("short");
+    QCOMPARE(view.TopRow(), size_t{0});
+    QCOMPARE(view.Rows().RowCount(), size_t{1});
+  }
+
+  // Select all and copy: the clipboard gets the glyphs as Unicode.
+  void CopiesTheSelectionAsUnicode() {
+    NfoView view;
+    Show(view);
+    view.SetText("\xC9\xCD\xBB\r\n\xBA\x01\tx\r\n\xC8\xCD\xBC");
+    QVERIFY(!view.HasSelection());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("╔═╗\n║☺      x\n╚═╝"));
+  }
+
+  // A drag with the mouse selects from the press to the release, over rows.
+  void SelectsWithTheMouse() {
+    NfoView view;
+    Show(view);
+    view.SetText("abcdef\r\nghijkl\r\nmnopqr");
+    const qreal ratio = view.devicePixelRatioF();
+    const auto cell = [&](int column, int row) {
+      // The left edge of a cell, half-way down its row, in widget pixels.
+      return QPoint(static_cast<int>(column * kCellWidth * view.Scale() / ratio),
+                    static_cast<int>((row + 0.5) * kCellHeight * view.Scale() / ratio));
+    };
+    QWidget* area = view.viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, cell(2, 0));
+    QTest::mouseMove(area, cell(3, 1));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, cell(3, 1));
+    QCOMPARE(view.SelectedText(), QString("cdef\nghi"));
+    // The selected cells are drawn inverted.
+    const QImage image = Grab(view);
+    const int x = 2 * kCellWidth * view.Scale();
+    QCOMPARE(image.pixel(x, 0) & 0xFFFFFF, 0xFFFFFFu);
+    // Shift extends the selection from the same anchor.
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
+    QCOMPARE(view.SelectedText(), QString("cdef\nghijkl\nm"));
+  }
+
+  // Ctrl+X is not the view's: a shortcut of the window may take it.
+  void LeavesOtherKeysAlone() {
+    NfoView view;
+    Show(view);
+    QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, "x");
+    QApplication::sendEvent(&view, &cut);
+    QVERIFY(!cut.isAccepted());
+  }
+
+  // A huge file with one endless line: laid out at once, and its last row
+  // can be shown.
+  void ShowsOneHugeLine() {
+    NfoView view;
+    Show(view);
+    const size_t size = 8 * 1000 * 1000;
+    view.SetText(std::string(size, '\xB1'));
+    const size_t columns = view.Rows().Columns();
+    QCOMPARE(view.Rows().RowCount(), (size + columns - 1) / columns);
+    QTest::keyClick(&view, Qt::Key_End);
+    const ScreenRow last = view.Rows().RowAt(view.Text(), view.Rows().RowCount() - 1);
+    QCOMPARE(last.offset + last.length, size);
+    QVERIFY(!Grab(view).isNull());
+  }
+};
+
+QTEST_MAIN(NfoViewTest)
+#include "nfo_view_test.moc"

@@ -1,0 +1,56 @@
+// Dialogs that answer from a script and record how they were asked, so the
+// window's commands can be tested without a modal dialog.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "shell_dialogs.h"
+
+class ScriptedDialogs : public ShellDialogs {
+ public:
+  struct FileQuestion {
+    QString previousFile;
+    QStringList filters;
+  };
+  struct Message {
+    QString text;
+    QString title;
+  };
+
+  // Answers given in turn; an unscripted question is answered with a cancel
+  // and counted.
+  std::deque<std::optional<QString>> fileAnswers;
+  std::deque<std::optional<QColor>> colorAnswers;
+
+  std::vector<FileQuestion> fileQuestions;
+  std::vector<QColor> colorQuestions;  // the colour each dialog opened on
+  std::vector<Message> errors;
+  int unscripted = 0;
+
+  std::optional<QString> ChooseFile(QWidget*, const QString& previousFile,
+                                    const QStringList& filters) override {
+    fileQuestions.push_back({previousFile, filters});
+    return Next(fileAnswers);
+  }
+  std::optional<QColor> ChooseColor(QWidget*, const QColor& initial) override {
+    colorQuestions.push_back(initial);
+    return Next(colorAnswers);
+  }
+  void ShowError(QWidget*, const QString& text, const QString& title) override {
+    errors.push_back({text, title});
+  }
+
+ private:
+  template <typename T>
+  std::optional<T> Next(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) {
+      ++unscripted;
+      return std::nullopt;
+    }
+    std::optional<T> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
