@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize test-tsan clean
+.PHONY: all deps build run test test-release test-sanitize test-tsan bench clean
 
 all: build
 
@@ -40,6 +40,15 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 
 # The whole suite: the thread-sanitizer build, the address/UB-sanitizer build, then the release build.
 test: test-tsan test-sanitize test-release
+
+# Our player against libopenmpt and libxmp (installed here), instruction
+# counts under callgrind, start-up and playing costs, and the viewer's start-up
+# time and memory. Run it on an otherwise quiet machine where possible.
+bench:
+	VORN_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target compare
+	SDL_AUDIODRIVER=dummy ./$(BUILD)/bench/compare
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

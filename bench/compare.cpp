@@ -12,12 +12,14 @@
 // (RenderBlock, openmpt::module::read_interleaved_stereo, xmp_play_buffer),
 // counted by callgrind in a child run of this program.
 //
-// Then the start-up and playing costs: PlaySong's first fill of the ring, and
-// the output thread's share of a core while songs play through the system
-// sound device (run with SDL_AUDIODRIVER=dummy where there is no sound card).
+// Then the start-up and playing costs: PlaySong's first fill of the ring, the
+// output thread's share of a core while songs play through the system sound
+// device (run with SDL_AUDIODRIVER=dummy where there is no sound card), and
+// the viewer's own start-up time and peak memory (viewer_usage.h).
 //
 //   compare [--seconds S] [--repetitions N] [--no-instructions]
 //           [--instruction-seconds S] [--play-seconds S] [--only NAME]
+//           [--viewer PATH]
 //   compare --render PLAYER MODULE SECONDS     (one render, for callgrind)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +43,7 @@
 #include "resource_store.h"
 #include "sound_device.h"
 #include "thread_usage.h"
+#include "viewer_usage.h"
 
 namespace {
 
@@ -95,7 +98,8 @@ struct Options {
   bool instructions = true;
   double instructionSeconds = 60;
   double playSeconds = 10;
-  std::string only;  // one module by name, or all
+  std::string only;                  // one module by name, or all
+  std::string viewer = VORN_VIEWER;  // "" when this build has none
 };
 
 // ---- Render speed -------------------------------------------------------
@@ -377,6 +381,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.playSeconds = std::atof(argv[++i]);
     } else if (argument == "--only" && hasValue) {
       options.only = argv[++i];
+    } else if (argument == "--viewer" && hasValue) {
+      options.viewer = argv[++i];
     } else {
       return false;
     }
@@ -395,7 +401,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: compare [--seconds S] [--repetitions N] [--no-instructions]\n"
-                 "               [--instruction-seconds S] [--play-seconds S] [--only MODULE]\n");
+                 "               [--instruction-seconds S] [--play-seconds S] [--only MODULE]\n"
+                 "               [--viewer PATH]\n");
     return 2;
   }
   if (!options.only.empty()) {
@@ -410,5 +417,6 @@ int main(int argc, char** argv) {
   ReportSpeed(modules, options);
   if (options.instructions) ReportInstructions(modules, options);
   ReportPlaying(modules, options);
+  if (options.only.empty()) ReportViewer(options.viewer, VORN_SOURCE_DIR, options.playSeconds);
   return 0;
 }

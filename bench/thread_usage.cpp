@@ -5,11 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-std::string OutputThreadTask() {
+std::string OutputThreadTask(const std::string& process) {
+  const std::string directory = "/proc/" + process + "/task/";
   std::string found;
-  if (DIR* tasks = opendir("/proc/self/task")) {
+  if (DIR* tasks = opendir(directory.c_str())) {
     while (const dirent* entry = readdir(tasks)) {
-      const std::string task = std::string("/proc/self/task/") + entry->d_name;
+      const std::string task = directory + entry->d_name;
       std::string name;
       std::getline(std::ifstream(task + "/comm"), name);
       if (name == "vorn-output") found = task;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// The /proc directory of this process's thread named "vorn-output", or ""
-// when there is none.
-std::string OutputThreadTask();
+// The /proc directory of the thread named "vorn-output" of a process ("self"
+// or a process id), or "" when there is none.
+std::string OutputThreadTask(const std::string& process = "self");
 
 // Seconds the thread has run on a processor (first field of schedstat).
 double RunSeconds(const std::string& task);

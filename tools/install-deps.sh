@@ -10,8 +10,10 @@ packages=(
   xvfb xauth imagemagick sox x11-utils fonts-dejavu-core
   clang libclang-rt-14-dev
 )
+# make bench: the peer players, callgrind, and X Damage for timing the
+# viewer's first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev valgrind)
+  packages+=(libopenmpt-dev libxmp-dev valgrind libxdamage-dev)
 fi
 
 missing=()
