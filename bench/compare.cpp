@@ -21,6 +21,7 @@
 //           [--instruction-seconds S] [--play-seconds S] [--only NAME]
 //           [--viewer PATH]
 //   compare --render PLAYER MODULE SECONDS     (one render, for callgrind)
+//   compare --write-modules DIRECTORY          (the modules as .xm files)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -393,9 +394,27 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
+// Writes each module as NAME.xm into a directory, to play them elsewhere.
+int WriteModules(const std::vector<Module>& modules, const char* directory) {
+  for (const Module& module : modules) {
+    const std::string path = std::string(directory) + "/" + module.name + ".xm";
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(module.bytes.data()),
+               static_cast<std::streamsize>(module.bytes.size()));
+    if (!file) {
+      std::fprintf(stderr, "compare: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   std::vector<Module> modules = AllModules();
   if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderOnce(modules, argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--write-modules") == 0) {
+    return WriteModules(modules, argv[2]);
+  }
 
   Options options;
   if (!ParseOptions(argc, argv, options)) {

@@ -1,9 +1,9 @@
 // Per-frame inner loops of the voice mixer, and of the conversion of its float
 // frames to 16-bit ones, in versions for several instruction sets.
 //
-// Each mixing loop mixes `frames` frames of
-// one voice into `out` (interleaved left/right floats), reading 16-bit frames of
-// `data` at a 32.32 fixed-point position. Per frame:
+// Each mixing loop mixes `frames` frames of one voice into `out` (interleaved
+// left/right floats), reading 16-bit frames of `data` at a 32.32 fixed-point
+// position. Per frame:
 //   w = (fraction >> 1) * 2^-31                      (double)
 //   v = d[i] + w * (d[i+1] - d[i])                   (double)
 //   out.left  = float(out.left  + v * leftGain)      (double sum, stored as float)
