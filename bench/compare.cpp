@@ -95,7 +95,7 @@ double Median(std::vector<double> values) {
 
 struct Options {
   double seconds = 60;
-  int repetitions = 5;
+  int repetitions = 9;
   bool instructions = true;
   double instructionSeconds = 60;
   double playSeconds = 10;
@@ -417,12 +417,14 @@ int main(int argc, char** argv) {
   }
 
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
+  const bool help = argc > 1 && (std::strcmp(argv[1], "--help") == 0);
+  if (help || !ParseOptions(argc, argv, options)) {
+    std::fprintf(help ? stdout : stderr,
                  "usage: compare [--seconds S] [--repetitions N] [--no-instructions]\n"
                  "               [--instruction-seconds S] [--play-seconds S] [--only MODULE]\n"
-                 "               [--viewer PATH]\n");
-    return 2;
+                 "               [--viewer PATH]\n"
+                 "       compare --write-modules DIRECTORY\n");
+    return help ? 0 : 2;
   }
   if (!options.only.empty()) {
     const Module* module = FindModule(modules, options.only);
