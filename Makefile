@@ -2,9 +2,13 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs for `make fuzz`; `make test` runs a short round.
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize test-tsan bench clean
+.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -38,8 +42,23 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L threads -j $(JOBS)
 
-# The whole suite: the thread-sanitizer build, the address/UB-sanitizer build, then the release build.
-test: test-tsan test-sanitize test-release
+# Fuzz targets: a clang build with libFuzzer, AddressSanitizer and UBSan.
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_FUZZ=ON
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+# Runs each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=1800).
+fuzz: fuzz-build
+	tools/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test-fuzz: fuzz-build
+	tools/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+
+# The whole suite: the thread-sanitizer build, the address/UB-sanitizer build,
+# a short fuzz round, then the release build.
+test: test-tsan test-sanitize test-fuzz test-release
 
 # Our player against libopenmpt and libxmp (installed here), instruction
 # counts under callgrind, start-up and playing costs, and the viewer's start-up
@@ -51,4 +70,4 @@ bench:
 	SDL_AUDIODRIVER=dummy ./$(BUILD)/bench/compare
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -8,7 +8,7 @@ void RenderSoundDevice::Start(const int16_t* ring, uint32_t byteCount) {
   ring_ = ring;
   ringFrames_ = byteCount / 4;
   position_ = 0;
-  bytesPlayed_.store(0);
+  bytesPlayed_.store(countOrigin_);
 }
 
 uint64_t RenderSoundDevice::BytesPlayed() {

@@ -10,6 +10,12 @@
 
 class RenderSoundDevice final : public SoundDevice {
  public:
+  // countOrigin: the count of bytes played that Start sets, instead of 0. It
+  // stands for a device that has already played that long, so that long runs
+  // (past 2^32 bytes, about 6.8 hours) can be checked in seconds. A whole
+  // number of rings keeps the count in step with the position in the ring.
+  explicit RenderSoundDevice(uint64_t countOrigin = 0) : countOrigin_(countOrigin) {}
+
   bool Open(int32_t frameRate) override;
   void Start(const int16_t* ring, uint32_t byteCount) override;
   uint64_t BytesPlayed() override;
@@ -21,7 +27,7 @@ class RenderSoundDevice final : public SoundDevice {
   // played. Does nothing before Start or after Reset.
   void Play(int16_t* out, uint32_t frameCount);
 
-  // Frames played since Start.
+  // Frames played since Start, plus the count origin's.
   uint64_t FramesPlayed() const;
 
   // Waits until the output thread has asked for the play position twice
@@ -30,6 +36,7 @@ class RenderSoundDevice final : public SoundDevice {
   void AwaitRefill() const;
 
  private:
+  const uint64_t countOrigin_;
   const int16_t* ring_ = nullptr;
   uint32_t ringFrames_ = 0;
   uint32_t position_ = 0;  // frame of the ring played next

@@ -14,6 +14,10 @@ namespace {
 class SdlSoundDevice final : public SoundDevice {
  public:
   bool Open(int32_t frameRate) override {
+    // SDL's audio brings up its event queue, which would otherwise catch
+    // SIGINT and SIGTERM and turn them into quit events that nobody reads:
+    // the program could then no longer be interrupted or terminated.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = frameRate;

@@ -2,8 +2,11 @@
 
 #include "output.h"
 
-SongRenderer::SongRenderer(Song* song)
-    : song_(song), previousDevice_(SetSoundDevice(&device_)), started_(PlaySong(song)) {
+SongRenderer::SongRenderer(Song* song, uint64_t countOrigin)
+    : song_(song),
+      device_(countOrigin),
+      previousDevice_(SetSoundDevice(&device_)),
+      started_(PlaySong(song)) {
   // The first fill has rendered the whole ring.
   if (started_) freshEnd_ = FreshEnd();
 }

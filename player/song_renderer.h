@@ -12,8 +12,9 @@
 class SongRenderer {
  public:
   // Installs a render device and starts the song on it (restarting it from
-  // its first order if it was playing).
-  explicit SongRenderer(Song* song);
+  // its first order if it was playing). countOrigin is the device's count of
+  // bytes played at the start (see RenderSoundDevice).
+  explicit SongRenderer(Song* song, uint64_t countOrigin = 0);
   // Stops the song and puts back the device that was installed before.
   ~SongRenderer();
   SongRenderer(const SongRenderer&) = delete;

@@ -1,7 +1,13 @@
 #include "file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 bool IsExistingFile(const QString& path) {
@@ -11,16 +17,25 @@ bool IsExistingFile(const QString& path) {
 
 FileBytes ReadFileBytes(const QString& path) {
   FileBytes result;
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile()) {
-    // Checked before opening: opening a pipe waits for a writer.
-    result.error =
-        info.isDir() ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+  // Opened without waiting, then checked: opening a pipe would wait for a
+  // writer, and a path that was a regular file when it was looked at may name
+  // a pipe by the time it is opened. Only what was actually opened counts.
+  const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) {
+    result.error = QString::fromLocal8Bit(std::strerror(errno));
     return result;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    result.error = S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory")
+                                           : QStringLiteral("Not a regular file");
+    ::close(handle);
+    return result;
+  }
+  QFile file;
+  if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     result.error = file.errorString();
+    ::close(handle);
     return result;
   }
   try {

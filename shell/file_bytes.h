@@ -15,5 +15,6 @@ struct FileBytes {
 };
 
 // Reads the whole file. Only regular files are read: a device or a pipe could
-// block the program or never end.
+// block the program or never end. Opening never waits, even when the path
+// turns into a pipe between a look at it and the read.
 FileBytes ReadFileBytes(const QString& path);

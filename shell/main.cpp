@@ -1,9 +1,13 @@
-// Start-up: the application title, the main window, then the event loop until
-// the main window closes.
+// Start-up: the application title, the main window (which starts the first
+// tune and opens the default file, or the file named on the command line),
+// the about window, then the event loop until the main window closes.
 #include <QApplication>
 
+#include "player_music.h"
 #include "qt_shell_dialogs.h"
+#include "start_file.h"
 #include "unit1.h"
+#include "unit3.h"
 
 int main(int argc, char** argv) {
   // Whole-number screen scales only, so that the pixel art is never blurred.
@@ -13,8 +17,14 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
 
   QtShellDialogs dialogs;
-  TForm1 Form1(dialogs);
+  PlayerMusic music;
+  TForm1 Form1(dialogs, &music, StartFileArgument(QApplication::arguments()));
   QObject::connect(&Form1, &TForm1::Closed, &app, &QApplication::quit);
+  // The about window is shown as soon as it is created; the main window is
+  // shown after it, on top.
+  TForm3 Form3;
+  Form1.SetAboutWindow(&Form3);
+  Form3.show();
   Form1.show();
   return QApplication::exec();
 }

@@ -1,14 +1,20 @@
 #include "unit1.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QUrl>
 #include <new>
 
 #include "file_bytes.h"
 #include "resource_store.h"
+#include "transparent.h"
+#include "unit3.h"
 
 namespace {
 
@@ -19,6 +25,20 @@ constexpr int kMemoWidth = 537;   // one pixel wider than the client area
 constexpr int kMemoHeight = 361;  // its lowest 3 pixels lie under the status bar
 constexpr int kStatusBarHeight = 19;
 
+// Window opacity while Options > Transparency > Enabled is checked.
+constexpr uint8_t kTransparentAlpha = 190;
+
+// The file a drag carries when it is one local file (the first of several),
+// as an absolute path; empty otherwise. Folders are not taken.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return QString();
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return QString();
+  const QFileInfo file(url.toLocalFile());
+  if (file.isDir()) return QString();
+  return file.absoluteFilePath();
+}
+
 }  // namespace
 
 QPixmap ProgramIcon() {
@@ -28,8 +48,9 @@ QPixmap ProgramIcon() {
   return icon;
 }
 
-TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), music_(music) {
+TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
+               QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), music_(music), startFile_(startFile) {
   LayOut();
   FormCreate();
 }
@@ -141,6 +162,8 @@ void TForm1::LayOut() {
   // offered, as the file system tells them apart.
   OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
 
+  setAcceptDrops(true);
+
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
   Memo1.setFocus();
@@ -151,8 +174,14 @@ void TForm1::FormCreate() {
   // Left edge 146, top unchanged. The outer width of 544 is the 536-pixel
   // client area plus the frame, which the window manager draws here.
   move(146, y());
+  // The first tune starts before any file is read. A tune that cannot start
+  // leaves the viewer silent, and nothing is said.
   if (music_ != nullptr) music_->PlayResourceSong("MUSIC1", "XMMOD");
-  if (IsExistingFile(kDefaultFileName)) {
+  if (!startFile_.isEmpty()) {
+    // A file named on the command line is opened as the open dialog would.
+    OpenDialog1.FileName = QFileInfo(startFile_).absoluteFilePath();
+    ShowChosenFile();
+  } else if (IsExistingFile(kDefaultFileName)) {
     QString error;
     if (!LoadFileIntoMemo(kDefaultFileName, error)) {
       Memo1.Clear();
@@ -167,6 +196,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
+  // No sound outlives the window: the player's thread ends and its song is
+  // freed here.
   if (music_ != nullptr) music_->StopMusic();
 }
 
@@ -192,6 +223,10 @@ void TForm1::Open2Click() {
   // Whether the user confirmed is not looked at: after a cancel the dialog
   // still holds the last confirmed file, which is read again.
   OpenDialog1.Execute(dialogs_, this);
+  ShowChosenFile();
+}
+
+void TForm1::ShowChosenFile() {
   setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
   if (OpenDialog1.FileName.isEmpty()) return;
   Memo1.Clear();
@@ -218,17 +253,63 @@ void TForm1::Default1Click() {
   Memo1.SetTextColor(Qt::white);
 }
 
-// The music commands, the transparency switch and the about window are not
-// attached yet: these items only flip their check marks (Enabled1, Enabled2)
-// or do nothing.
-void TForm1::Enabled1Click() {}
-void TForm1::xm11Click() {}
-void TForm1::xm21Click() {}
-void TForm1::xm31Click() {}
-void TForm1::xm41Click() {}
-void TForm1::xm51Click() {}
-void TForm1::Enabled2Click() {}
-void TForm1::About2Click() {}
+// Enabled1 has flipped its mark already: checked starts tune 1, whatever
+// played before; cleared stops the music.
+void TForm1::Enabled1Click() {
+  if (music_ == nullptr) return;
+  if (Enabled1.isChecked()) {
+    music_->PlayResourceSong("MUSIC1", "XMMOD");
+  } else {
+    music_->StopMusic();
+  }
+}
+
+void TForm1::PlayTune(int n) {
+  Enabled1.setChecked(true);
+  if (music_ == nullptr) return;
+  // The player drops a start while a song is current: stop it first.
+  music_->StopMusic();
+  const QByteArray name = "MUSIC" + QByteArray::number(n);
+  music_->PlayResourceSong(name.constData(), "XMMOD");
+}
+
+void TForm1::xm11Click() { PlayTune(1); }
+void TForm1::xm21Click() { PlayTune(2); }
+void TForm1::xm31Click() { PlayTune(3); }
+void TForm1::xm41Click() { PlayTune(4); }
+void TForm1::xm51Click() { PlayTune(5); }
+
+// Enabled2 has flipped its mark already.
+void TForm1::Enabled2Click() {
+  SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
+}
+
+// Shows the one about window and brings it to the front.
+void TForm1::About2Click() {
+  if (Form3 == nullptr) return;
+  Form3->show();
+  Form3->raise();
+  Form3->activateWindow();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished, so that an error box does not hold up
+  // the program the file came from.
+  QMetaObject::invokeMethod(
+      this,
+      [this, file] {
+        OpenDialog1.FileName = file;
+        ShowChosenFile();
+      },
+      Qt::QueuedConnection);
+}
 
 void TForm1::paintEvent(QPaintEvent*) {
   // The window's own colour is black; painted here rather than set in the

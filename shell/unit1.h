@@ -16,6 +16,10 @@
 #include "nfo_view.h"
 #include "shell_dialogs.h"
 
+class QDragEnterEvent;
+class QDropEvent;
+class TForm3;
+
 // The application title: the task-bar name and the caption of the program's
 // own error reports.
 inline constexpr char kApplicationTitle[] = "Vorn.NFO.viewer v1.1 - Coded by Tamsk[Vorn]";
@@ -33,10 +37,16 @@ class TForm1 : public QWidget {
  public:
   // Lays the window out and runs FormCreate. `music` may be null while no
   // player is attached. The dialogs and the music front end must outlive the
-  // window.
-  explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr, QWidget* parent = nullptr);
+  // window. A non-empty `startFile` is opened at start-up in place of the
+  // default file, as if it had been chosen in the open dialog.
+  explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
+                  const QString& startFile = QString(), QWidget* parent = nullptr);
   // Runs FormDestroy.
   ~TForm1() override;
+
+  // The about window that Help > About shows; it is created after this
+  // window. Null (the default) leaves Help > About without a window to show.
+  void SetAboutWindow(TForm3* form) { Form3 = form; }
 
   // Event handlers.
   void FormCreate();
@@ -63,15 +73,26 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // A local file dropped on the window is opened as if it had been chosen in
+  // the open dialog.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Replaces the view's text with the file's bytes; on failure leaves the view
   // as it was and gives the system's reason.
   bool LoadFileIntoMemo(const QString& path, QString& error);
+  // The steps of Open after the dialog: the caption names the open dialog's
+  // file, which is read into the view, or an error is shown.
+  void ShowChosenFile();
+  // Stops the music and starts tune n (1 to 5), checking Enabled1.
+  void PlayTune(int n);
   void LayOut();
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
+  QString startFile_;
+  TForm3* Form3 = nullptr;
 
  public:
   // Controls, parents declared before their children.

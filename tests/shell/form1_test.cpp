@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@
 
 #include "cp437.h"
 #include "scripted_dialogs.h"
+#include "start_file.h"
 #include "unit1.h"
 
 namespace {
@@ -208,19 +211,152 @@ class Form1Test : public QObject {
     }
   }
 
-  // The first tune starts before the default file is read, and stops when the
-  // window is destroyed.
+  // The first tune starts before any file is read, whether or not there is
+  // one, and stops when the window is destroyed.
+  void StartsAndStopsTheMusic_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("vorn.nfo") << "vorn.nfo"
+                              << "art";
+    QTest::newRow("no vorn.nfo") << ""
+                                 << "Unable to find vorn.nfo!";
+    QTest::newRow("file named at start-up") << "start file"
+                                            << "other";
+  }
   void StartsAndStopsTheMusic() {
-    WriteFile("vorn.nfo", "art");
+    QFETCH(QString, setup);
+    QFETCH(QString, view);
+    if (setup == "vorn.nfo") WriteFile("vorn.nfo", "art");
+    if (setup == "start file") WriteFile("other.nfo", "other");
     ScriptedDialogs dialogs;
     RecordingMusic music;
     {
-      TForm1 form(dialogs, &music);
+      TForm1 form(dialogs, &music, setup == "start file" ? "other.nfo" : "");
       QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD (view: '')"});
-      QCOMPARE(ViewText(form.Memo1), QString("art"));
+      QCOMPARE(ViewText(form.Memo1), view);
     }
     QCOMPARE(music.calls.size(), 2);
     QCOMPARE(music.calls[1], QString("stop"));
+  }
+
+  // A file named at start-up is opened in place of vorn.nfo as a confirmed
+  // Open of it would: the caption names its full path, the open dialog starts
+  // from it, and one that cannot be read gives the Open error.
+  void OpensTheFileNamedAtStartUp_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("relative path") << "sub/art.diz"
+                                   << "█ art" << false;
+    QTest::newRow("absolute path") << "ABSOLUTE"
+                                   << "█ art" << false;
+    QTest::newRow("missing file") << "gone.nfo"
+                                  << "" << true;
+    QTest::newRow("directory") << "sub"
+                               << "" << true;
+  }
+  void OpensTheFileNamedAtStartUp() {
+    QFETCH(QString, argument);
+    QFETCH(QString, view);
+    QFETCH(bool, error);
+    WriteFile("vorn.nfo", "default");
+    QVERIFY(QDir().mkdir("sub"));
+    WriteFile("sub/art.diz", "\xDB art");
+    if (argument == "ABSOLUTE") argument = Path("sub/art.diz");
+    const QString full = QFileInfo(argument).absoluteFilePath();
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, nullptr, argument);
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + full);
+    QCOMPARE(ViewText(form.Memo1), view);
+    QCOMPARE(form.OpenDialog1.FileName, full);
+    QCOMPARE(dialogs.errors.size(), size_t(error ? 1 : 0));
+    if (error) {
+      QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+      QCOMPARE(dialogs.errors[0].title, QString("Error"));
+    }
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(dialogs.fileQuestions.back().previousFile, full);
+  }
+
+  void TakesTheFirstFileArgument_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("none") << QStringList{"vorn-viewer"} << "";
+    QTest::newRow("one") << QStringList{"vorn-viewer", "a.nfo"} << "a.nfo";
+    QTest::newRow("first of two") << QStringList{"vorn-viewer", "a.nfo", "b.nfo"} << "a.nfo";
+    QTest::newRow("after options")
+        << QStringList{"vorn-viewer", "-x", "--y", "a b.nfo"} << "a b.nfo";
+    QTest::newRow("after --") << QStringList{"vorn-viewer", "--", "-a.nfo"} << "-a.nfo";
+    QTest::newRow("empty skipped") << QStringList{"vorn-viewer", "", "a.nfo"} << "a.nfo";
+    QTest::newRow("options only") << QStringList{"vorn-viewer", "-q"} << "";
+  }
+  void TakesTheFirstFileArgument() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(StartFileArgument(arguments), file);
+  }
+
+  // A local file dropped on the window opens as a confirmed Open of it; other
+  // drops are refused and change nothing.
+  void OpensADroppedFile_data() {
+    // Dropped items: web addresses as they are, local paths relative to the
+    // test's folder.
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("file") << QStringList{"dropped.nfo"} << true << "dropped" << false;
+    QTest::newRow("first of two") << QStringList{"dropped.nfo", "/nonexistent.nfo"} << true
+                                  << "dropped" << false;
+    QTest::newRow("missing file") << QStringList{"/nonexistent/x.nfo"} << true << "" << true;
+    QTest::newRow("folder") << QStringList{"."} << false << "Unable to find vorn.nfo!" << false;
+    QTest::newRow("web address") << QStringList{"http://example.org/a.nfo"} << false
+                                 << "Unable to find vorn.nfo!" << false;
+    QTest::newRow("no files") << QStringList{} << false << "Unable to find vorn.nfo!" << false;
+  }
+  void OpensADroppedFile() {
+    QFETCH(QStringList, items);
+    QFETCH(bool, accepted);
+    QFETCH(QString, view);
+    QFETCH(bool, error);
+    WriteFile(Path("dropped.nfo"), "dropped");
+    QList<QUrl> urls;
+    for (const QString& item : items) {
+      if (item.startsWith("http")) {
+        urls << QUrl(item);
+      } else {
+        urls << QUrl::fromLocalFile(QDir::isAbsolutePath(item) ? item : Path(item));
+      }
+    }
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData data;
+    if (!urls.isEmpty())
+      data.setUrls(urls);
+    else
+      data.setText("just text");
+    const QPoint at = form.Memo1.geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted) {
+      QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&form, &drop);
+      QVERIFY(drop.isAccepted());
+      const QString path = urls.front().toLocalFile();
+      QTRY_COMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
+      QCOMPARE(form.OpenDialog1.FileName, path);
+    } else {
+      QTest::qWait(10);
+      QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1"));
+    }
+    QCOMPARE(ViewText(form.Memo1), view);
+    QCOMPARE(dialogs.errors.size(), size_t(error ? 1 : 0));
+    if (error) QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
   }
 
   void OpenCancelledBeforeAnyFile() {

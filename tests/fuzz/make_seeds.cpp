@@ -1,0 +1,217 @@
+// Writes the seed corpora of the fuzz targets: small modules built with the
+// test XM writer, each showing the fuzzer one part of the format (envelopes,
+// 16-bit and ping-pong samples, every known effect, the Amiga table, missing
+// patterns, odd tempos), and a few short text files with every kind of line
+// end. Files named on the command line are copied in as well: .xm files to
+// the module seeds, anything else to the text seeds.
+// Usage: fuzz_seeds OUT_DIR [FILE...]
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "xm_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+xm::Sample Wave(int frames, bool sixteenBit, uint8_t loopType) {
+  xm::Sample sample;
+  const int amplitude = sixteenBit ? 20000 : 90;
+  for (int k = 0; k < frames; ++k) {
+    sample.frames.push_back(
+        static_cast<int32_t>(std::lround(amplitude * std::sin(6.283185307 * k / frames))));
+  }
+  sample.sixteenBit = sixteenBit;
+  sample.loopType = loopType;
+  if (loopType != xm::NoLoop) {
+    sample.loopStart = static_cast<uint32_t>(frames / 4);
+    sample.loopLength = static_cast<uint32_t>(frames / 2);
+  }
+  return sample;
+}
+
+xm::Instrument Instrument(std::vector<xm::Sample> samples) {
+  xm::Instrument instrument;
+  instrument.samples = std::move(samples);
+  instrument.sampleMap = xm::MapAllNotesTo(0);
+  return instrument;
+}
+
+xm::Envelope Envelope(uint8_t flags) {
+  xm::Envelope envelope;
+  envelope.points = {{0, 64}, {8, 40}, {20, 50}, {40, 10}, {60, 0}};
+  envelope.sustain = 1;
+  envelope.loopStart = 1;
+  envelope.loopEnd = 3;
+  envelope.flags = flags;
+  return envelope;
+}
+
+// A pattern of `rows` rows over `channels` channels with the given cells
+// placed at (row, channel).
+struct Placed {
+  int row;
+  int channel;
+  xm::Cell cell;
+};
+xm::Pattern Pattern(int rows, int channels, const std::vector<Placed>& cells) {
+  xm::Pattern pattern;
+  pattern.rows.assign(static_cast<size_t>(rows),
+                      std::vector<xm::Cell>(static_cast<size_t>(channels)));
+  for (const Placed& placed : cells) {
+    pattern.rows[static_cast<size_t>(placed.row)][static_cast<size_t>(placed.channel)] =
+        placed.cell;
+  }
+  return pattern;
+}
+
+std::vector<std::pair<std::string, xm::Module>> Modules() {
+  std::vector<std::pair<std::string, xm::Module>> modules;
+
+  {  // One looping 8-bit sample and a few notes.
+    xm::Module m;
+    m.channelCount = 2;
+    m.patterns = {Pattern(8, 2, {{0, 0, {49, 1, 0, 0, 0}}, {4, 1, {56, 1, 0x30, 0, 0}}})};
+    m.instruments = {Instrument({Wave(32, false, xm::ForwardLoop)})};
+    modules.emplace_back("plain.xm", m);
+  }
+  {  // 16-bit ping-pong sample, both envelopes with sustain and loop,
+     // auto-vibrato, fadeout and key-off.
+    xm::Module m;
+    m.channelCount = 1;
+    m.patterns = {Pattern(12, 1, {{0, 0, {37, 1, 0, 0, 0}}, {6, 0, {97, 0, 0, 0, 0}}})};
+    xm::Instrument instrument = Instrument({Wave(48, true, xm::PingPongLoop)});
+    instrument.volumeEnvelope = Envelope(7);
+    instrument.panningEnvelope = Envelope(5);
+    instrument.vibratoType = 1;
+    instrument.vibratoSweep = 4;
+    instrument.vibratoDepth = 8;
+    instrument.vibratoRate = 20;
+    instrument.fadeout = 800;
+    m.instruments = {instrument};
+    modules.emplace_back("envelopes.xm", m);
+  }
+  {  // Every effect the player knows, the volume column's commands, and some
+     // it ignores.
+    xm::Module m;
+    m.channelCount = 4;
+    m.speed = 3;
+    std::vector<Placed> cells = {
+        {0, 0, {49, 1, 0x40, 0x00, 0x37}}, {1, 0, {0, 0, 0, 0x02, 0x10}},
+        {2, 0, {61, 1, 0, 0x03, 0x20}},    {3, 0, {0, 0, 0, 0x05, 0x0F}},
+        {4, 0, {0, 0, 0, 0x04, 0x48}},     {5, 0, {0, 0, 0, 0x08, 0x20}},
+        {6, 0, {0, 0, 0, 0x0A, 0x0F}},     {7, 0, {0, 0, 0, 0x0E, 0xB4}},
+        {8, 0, {0, 0, 0, 0x14, 0x00}},     {0, 1, {25, 1, 0x65, 0x0F, 0x01}},
+        {1, 1, {0, 0, 0x75, 0x01, 0x20}},  {2, 1, {0, 0, 0x85, 0x0B, 0x00}},
+        {3, 1, {0, 0, 0x95, 0x10, 0x20}},  {4, 1, {0, 0, 0xA4, 0x0C, 0x20}},
+        {5, 1, {0, 0, 0xB3, 0x09, 0x10}},  {6, 1, {0, 0, 0xC8, 0x0D, 0x01}},
+        {7, 1, {0, 0, 0xD2, 0, 0}},        {8, 1, {0, 0, 0xE2, 0, 0}},
+        {9, 1, {37, 1, 0xF4, 0, 0}},       {10, 1, {0, 0, 0xF0, 0, 0}},
+        {0, 2, {73, 2, 0x10, 0x00, 0x47}}, {4, 3, {13, 2, 0x50, 0x0E, 0xB1}},
+    };
+    m.patterns = {Pattern(16, 4, cells)};
+    m.instruments = {Instrument({Wave(64, false, xm::ForwardLoop)}),
+                     Instrument({Wave(40, true, xm::NoLoop)})};
+    modules.emplace_back("effects.xm", m);
+  }
+  {  // Amiga periods, 32 channels, cells stored unpacked.
+    xm::Module m;
+    m.channelCount = 32;
+    m.flags = 0;
+    std::vector<Placed> cells;
+    for (int c = 0; c < 32; ++c) {
+      cells.push_back({c % 4, c, {static_cast<uint8_t>(1 + 3 * c), 1, 0, 0, 0}});
+    }
+    xm::Pattern pattern = Pattern(4, 32, cells);
+    pattern.packing = xm::Packing::Unpacked;
+    m.patterns = {pattern};
+    m.instruments = {Instrument({Wave(16, false, xm::ForwardLoop)})};
+    modules.emplace_back("amiga32.xm", m);
+  }
+  {  // Several instruments, one without samples, a sample map over several
+     // slots, and orders naming patterns that are not stored.
+    xm::Module m;
+    m.channelCount = 3;
+    m.orders = {0, 1, 3, 0, 5};
+    m.restartPosition = 2;
+    m.patterns = {Pattern(4, 3, {{0, 0, {49, 1, 0, 0, 0}}, {1, 1, {60, 3, 0, 0, 0}}}),
+                  Pattern(2, 3, {{0, 2, {30, 2, 0, 0, 0}}})};
+    xm::Instrument split =
+        Instrument({Wave(32, false, xm::ForwardLoop), Wave(24, true, xm::ForwardLoop),
+                    Wave(8, false, xm::NoLoop)});
+    for (size_t k = 0; k < split.sampleMap.size(); ++k)
+      split.sampleMap[k] = static_cast<uint8_t>(k / 32);
+    m.instruments = {Instrument({Wave(20, false, xm::NoLoop)}), xm::Instrument{}, split};
+    modules.emplace_back("instruments.xm", m);
+  }
+  {  // Speed 1 at a high tempo, and a slow one.
+    xm::Module fast;
+    fast.channelCount = 1;
+    fast.speed = 1;
+    fast.bpm = 255;
+    fast.patterns = {Pattern(2, 1, {{0, 0, {49, 1, 0, 0x04, 0xFF}}})};
+    fast.instruments = {Instrument({Wave(32, false, xm::ForwardLoop)})};
+    modules.emplace_back("fast.xm", fast);
+    xm::Module slow = fast;
+    slow.speed = 31;
+    slow.bpm = 32;
+    modules.emplace_back("slow.xm", slow);
+  }
+  {  // Only a header: no patterns, no instruments.
+    xm::Module m;
+    m.orders = {};
+    m.channelCount = 0;
+    modules.emplace_back("empty.xm", m);
+  }
+  return modules;
+}
+
+using namespace std::string_literals;
+const std::vector<std::pair<std::string, std::string>> Texts = {
+    {"crlf.nfo", "\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xB1\xBA\r\n\xC8\xCD\xCD\xBC\r\n"},
+    {"mixed.nfo", "lf\ncr\rcrlf\r\n\n\r\r\nend"},
+    {"tabs.diz", "a\tb\t\tc\r\n\t\x01\x02\x7F\xFF\x00z"s},
+    {"long.nfo", std::string(300, '\xDB') + "\r\n" + std::string(81, '-')},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds OUT_DIR [FILE...]\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const fs::path xmDir = out / "xm";
+  const fs::path nfoDir = out / "nfo";
+  std::error_code error;
+  fs::create_directories(xmDir, error);
+  fs::create_directories(nfoDir, error);
+
+  bool ok = true;
+  for (const auto& [name, module] : Modules()) ok &= WriteBytes(xmDir / name, xm::Write(module));
+  for (const auto& [name, text] : Texts) {
+    ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  for (int i = 2; i < argc; ++i) {
+    const fs::path source = argv[i];
+    const fs::path target = (source.extension() == ".xm" ? xmDir : nfoDir) / source.filename();
+    ok &= fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "fuzz_seeds: could not write every seed to %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,138 @@
+// File > Open on files a viewer meets in the wild and cannot always read: a
+// very large file is shown whole; a file the user may not read and a
+// symbolic link loop end in the error message with an empty view. (Binary,
+// empty, directory, pipe, unreadable and deleted files are in form1_test.)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+// GCC sees the optional answers of the scripted dialogs as possibly unset once
+// they are inlined here (they are not).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "scripted_dialogs.h"
+#pragma GCC diagnostic pop
+#include "unit1.h"
+
+namespace {
+
+// Unprivileged user and group for reading as someone other than root.
+constexpr uid_t kNobody = 65534;
+
+// Acts as the unprivileged user while it lives (when started as root).
+class OrdinaryUser {
+ public:
+  OrdinaryUser() { acting_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0; }
+  ~OrdinaryUser() {
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+  }
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+  bool acting() const { return acting_; }
+
+ private:
+  bool acting_;
+};
+
+}  // namespace
+
+class BadFilesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString Path(const QString& name) const { return dir_->filePath(name); }
+
+  // File > Open on `path`; gives the dialogs' record.
+  void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
+    dialogs.fileAnswers = {path};
+    form.Open2.trigger();
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+  void cleanup() { dir_.reset(); }
+
+  void ShowsAHundredMegabyteFile() {
+    // 1,250,000 lines of 78 cells and CR LF: 100,000,000 bytes.
+    QByteArray line(78, '\xB1');
+    line += "\r\n";
+    const QString path = Path("big.nfo");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QByteArray chunk;
+      for (int i = 0; i < 12500; ++i) chunk += line;
+      chunk.replace(0, 5, "first");
+      for (int i = 0; i < 100; ++i) {
+        if (i == 99) chunk.replace(chunk.size() - 6, 4, "last");
+        QCOMPARE(file.write(chunk), chunk.size());
+      }
+    }
+    QCOMPARE(QFileInfo(path).size(), qint64{100000000});
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    Open(form, dialogs, path);
+    QVERIFY(dialogs.errors.empty());
+    const NfoText& text = form.Memo1.Text();
+    QCOMPARE(text.LineCount(), size_t{1250001});  // the last line end opens an empty line
+    QCOMPARE(text.cells.size(), size_t{1250000} * 78);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(text.LineCells(0)), 6),
+             QByteArray("first\xB1"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(text.LineCells(1249999)) + 74, 4),
+             QByteArray("last"));
+    QCOMPARE(text.LineLength(1250000), size_t{0});
+  }
+
+  void ReportsWhatCannotBeRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no read permission") << "locked.nfo";
+    QTest::newRow("symbolic link loop") << "loop.nfo";
+    QTest::newRow("link to a pipe") << "to-pipe.nfo";
+  }
+  void ReportsWhatCannotBeRead() {
+    QFETCH(QString, name);
+    {
+      QFile file(Path("locked.nfo"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("secret");
+    }
+    QVERIFY(QFile::setPermissions(Path("locked.nfo"), QFileDevice::WriteOwner));
+    QVERIFY(QFile::link(Path("loop.nfo"), Path("loop2.nfo")));
+    QVERIFY(QFile::link(Path("loop2.nfo"), Path("loop.nfo")));
+    QCOMPARE(mkfifo(qPrintable(Path("pipe")), 0600), 0);
+    QVERIFY(QFile::link(Path("pipe"), Path("to-pipe.nfo")));
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Memo1.SetText("before");
+    // Root reads any file: the locked file is opened as an ordinary user.
+    const bool dropRoot = name == "locked.nfo" && geteuid() == 0;
+    if (dropRoot) {
+      QVERIFY(QFile::setPermissions(
+          dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ExeGroup | QFileDevice::ExeOther));
+      if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) QSKIP("cannot act as an ordinary user");
+    }
+    Open(form, dialogs, Path(name));
+    if (dropRoot) QVERIFY(seteuid(0) == 0 && setegid(0) == 0);
+    QCOMPARE(form.Memo1.Text().cells.size(), size_t{0});
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(dialogs.errors[0].title, QString("Error"));
+  }
+};
+
+QTEST_MAIN(BadFilesTest)
+#include "bad_files_test.moc"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix with `cmake --install` and checks
+# what a Linux desktop needs: the program, a valid desktop entry, the file
+# type of .nfo and .diz files, and the icon.
+# Usage: install_test.sh CMAKE BUILD_DIR VIEWER
+set -euo pipefail
+cmake=$1 build=$(realpath "$2") viewer=$(realpath "$3")
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "install test failed: $*"; exit 1; }
+
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" ||
+  { cat "$prefix/install.log"; fail "cmake --install"; }
+
+[ -x "$prefix/bin/vorn-viewer" ] || fail "no executable bin/vorn-viewer"
+cmp -s "$prefix/bin/vorn-viewer" "$viewer" || fail "bin/vorn-viewer is not the built program"
+
+entry="$prefix/share/applications/vorn-viewer.desktop"
+[ -f "$entry" ] || fail "no share/applications/vorn-viewer.desktop"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+for line in "Type=Application" "Exec=vorn-viewer %f" "Icon=vorn-viewer" \
+  "Categories=Utility;Viewer;" "MimeType=text/x-nfo;"; do
+  grep -qxF "$line" "$entry" || fail "the desktop entry has no line '$line'"
+done
+grep -q '^Name=.' "$entry" || fail "the desktop entry has no Name"
+grep -q '^Comment=.' "$entry" || fail "the desktop entry has no Comment"
+
+# The file type: building the MIME database from our package alone must map
+# both name patterns, in either case, to text/x-nfo.
+[ -f "$prefix/share/mime/packages/vorn-viewer.xml" ] || fail "no share/mime/packages/vorn-viewer.xml"
+update-mime-database "$prefix/share/mime" 2>/dev/null || fail "update-mime-database"
+for glob in '*.nfo' '*.diz'; do
+  # globs2 lines: weight:type:pattern
+  awk -F: -v glob="$glob" '$2 == "text/x-nfo" && $3 == glob { found = 1 } END { exit !found }' \
+    "$prefix/share/mime/globs2" || fail "no glob $glob for text/x-nfo"
+done
+
+icon="$prefix/share/icons/hicolor/32x32/apps/vorn-viewer.png"
+[ -f "$icon" ] || fail "no share/icons/hicolor/32x32/apps/vorn-viewer.png"
+[ "$(identify -format '%m %wx%h' "$icon")" = "PNG 32x32" ] || fail "the icon is not a 32x32 PNG"
+echo "installed: $(cd "$prefix" && find . -type f -not -path './share/mime/*' -o -path './share/mime/packages/*' | sort | tr '\n' ' ')"
+echo "install test passed"
