@@ -21,7 +21,9 @@
 
 // GCC 12's AVX-512 intrinsics start their results from a deliberately
 // undefined value, which -Wmaybe-uninitialized reports in every caller.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #define VORN_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq")))
