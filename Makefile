@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build clean
+.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -59,6 +59,15 @@ test-fuzz: fuzz-build
 # The whole suite: the thread-sanitizer build, the address/UB-sanitizer build,
 # a short fuzz round, then the release build.
 test: test-tsan test-sanitize test-fuzz test-release
+
+# Our player against libopenmpt and libxmp (installed here), instruction
+# counts under callgrind, start-up and playing costs, and the viewer's start-up
+# time and memory. Run it on an otherwise quiet machine where possible.
+bench:
+	VORN_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target compare
+	SDL_AUDIODRIVER=dummy ./$(BUILD)/bench/compare
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

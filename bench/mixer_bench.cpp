@@ -4,14 +4,16 @@
 //   MixVoices/constant: steady volumes, mixed block by block (884 frames).
 //   MixVoices/ramping:  every voice changes volume every 128 frames, so a ramp
 //                       runs on every frame.
-//   Kernel/*: the inner loops alone: the plain loops (two frames per
-//             iteration at constant gain, one frame per iteration in a ramp)
-//             against the ones MixVoices uses.
+//   Kernel/*: the inner loops alone, every set this processor runs: the
+//             plain loops (two frames per iteration at constant gain, one
+//             frame per iteration in a ramp) against the faster ones; MixVoices
+//             uses the last.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "mix_kernels.h"
@@ -121,8 +123,7 @@ BENCHMARK(BM_MixVoicesRamping)->Name("MixVoices/ramping")->Unit(benchmark::kMill
 // The constant-gain inner loop on 64 segments per block (no boundaries), so
 // the figure is the loop alone; the data (64 Ki frames) stays in the cache as
 // the samples of a song do.
-template <uint64_t (*Kernel)(float*, int32_t, const int16_t*, uint64_t, uint64_t, float, float)>
-void BM_Kernel(benchmark::State& state) {
+void BM_Kernel(benchmark::State& state, ConstantMixLoop kernel) {
   std::vector<int16_t> data((1u << 16) + 8);
   std::mt19937 rng(2);
   for (int16_t& frame : data) frame = static_cast<int16_t>(rng());
@@ -133,7 +134,7 @@ void BM_Kernel(benchmark::State& state) {
       const int32_t frames = kFrames - done < kBlockFrames ? kFrames - done : kBlockFrames;
       std::memset(block.data(), 0, block.size() * sizeof(float));
       for (int v = 0; v < MixedVoiceCount; ++v) {
-        positions[v] = Kernel(block.data(), frames, data.data(), positions[v] % (uint64_t{1} << 47),
+        positions[v] = kernel(block.data(), frames, data.data(), positions[v] % (uint64_t{1} << 47),
                               StepOf(v), 0.5f + v / 200.0f, 0.7f - v / 200.0f);
       }
       benchmark::DoNotOptimize(block.data());
@@ -141,12 +142,9 @@ void BM_Kernel(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t{MixedVoiceCount} * kFrames);
 }
-using RampKernel = uint64_t (*)(float*, int32_t, const int16_t*, uint64_t, uint64_t, double*,
-                                double*, double, double);
 
 // The ramping inner loop the same way, in 128-frame ramps.
-template <RampKernel Kernel>
-void BM_RampKernel(benchmark::State& state) {
+void BM_RampKernel(benchmark::State& state, RampMixLoop kernel) {
   std::vector<int16_t> data((1u << 16) + 8);
   std::mt19937 rng(3);
   for (int16_t& frame : data) frame = static_cast<int16_t>(rng());
@@ -159,7 +157,7 @@ void BM_RampKernel(benchmark::State& state) {
       for (int v = 0; v < MixedVoiceCount; ++v) {
         double left = 0.25;
         double right = 0.75;
-        positions[v] = Kernel(block.data(), frames, data.data(), positions[v] % (uint64_t{1} << 47),
+        positions[v] = kernel(block.data(), frames, data.data(), positions[v] % (uint64_t{1} << 47),
                               StepOf(v), &left, &right, 0.001953125, -0.001953125);
       }
       benchmark::DoNotOptimize(block.data());
@@ -168,14 +166,21 @@ void BM_RampKernel(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{MixedVoiceCount} * kFrames);
 }
 
-BENCHMARK(BM_Kernel<MixFramesConstantPlain>)
-    ->Name("Kernel/constant-plain")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Kernel<MixFramesConstant>)->Name("Kernel/constant")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RampKernel<MixFramesRampPlain>)
-    ->Name("Kernel/ramp-plain")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RampKernel<MixFramesRamp>)->Name("Kernel/ramp")->Unit(benchmark::kMillisecond);
+// Kernel/constant-NAME and Kernel/ramp-NAME for every set of loops this
+// processor runs (plain, sse2, avx2, ...).
+const bool kernelsRegistered = [] {
+  for (const MixLoops& loops : RunnableMixLoops()) {
+    benchmark::RegisterBenchmark((std::string("Kernel/constant-") + loops.name).c_str(), BM_Kernel,
+                                 loops.constant)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const MixLoops& loops : RunnableMixLoops()) {
+    benchmark::RegisterBenchmark((std::string("Kernel/ramp-") + loops.name).c_str(), BM_RampKernel,
+                                 loops.ramp)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -4,63 +4,15 @@
 // SDL_AUDIODRIVER=dummy, which pulls sound at the real rate.
 //
 //   output_load [SECONDS]   (default 10 per tune)
-#include <dirent.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "front_end.h"
 #include "output.h"
-
-namespace {
-
-// The /proc directory of the thread named "vorn-output", or "" when there is
-// none.
-std::string OutputThreadTask() {
-  std::string found;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks)) {
-      const std::string task = std::string("/proc/self/task/") + entry->d_name;
-      std::string name;
-      std::getline(std::ifstream(task + "/comm"), name);
-      if (name == "vorn-output") found = task;
-    }
-    closedir(tasks);
-  }
-  return found;
-}
-
-// Nanoseconds the thread has run on a CPU (first field of schedstat).
-double RunSeconds(const std::string& task) {
-  double nanoseconds = 0;
-  std::ifstream(task + "/schedstat") >> nanoseconds;
-  return nanoseconds / 1e9;
-}
-
-// Scheduling policy (0 normal, 1 FIFO, 2 round robin) and nice value, from
-// fields 41 and 19 of stat.
-std::string Scheduling(const std::string& task) {
-  std::string stat;
-  std::getline(std::ifstream(task + "/stat"), stat);
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  std::string nice;
-  std::string policy;
-  for (int i = 3; i <= 41 && fields >> field; ++i) {
-    if (i == 19) nice = field;
-    if (i == 41) policy = field;
-  }
-  const char* name = policy == "1" ? "FIFO" : policy == "2" ? "RR" : "normal";
-  return std::string(name) + ", nice " + nice;
-}
-
-}  // namespace
+#include "thread_usage.h"
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;

@@ -1,5 +1,6 @@
 #include "mix_kernels.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -116,10 +117,8 @@ inline void AddTwoFrames(float* out, __m128d values, __m128d gains) {
   _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
 }
 
-}  // namespace
-
-uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                           uint64_t advance, float leftGain, float rightGain) {
+uint64_t MixFramesConstantSse2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                               uint64_t advance, float leftGain, float rightGain) {
   const __m128d gains = _mm_set_pd(rightGain, leftGain);
   // Four frames per iteration. With bit 0 cleared before every add, the
   // positions after p0 are q + advance, q + even + advance, ... where
@@ -148,9 +147,9 @@ uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint
   return position;
 }
 
-uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                       uint64_t advance, double* leftGain, double* rightGain, double leftStep,
-                       double rightStep) {
+uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint64_t position,
+                           uint64_t advance, double* leftGain, double* rightGain, double leftStep,
+                           double rightStep) {
   __m128d gains = _mm_set_pd(*rightGain, *leftGain);
   const __m128d steps = _mm_set_pd(rightStep, leftStep);
   for (; frames >= 2; frames -= 2) {
@@ -181,18 +180,84 @@ uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t
   return position;
 }
 
-#else
+}  // namespace
+
+#endif
+
+bool RampIsExact(double gain, double step, int32_t frames) {
+  // The bound first; it also turns NaN and infinities away. For whole
+  // multiples of 2^-52 it is worked out exactly, or rounds to 2 or more.
+  if (!(std::fabs(gain) + std::fabs(step) * frames < 2.0)) return false;
+  // Both below 2 in magnitude here, so in units of 2^-52 below 2^53.
+  const double gainUnits = gain * 0x1p52;
+  const double stepUnits = step * 0x1p52;
+  return static_cast<double>(static_cast<int64_t>(gainUnits)) == gainUnits &&
+         static_cast<double>(static_cast<int64_t>(stepUnits)) == stepUnits;
+}
+
+uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
+  if (frames <= 0) return position;
+  // With bit 0 cleared before every add, the position after n frames is
+  // (start with bit 0 cleared) + n * (advance with bit 0 cleared), plus the
+  // advance's own bit 0.
+  return (position & ~uint64_t{1}) + static_cast<uint64_t>(frames) * (advance & ~uint64_t{1}) +
+         (advance & 1);
+}
+
+namespace {
+
+struct LoopTable {
+  MixLoops loops[4];
+  size_t count = 0;
+};
+
+LoopTable FindRunnableLoops() {
+  LoopTable table;
+  table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain,
+                                ConvertFramesPlain};
+#if defined(__SSE2__)
+  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2,
+                                ConvertFramesSse2};
+#endif
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) {
+    table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2,
+                                  ConvertFramesSse2};
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
+      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512,
+                                    ConvertFramesAvx512};
+    }
+  }
+#endif
+  return table;
+}
+
+const LoopTable& RunnableLoopTable() {
+  static const LoopTable table = FindRunnableLoops();
+  return table;
+}
+
+}  // namespace
+
+std::span<const MixLoops> RunnableMixLoops() {
+  return {RunnableLoopTable().loops, RunnableLoopTable().count};
+}
+
+const MixLoops& FastestMixLoops() {
+  static const MixLoops& fastest = RunnableLoopTable().loops[RunnableLoopTable().count - 1];
+  return fastest;
+}
 
 uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
                            uint64_t advance, float leftGain, float rightGain) {
-  return MixFramesConstantPlain(out, frames, data, position, advance, leftGain, rightGain);
+  return FastestMixLoops().constant(out, frames, data, position, advance, leftGain, rightGain);
 }
 
 uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
                        uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                        double rightStep) {
-  return MixFramesRampPlain(out, frames, data, position, advance, leftGain, rightGain, leftStep,
-                            rightStep);
+  return FastestMixLoops().ramp(out, frames, data, position, advance, leftGain, rightGain, leftStep,
+                                rightStep);
 }
-
-#endif

@@ -4,6 +4,7 @@
 // inner loops (mix_kernels.cpp) test nothing but their frame count.
 #include "mixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -84,12 +85,18 @@ struct Segment {
   bool reachesBoundary;
 };
 
-// Frames the voice needs to cover `distance` raw units, rounded up; worked out
-// on the top 56 bits of distance and step.
-uint64_t FramesToCover(int64_t distance, uint64_t step) {
+// Frames the voice needs to cover `distance` raw units, rounded up, when that
+// is at most `frames`; else more than `frames` (then worked out without a
+// division). Worked out on the top 56 bits of distance and step.
+uint64_t FramesToCover(int64_t distance, uint64_t step, int32_t frames) {
   uint64_t divisor = step >> 8;
   if (divisor == 0) divisor = kIdleStepEstimate >> 8;
   const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
+  // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
+  if (static_cast<unsigned __int128>(scaled) >
+      static_cast<unsigned __int128>(divisor) * static_cast<uint32_t>(frames)) {
+    return static_cast<uint64_t>(frames) + 1;
+  }
   return scaled / divisor + (scaled % divisor != 0 ? 1 : 0);
 }
 
@@ -104,6 +111,18 @@ uint64_t ReadableFrames(int64_t position, uint64_t advance, int64_t readLimit) {
   if (base >= static_cast<uint64_t>(readLimit)) return 1;
   if (stride == 0) return UINT64_MAX;
   return 1 + (static_cast<uint64_t>(readLimit) - 1 - base) / stride;
+}
+
+// Whether the last of `frames` frames from `position` (inside [0, readLimit))
+// is read inside [0, readLimit), and so every frame before it: the positions
+// move one way. One multiplication, where ReadableFrames divides; almost every
+// segment passes.
+bool LastFrameReadable(int64_t position, uint64_t advance, int32_t frames, int64_t readLimit) {
+  if (frames <= 1) return true;
+  const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (advance & 1);
+  const auto stride = static_cast<int64_t>(advance & ~uint64_t{1});
+  const __int128 last = static_cast<__int128>(base) + static_cast<__int128>(stride) * (frames - 1);
+  return last >= 0 && last < readLimit;
 }
 
 // The length of the next segment and whether it ends at the voice's boundary
@@ -142,17 +161,20 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   }
 
   Segment segment{framesLeft, false};
-  const uint64_t toBoundary = FramesToCover(distance, step);
+  const uint64_t toBoundary = FramesToCover(distance, step, segment.frames);
   if (toBoundary <= static_cast<uint64_t>(segment.frames)) {
     segment.frames = static_cast<int32_t>(toBoundary);
     segment.reachesBoundary = true;
   }
   // The frame estimate works at reduced precision and may run past the
   // boundary; never so far that a frame outside the data block is read.
-  const uint64_t readable = ReadableFrames(position, forward ? step : 0 - step, readLimit);
-  if (readable < static_cast<uint64_t>(segment.frames)) {
-    segment.frames = static_cast<int32_t>(readable);
-    segment.reachesBoundary = true;
+  const uint64_t advance = forward ? step : 0 - step;
+  if (!LastFrameReadable(position, advance, segment.frames, readLimit)) {
+    const uint64_t readable = ReadableFrames(position, advance, readLimit);
+    if (readable < static_cast<uint64_t>(segment.frames)) {
+      segment.frames = static_cast<int32_t>(readable);
+      segment.reachesBoundary = true;
+    }
   }
   return segment;
 }
@@ -161,9 +183,16 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
 // was planned for, else plans a new one from the present gains. Gives the ramp
 // length, 0 when no ramp runs.
 int32_t PlanRamp(Voice& voice) {
-  if (voice.rampFramesLeft != 0 && voice.leftVolume == voice.rampTargetLeft &&
-      voice.rightVolume == voice.rampTargetRight) {
-    return voice.rampFramesLeft;
+  if (voice.leftVolume == voice.rampTargetLeft && voice.rightVolume == voice.rampTargetRight) {
+    if (voice.rampFramesLeft != 0) return voice.rampFramesLeft;
+    // Steady at its targets (most voices, most of the time): planning anew
+    // would store what the voice already holds.
+    if (voice.currentLeft == VolumeTimes256(voice.leftVolume) &&
+        voice.currentRight == VolumeTimes256(voice.rightVolume) &&
+        std::bit_cast<uint32_t>(voice.rampStepLeft) == 0 &&
+        std::bit_cast<uint32_t>(voice.rampStepRight) == 0) {
+      return 0;
+    }
   }
   voice.rampTargetLeft = voice.leftVolume;
   voice.rampTargetRight = voice.rightVolume;
@@ -206,8 +235,9 @@ void WrapForwardLoop(Voice& voice, const Sample& sample) {
   voice.direction = DirectionForward;
   const uint32_t loopEnd = sample.loopStart + sample.loopLength;
   if (voice.positionInt >= 0 && static_cast<uint32_t>(voice.positionInt) >= loopEnd) {
-    const uint32_t past = static_cast<uint32_t>(voice.positionInt) - loopEnd;
-    voice.positionInt = static_cast<int32_t>(sample.loopStart + past % sample.loopLength);
+    uint32_t past = static_cast<uint32_t>(voice.positionInt) - loopEnd;
+    if (past >= sample.loopLength) past %= sample.loopLength;  // steps longer than the loop
+    voice.positionInt = static_cast<int32_t>(sample.loopStart + past);
     return;
   }
   voice.positionInt = static_cast<int32_t>(sample.loopStart);
@@ -278,7 +308,15 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
     const uint64_t step = VoiceStep(voice);
     const uint64_t advance = voice.direction == DirectionForward ? step : 0 - step;
     uint64_t next;
-    if (!ramping) {
+    if (!ramping && voice.leftVolume == 0 && voice.rightVolume == 0) {
+      // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
+      // either to a float that is not -0.0 leaves its bits as they were. The
+      // buffer holds no -0.0: it starts as +0.0, a sum is -0.0 only when both
+      // terms are, and a sum that is not 0 is far too large to round to 0 as
+      // a float (every value is a multiple of 2^-123 or so). So a silent voice
+      // (a note the channel has left, faded out) only moves on.
+      next = SkipFrames(frames, position, advance);
+    } else if (!ramping) {
       const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * kOneOver255);
       const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * kOneOver255);
       next = MixFramesConstant(out, frames, sample.data, position, advance, left, right);

@@ -85,7 +85,7 @@ void SetTempo(Song* song, int32_t bpm) {
 }
 
 void RenderBlock() {
-  float* slice = mixBuffer + static_cast<int64_t>(fillBlock) * blockFrames * 2;
+  float* slice = mixBuffer;
   FillBytes(slice, 0, static_cast<size_t>(blockFrames) * 2 * sizeof(float));
 
   int32_t done = 0;
@@ -157,7 +157,7 @@ bool PlaySong(Song* song) {
   openDevice = &device;
 
   outputRing = AllocateArray<int16_t>(static_cast<int64_t>(ringFrames) * 2);
-  mixAllocation = Allocate(static_cast<int64_t>(ringFrames) * 8 + 256, 1);
+  mixAllocation = Allocate(static_cast<int64_t>(blockFrames) * 8 + 256, 1);
   mixBuffer = AlignTo16(mixAllocation);
 
   // First fill: every block of the ring, on the calling thread.

@@ -18,8 +18,11 @@ extern int32_t blockFrames;
 extern int32_t ringFrames;
 extern int32_t blockCount;
 
-// ringFrames float stereo frames, 16-byte aligned; block k mixes into frames
-// k * blockFrames onwards. Null while stopped.
+// blockFrames float stereo frames, 16-byte aligned, that every block is mixed
+// in before it is converted into its place in outputRing. One block's worth,
+// used over and over, stays in the processor's cache, where a slice of a
+// ring-sized buffer would have left it a whole ring before. Null while
+// stopped.
 extern float* mixBuffer;
 // ringFrames 16-bit stereo frames, left first, that the device loops over.
 // Null while stopped.

@@ -13,3 +13,13 @@ int32_t LinearPeriod(int32_t note, int32_t finetune);
 // Works for any note from 0 up to a few hundred (arpeggio asks for notes up
 // to 255 + 15); periods of very high notes round to 0.
 int32_t AmigaPeriod(int32_t note, int32_t finetune);
+
+// Lowest and highest frequency in Hz that a voice is given.
+constexpr int64_t FrequencyFloor = 100;
+constexpr int64_t FrequencyCeiling = 2147483647;
+
+// Linear-mode frequency of a period term t = 4608 - period + periodDelta:
+// 8363 * 2^(t / 768) as worked out in extended precision, rounded to the
+// nearest integer (ties to even), then kept within FrequencyFloor and
+// FrequencyCeiling.
+int64_t LinearFrequency(int64_t term);

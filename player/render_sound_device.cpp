@@ -1,8 +1,6 @@
 #include "render_sound_device.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 bool RenderSoundDevice::Open(int32_t) { return true; }
 
@@ -17,6 +15,7 @@ uint64_t RenderSoundDevice::BytesPlayed() {
   // Counted before the position is read, so that a poll which AwaitRefill
   // sees as new is known to read the position after the last Play.
   polls_.fetch_add(1);
+  polls_.notify_all();
   return bytesPlayed_.load();
 }
 
@@ -45,6 +44,8 @@ void RenderSoundDevice::Play(int16_t* out, uint32_t frameCount) {
 uint64_t RenderSoundDevice::FramesPlayed() const { return bytesPlayed_.load() / 4; }
 
 void RenderSoundDevice::AwaitRefill() const {
-  const uint64_t seen = polls_.load();
-  while (polls_.load() < seen + 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Blocks until BytesPlayed counts a poll (no polling of our own: the wait
+  // costs nothing while the output thread renders).
+  const uint64_t target = polls_.load() + 2;
+  for (uint64_t seen = polls_.load(); seen < target; seen = polls_.load()) polls_.wait(seen);
 }

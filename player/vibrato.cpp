@@ -3,9 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// |sin(2 * 3.141592 * position / 64)| * 256, rounded, for every position.
+int32_t VibratoSine(int32_t position) {
+  const double angle = 2.0 * 3.141592 * position / 64.0;
+  return static_cast<int32_t>(std::nearbyint(std::fabs(std::sin(angle)) * 256.0));
+}
+
+// round(sin(2 * 3.141592f * phase / 256) * 64), the sine the auto-vibrato
+// plays; the constant is single precision, the sine is taken in double.
+int32_t AutoVibratoSine(int32_t phase) {
+  const double angle = 2.0 * static_cast<double>(3.141592f) * phase / 256.0;
+  return static_cast<int32_t>(std::nearbyint(std::sin(angle) * 64.0));
+}
+
+// Both sines for every phase they are played at (any vibrato position, an
+// auto-vibrato phase 0..255), worked out once by the functions above: every
+// channel asks on every tick.
+struct SineTables {
+  int16_t vibrato[256];      // position + 128
+  int16_t autoVibrato[256];  // phase
+  SineTables() {
+    for (int32_t i = 0; i < 256; ++i) {
+      vibrato[i] = static_cast<int16_t>(VibratoSine(i - 128));
+      autoVibrato[i] = static_cast<int16_t>(AutoVibratoSine(i));
+    }
+  }
+};
+
+const SineTables& Sines() {
+  static const SineTables tables;
+  return tables;
+}
+
+}  // namespace
+
 void Vibrato(MusicChannel& channel) {
-  const double angle = 2.0 * 3.141592 * channel.vibratoPosition / 64.0;
-  const int32_t w = static_cast<int32_t>(std::nearbyint(std::fabs(std::sin(angle)) * 256.0));
+  const int32_t w = Sines().vibrato[channel.vibratoPosition + 128];
   const int32_t d = ((w * channel.vibratoDepth) >> 7) * 4;
   channel.periodDelta = channel.vibratoPosition >= 0 ? -d : d;
   channel.updateFlags |= UpdateFrequency;
@@ -31,11 +66,8 @@ void TonePortamentoStep(MusicChannel& channel) {
 
 int32_t AutoVibratoWaveform(uint8_t type, int32_t phase) {
   switch (type) {
-    case 0: {
-      // The constant is single precision; the sine is taken in double.
-      const double angle = 2.0 * static_cast<double>(3.141592f) * phase / 256.0;
-      return static_cast<int32_t>(std::nearbyint(std::sin(angle) * 64.0));
-    }
+    case 0:
+      return phase >= 0 && phase < 256 ? Sines().autoVibrato[phase] : AutoVibratoSine(phase);
     case 1:
       return phase < 128 ? 64 : -64;
     case 2:

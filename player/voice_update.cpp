@@ -4,18 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pitch.h"
+
 namespace {
 
 // Output frames per second the step is computed for.
 constexpr int64_t kMixRate = 44100;
 
 constexpr int64_t kLinearMiddlePeriod = 4608;
-constexpr long double kLinearBaseFrequency = 8363.0L;
 constexpr int64_t kAmigaClock = 14317056;
-constexpr int64_t kFrequencyFloor = 100;
-// The largest frequency turned into a step; a period far below any note's
-// (high notes plus arpeggio and vibrato) would otherwise overflow.
-constexpr long double kFrequencyCeiling = 2147483647.0L;
 // Last factor of the volume product, 255 / 2^35, exact in single precision.
 constexpr float kVolumeScale = 255.0f / 34359738368.0f;
 
@@ -32,12 +29,6 @@ Voice* MoveToPartner(Voice* voice) {
   voice->leftVolume = 0;
   voice->rightVolume = 0;
   return partner;
-}
-
-int64_t LinearFrequency(int64_t effectivePeriodTerm) {
-  const long double exponent = static_cast<long double>(effectivePeriodTerm) / 768.0L;
-  const long double frequency = std::nearbyint(kLinearBaseFrequency * std::exp2(exponent));
-  return static_cast<int64_t>(std::min(frequency, kFrequencyCeiling));
 }
 
 }  // namespace
@@ -93,7 +84,7 @@ void UpdateVoice(MusicChannel& channel, const Sample& sample, const Song& song) 
         (song.flags & 1)
             ? LinearFrequency(kLinearMiddlePeriod - channel.period + channel.periodDelta)
             : kAmigaClock / period;
-    const uint64_t floored = static_cast<uint64_t>(std::max(frequency, kFrequencyFloor));
+    const uint64_t floored = static_cast<uint64_t>(std::max(frequency, FrequencyFloor));
     voice->stepInt = static_cast<int32_t>(floored / kMixRate);
     voice->stepFrac = static_cast<uint32_t>(((floored % kMixRate) << 32) / kMixRate);
   }

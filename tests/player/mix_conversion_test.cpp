@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,15 +25,26 @@ TEST(ConvertMixBuffer, RoundsTiesToEvenAndClips) {
       {1e10f, 32767},      {-1e10f, -32768},    {3e9f, 32767},       {infinity, 32767},
       {-infinity, -32768}, {std::nanf(""), 0},
   };
+  // Each value at every place of a block of 9 frames (so both the loop that
+  // converts several frames at once and the one for the last frames see it),
+  // among ordinary values.
   for (const ConversionCase& c : cases) {
-    // Each value once as the left and once as the right half of a frame.
-    const float mix[4] = {c.value, 7.0f, -9.0f, c.value};
-    int16_t output[4] = {1, 1, 1, 1};
-    ConvertMixBuffer(output, mix, 2);
-    EXPECT_EQ(output[0], c.expected) << c.value;
-    EXPECT_EQ(output[1], 7) << c.value;
-    EXPECT_EQ(output[2], -9) << c.value;
-    EXPECT_EQ(output[3], c.expected) << c.value;
+    for (size_t place = 0; place < 18; ++place) {
+      float mix[18];
+      int16_t expected[18];
+      for (size_t i = 0; i < 18; ++i) {
+        mix[i] = static_cast<float>(i) * 3.0f - 20.0f;
+        expected[i] = static_cast<int16_t>(i * 3) - 20;
+      }
+      mix[place] = c.value;
+      expected[place] = c.expected;
+      int16_t output[18];
+      std::fill(std::begin(output), std::end(output), int16_t{1});
+      ConvertMixBuffer(output, mix, 9);
+      for (size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(output[i], expected[i]) << c.value << " at " << place << ", value " << i;
+      }
+    }
   }
 }
 

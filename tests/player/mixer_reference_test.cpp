@@ -171,11 +171,18 @@ class MixerAgainstReference : public ::testing::Test {
   // start equal), and checks buffers and all 256 voices are equal after it.
   void MixBoth(Voice* voices, int32_t frameCount, Rng& rng, const std::string& context) {
     const size_t floats = 2 * static_cast<size_t>(frameCount > 0 ? frameCount : 4);
-    std::vector<float> expected(floats);
-    for (float& value : expected) {
+    std::vector<float> buffer(floats);
+    for (float& value : buffer) {
       value = static_cast<float>(static_cast<int32_t>(Uniform(rng, 0, 60000)) - 30000) / 3.0f;
     }
-    std::vector<float> actual = expected;
+    MixBothInto(voices, buffer, frameCount, context);
+  }
+
+  // The same from a given buffer (whose size covers frameCount frames).
+  void MixBothInto(Voice* voices, const std::vector<float>& buffer, int32_t frameCount,
+                   const std::string& context) {
+    std::vector<float> expected = buffer;
+    std::vector<float> actual = buffer;
     ReferenceMixVoices(voices, expected.data(), frameCount, rampFrames, rampStep, &reads_);
     MixVoices(actual.data(), frameCount);
     ASSERT_TRUE(SameBits(expected, actual)) << context;
@@ -277,6 +284,63 @@ TEST_F(MixerAgainstReference, ExtremeStepsAndPositionsStayInsideTheData) {
     for (int32_t frameCount : {7, 1, 12}) {
       ASSERT_NO_FATAL_FAILURE(
           MixBoth(voices.data(), frameCount, rng, "combination " + std::to_string(first)));
+    }
+  }
+}
+
+// Voices at volume 0 with no ramp add only +0.0 and -0.0, which the mixer
+// skips; the reference mixes them. Samples of negative values make the
+// products -0.0; the buffers are zeroed as RenderBlock leaves them, or hold
+// +0.0 among other values. Some voices fade to silence within a call, some
+// are silent on one side only, and audible voices sit between silent ones.
+TEST_F(MixerAgainstReference, SilentVoicesLeaveTheBufferAsMixingThemWould) {
+  Rng rng(5);
+  std::vector<std::unique_ptr<TestSample>> samples;
+  for (uint8_t loopMode : {LoopForward, LoopPingPong, LoopNone}) {
+    std::vector<int16_t> frames(Uniform(rng, 20, 400));
+    for (int16_t& frame : frames) frame = static_cast<int16_t>(-1 - Uniform(rng, 0, 3000));
+    frames[frames.size() / 2] = 0;
+    const auto length = static_cast<uint32_t>(frames.size());
+    samples.push_back(MakeTestSample(frames, loopMode, length / 4, length - length / 4));
+  }
+  for (int trial = 0; trial < 40; ++trial) {
+    ResetVoiceTable();
+    for (int i = 0; i < MixedVoiceCount; ++i) {
+      Voice& voice = VoiceTable[i];
+      const Sample* sample = &samples[Uniform(rng, 0, 2)]->sample;
+      StartNote(voice, sample, 0, 0, Uniform64(rng, StepOfFrames(0.1), StepOfFrames(3.0)));
+      if (Chance(rng, 0.5)) voice.direction = DirectionBackward;
+      SetPosition(voice, static_cast<int32_t>(Uniform(rng, 0, sample->length - 1)),
+                  Uniform(rng, 0, UINT32_MAX));
+      switch (Uniform(rng, 0, 5)) {
+        case 0:  // fading out: silent from a frame inside the first call on
+          voice.currentLeft = static_cast<int32_t>(Uniform(rng, 1, 255)) * 256;
+          voice.currentRight = static_cast<int32_t>(Uniform(rng, 0, 255)) * 256;
+          break;
+        case 1:  // silent on one side only
+          SetSteadyVolumes(voice, 0, static_cast<int32_t>(Uniform(rng, 1, 255)));
+          break;
+        case 2:  // audible
+          SetSteadyVolumes(voice, static_cast<int32_t>(Uniform(rng, 1, 255)),
+                           static_cast<int32_t>(Uniform(rng, 1, 255)));
+          break;
+        default:  // silent
+          SetSteadyVolumes(voice, 0, 0);
+          break;
+      }
+    }
+    std::vector<Voice> voices(VoiceTable, VoiceTable + VoiceCount);
+    for (int call = 0; call < 3; ++call) {
+      const auto frameCount = static_cast<int32_t>(Uniform(rng, 1, 300));
+      std::vector<float> buffer(2 * static_cast<size_t>(frameCount), 0.0f);
+      if (trial % 2) {
+        for (float& value : buffer) {
+          if (Chance(rng, 0.5)) value = static_cast<float>(Uniform(rng, 0, 2000)) - 1000.0f;
+        }
+      }
+      ASSERT_NO_FATAL_FAILURE(
+          MixBothInto(voices.data(), buffer, frameCount,
+                      "trial " + std::to_string(trial) + ", call " + std::to_string(call)));
     }
   }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 struct PeriodCase {
@@ -62,6 +66,31 @@ TEST(Pitch, LinearPeriodHalvesFinetuneTowardsZero) {
     EXPECT_EQ(LinearPeriod(c.note, c.finetune), c.period)
         << "note " << c.note << " ft " << c.finetune;
   }
+}
+
+// The frequency as the power itself gives it: 8363 * 2^(t / 768) in extended
+// precision, rounded to nearest (ties to even), kept within floor and ceiling.
+int64_t PowerFrequency(int64_t term) {
+  const long double frequency =
+      std::nearbyint(8363.0L * std::exp2(static_cast<long double>(term) / 768.0L));
+  return static_cast<int64_t>(std::clamp(frequency, static_cast<long double>(FrequencyFloor),
+                                         static_cast<long double>(FrequencyCeiling)));
+}
+
+TEST(Pitch, LinearFrequencyIsThePowerRoundedForEveryTerm) {
+  // Every term from well below the 100 Hz floor to well above the ceiling
+  // (periods, arpeggio, vibrato and slides stay far inside this)...
+  for (int64_t term = -(int64_t{1} << 20); term <= (int64_t{1} << 20); ++term) {
+    ASSERT_EQ(LinearFrequency(term), PowerFrequency(term)) << term;
+  }
+  // ...and the far ends a saturated period or delta can reach.
+  for (int64_t term = int64_t{1} << 20; term <= int64_t{1} << 34; term = term * 3 / 2) {
+    ASSERT_EQ(LinearFrequency(term), PowerFrequency(term)) << term;
+    ASSERT_EQ(LinearFrequency(-term), PowerFrequency(-term)) << -term;
+  }
+  EXPECT_EQ(LinearFrequency(0), 8363);
+  EXPECT_EQ(LinearFrequency(768), 16726);
+  EXPECT_EQ(LinearFrequency(-768), 4182);  // 4181.5, to even
 }
 
 }  // namespace
