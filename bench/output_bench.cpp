@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
+#include "byte_file.h"
+#include "dense_modules.h"
 #include "file_access.h"
 #include "front_end.h"
 #include "output.h"
@@ -14,14 +17,7 @@
 
 namespace {
 
-void PlaySongFirstFill(benchmark::State& state, const char* tune) {
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
-  Song* song = LoadSong(tune, nullptr);
-  if (song == nullptr) {
-    state.SkipWithError("tune not found");
-    return;
-  }
+void TimeFirstFill(benchmark::State& state, Song* song) {
   RenderSoundDevice device;
   SoundDevice* previous = SetSoundDevice(&device);
   for (auto _ : state) {
@@ -33,7 +29,29 @@ void PlaySongFirstFill(benchmark::State& state, const char* tune) {
     StopSong(song);
   }
   SetSoundDevice(previous);
+}
+
+void PlaySongFirstFill(benchmark::State& state, const char* tune) {
+  currentResourceType = "XMMOD";
+  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  Song* song = LoadSong(tune, nullptr);
+  if (song == nullptr) {
+    state.SkipWithError("tune not found");
+    return;
+  }
+  TimeFirstFill(state, song);
   FreeSong(song);
+}
+
+// The dense test module of `channels` channels, every one busy.
+void PlaySongFirstFillDense(benchmark::State& state, uint16_t channels) {
+  const std::vector<uint8_t> bytes = DenseModuleBytes(channels);
+  OwnedSong song = LoadOwned(bytes);
+  if (song == nullptr) {
+    state.SkipWithError("module refused");
+    return;
+  }
+  TimeFirstFill(state, song.get());
 }
 
 BENCHMARK_CAPTURE(PlaySongFirstFill, MUSIC1, "MUSIC1")
@@ -49,6 +67,10 @@ BENCHMARK_CAPTURE(PlaySongFirstFill, MUSIC4, "MUSIC4")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlaySongFirstFill, MUSIC5, "MUSIC5")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(PlaySongFirstFillDense, dense32, 32)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
