@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPixmap>
 
 #include "fixed_window.h"
@@ -115,4 +116,12 @@ void TForm3::FormCreate() {
   // Top 204, left 250. The outer size of 327 x 256 is the 319 x 222 client
   // area plus the frame, which the window manager draws here.
   move(250, 204);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
+
 inline constexpr char kAboutCaption[] = "About this...";
 
 // The banner (resource JPEG/BANNER) decoded; a null image when it is missing
@@ -23,6 +25,10 @@ class TForm3 : public QWidget {
 
   // Event handlers.
   void FormCreate();
+
+ protected:
+  // Esc hides the window, as its close box does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void LayOut();

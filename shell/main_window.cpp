@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -39,6 +40,14 @@ QString DroppedFile(const QMimeData* data) {
   const QFileInfo file(url.toLocalFile());
   if (file.isDir()) return QString();
   return file.absoluteFilePath();
+}
+
+// The resource name of tune n (1 to 5).
+QByteArray TuneName(int n) { return "MUSIC" + QByteArray::number(n); }
+
+// Tells whether a file read again holds the bytes it held before.
+QByteArray Digest(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // How a menu item shows a check mark. A checkable item flips its own mark
@@ -114,6 +123,9 @@ void TForm1::BuildMenu() {
       {0, &Open1,            "Open1",            "&File"},
       {1, &Open2,            "Open2",            "Open",        &TForm1::Open2Click,           Qt::CTRL | Qt::Key_O},
       {1, &Close1,           "Close1",           "&Close",      &TForm1::Close1Click,          Qt::CTRL | Qt::Key_W},
+      {1, &RecentFiles1,     "RecentFiles1",     "&Recent Files"},
+      {2, &N4,               "N4",               "-"},
+      {2, &ClearRecentFiles1, "ClearRecentFiles1", "Clear Recent Files", &TForm1::ClearRecentFiles1Click},
       {1, &N2,               "N2",               "-"},
       {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
       {0, &Colors1,          "Colors1",          "&Options"},
@@ -165,6 +177,16 @@ void TForm1::BuildMenu() {
     if (entry.command != nullptr) connect(&item, &QAction::triggered, this, entry.command);
     parent->addAction(&item);
   }
+
+  // Recent Files' entries go above its separator; ShowRecentFiles names and
+  // shows them.
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction& item = recentItems_[i];
+    item.setObjectName(QString("RecentFile%1").arg(i + 1));
+    item.setVisible(false);
+    RecentFiles1.insertAction(&N4, &item);
+    connect(&item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+  }
 }
 
 void TForm1::FormCreate() {
@@ -172,9 +194,22 @@ void TForm1::FormCreate() {
   // Left edge 146, top unchanged. The outer width of 544 is the 536-pixel
   // client area plus the frame, which the window manager draws here.
   move(146, y());
-  // The first tune starts before any file is read. A tune that cannot start
+  // What the last run left: colours, transparency, music, the open dialog's
+  // folder and the recent files. Without a settings file these are the
+  // values laid out above.
+  settings_ = ReadViewerSettings();
+  SetColours(settings_.textColor, settings_.backgroundColor);
+  Enabled2.setChecked(settings_.transparent);
+  if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
+  Enabled1.setChecked(settings_.musicEnabled);
+  OpenDialog1.InitialDir = settings_.openFolder;
+  ShowRecentFiles();
+  // The tune last started (the first one on a first start) starts before any
+  // file is read; music switched off stays off. A tune that cannot start
   // leaves the viewer silent, and nothing is said.
-  if (music_ != nullptr) music_->PlayResourceSong("MUSIC1", "XMMOD");
+  if (music_ != nullptr && settings_.musicEnabled) {
+    music_->PlayResourceSong(TuneName(settings_.tune).constData(), "XMMOD");
+  }
   if (!startFile_.isEmpty()) {
     // A file named on the command line is opened as the open dialog would.
     OpenDialog1.FileName = QFileInfo(startFile_).absoluteFilePath();
@@ -208,8 +243,10 @@ bool TForm1::LoadFileIntoMemo(const QString& path, QString& error) {
   try {
     NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
                              static_cast<size_t>(file.bytes.size()));
+    shownDigest_ = Digest(file.bytes);
     file.bytes = QByteArray();  // the raw bytes are not needed any more
     Memo1.SetText(std::move(text));
+    shownFile_ = path;
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("Not enough memory");
     return false;
@@ -218,42 +255,113 @@ bool TForm1::LoadFileIntoMemo(const QString& path, QString& error) {
 }
 
 void TForm1::Open2Click() {
-  // Whether the user confirmed is not looked at: after a cancel the dialog
-  // still holds the last confirmed file, which is read again.
-  OpenDialog1.Execute(dialogs_, this);
+  // After a cancel the dialog still holds the last confirmed file, which is
+  // read again. When the view shows that file and it has not changed on disk,
+  // the view keeps its place and selection.
+  if (!OpenDialog1.Execute(dialogs_, this) && ShowsUnchangedFile()) {
+    setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
+    return;
+  }
   ShowChosenFile();
+}
+
+bool TForm1::ShowsUnchangedFile() const {
+  if (shownFile_.isEmpty() || shownFile_ != OpenDialog1.FileName) return false;
+  const FileBytes file = ReadFileBytes(shownFile_);
+  return file.ok && Digest(file.bytes) == shownDigest_;
 }
 
 void TForm1::ShowChosenFile() {
   setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
   if (OpenDialog1.FileName.isEmpty()) return;
   Memo1.Clear();
+  shownFile_.clear();
   QString error;
-  if (!LoadFileIntoMemo(OpenDialog1.FileName, error)) {
-    dialogs_.ShowError(this, "Error opening file!", "Error");
+  const bool loaded = LoadFileIntoMemo(OpenDialog1.FileName, error);
+  // The open dialog starts in the file's folder at the next start. A file
+  // that opened goes to the top of Recent Files; one that did not leaves it.
+  settings_.openFolder = QFileInfo(OpenDialog1.FileName).absolutePath();
+  if (loaded) {
+    settings_.recentFiles = WithRecentFile(settings_.recentFiles, OpenDialog1.FileName);
+  } else {
+    settings_.recentFiles.removeAll(OpenDialog1.FileName);
   }
+  ShowRecentFiles();
+  SaveSettings();
+  if (!loaded) dialogs_.ShowError(this, "Error opening file!", "Error");
 }
 
-void TForm1::Close1Click() { Memo1.Clear(); }
+void TForm1::Close1Click() {
+  Memo1.Clear();
+  shownFile_.clear();
+}
+
+void TForm1::OpenRecentFile(int index) {
+  if (index >= settings_.recentFiles.size()) return;
+  OpenDialog1.FileName = settings_.recentFiles[index];
+  ShowChosenFile();
+}
+
+void TForm1::ClearRecentFiles1Click() {
+  settings_.recentFiles.clear();
+  ShowRecentFiles();
+  SaveSettings();
+}
+
+void TForm1::ShowRecentFiles() {
+  const QStringList& files = settings_.recentFiles;
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction& item = recentItems_[i];
+    item.setVisible(i < files.size());
+    if (i >= files.size()) continue;
+    // "&1" to "&9", then "1&0": the last digit picks the entry from the
+    // keyboard. An "&" in a path is doubled to show as itself.
+    QString number = QString::number(i + 1);
+    number.insert(number.size() - 1, '&');
+    item.setText(number + ' ' + QString(files[i]).replace('&', "&&"));
+  }
+  // Greyed while there is nothing to list.
+  RecentFiles1.menuAction()->setEnabled(!files.isEmpty());
+}
 
 void TForm1::Exit1Click() { close(); }
 
+// The colour dialog opens on the colour being changed.
 void TForm1::extColor1Click() {
-  if (ColorDialog1.Execute(dialogs_, this)) Memo1.SetTextColor(ColorDialog1.Color);
+  ColorDialog1.Color = Memo1.TextColor();
+  if (!ColorDialog1.Execute(dialogs_, this)) return;
+  SetColours(ColorDialog1.Color, Memo1.BackgroundColor());
+  SaveSettings();
 }
 
 void TForm1::BackgroundColor2Click() {
-  if (ColorDialog1.Execute(dialogs_, this)) Memo1.SetBackgroundColor(ColorDialog1.Color);
+  ColorDialog1.Color = Memo1.BackgroundColor();
+  if (!ColorDialog1.Execute(dialogs_, this)) return;
+  SetColours(Memo1.TextColor(), ColorDialog1.Color);
+  SaveSettings();
 }
 
 void TForm1::Default1Click() {
-  Memo1.SetBackgroundColor(Qt::black);
-  Memo1.SetTextColor(Qt::white);
+  SetColours(Qt::white, Qt::black);
+  SaveSettings();
+}
+
+void TForm1::SetColours(const QColor& text, const QColor& background) {
+  Memo1.SetTextColor(text);
+  Memo1.SetBackgroundColor(background);
+  settings_.textColor = text;
+  settings_.backgroundColor = background;
+  // The choice stands, but the status line says why the text has gone until
+  // the colours differ again.
+  StatusPanel.setText(text.rgb() == background.rgb() ? kSameColourText : kStatusText);
 }
 
 // Enabled1 has flipped its mark already: checked starts tune 1, whatever
 // played before; cleared stops the music.
 void TForm1::Enabled1Click() {
+  settings_.musicEnabled = Enabled1.isChecked();
+  if (settings_.musicEnabled) settings_.tune = 1;
+  SaveSettings();
   if (music_ == nullptr) return;
   if (Enabled1.isChecked()) {
     music_->PlayResourceSong("MUSIC1", "XMMOD");
@@ -264,11 +372,13 @@ void TForm1::Enabled1Click() {
 
 void TForm1::PlayTune(int n) {
   Enabled1.setChecked(true);
+  settings_.musicEnabled = true;
+  settings_.tune = n;
+  SaveSettings();
   if (music_ == nullptr) return;
   // The player drops a start while a song is current: stop it first.
   music_->StopMusic();
-  const QByteArray name = "MUSIC" + QByteArray::number(n);
-  music_->PlayResourceSong(name.constData(), "XMMOD");
+  music_->PlayResourceSong(TuneName(n).constData(), "XMMOD");
 }
 
 void TForm1::xm11Click() { PlayTune(1); }
@@ -280,6 +390,8 @@ void TForm1::xm51Click() { PlayTune(5); }
 // Enabled2 has flipped its mark already.
 void TForm1::Enabled2Click() {
   SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
+  settings_.transparent = Enabled2.isChecked();
+  SaveSettings();
 }
 
 // Shows the one about window and brings it to the front.
@@ -289,6 +401,21 @@ void TForm1::About2Click() {
   Form3->raise();
   Form3->activateWindow();
 }
+
+void TForm1::RememberEncoding(const QString& encoding) {
+  settings_.encoding = encoding;
+  SaveSettings();
+}
+
+void TForm1::RememberWordWrap(bool on) {
+  settings_.wordWrap = on;
+  SaveSettings();
+}
+
+// Written at every change rather than at the end, so that nothing is lost
+// when the program does not end normally. A file that cannot be written is
+// not reported: the viewer works on, and the next start has the defaults.
+void TForm1::SaveSettings() { WriteViewerSettings(settings_); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();

@@ -4,16 +4,19 @@
 #pragma once
 
 #include <QAction>
+#include <QByteArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 #include "music_front_end.h"
 #include "nfo_view.h"
 #include "shell_dialogs.h"
+#include "viewer_settings.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -26,6 +29,9 @@ inline constexpr char kApplicationTitle[] = "Vorn.NFO.viewer v1.1 - Coded by Tam
 inline constexpr char kMainCaption[] = "Vorn NF0 Viewer v1.1";
 inline constexpr char kDefaultFileName[] = "vorn.nfo";
 inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, Down";
+// Shown in place of kStatusText while the text and the background have the
+// same colour, so that the text does not vanish without a word.
+inline constexpr char kSameColourText[] = "Text and background are the same colour";
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -44,6 +50,14 @@ class TForm1 : public QWidget {
   // window. Null (the default) leaves Help > About without a window to show.
   void SetAboutWindow(TForm3* form) { Form3 = form; }
 
+  // The remembered values: read from the settings file at creation, kept up
+  // to date by the commands and written back at every change.
+  const ViewerSettings& Settings() const { return settings_; }
+  // Remember a new choice of text decoding ("auto" or a code page's name),
+  // or of word wrap.
+  void RememberEncoding(const QString& encoding);
+  void RememberWordWrap(bool on);
+
   // Event handlers, named after their control and event: the window's create
   // and destroy, and each menu item's click (tied to its item in the menu
   // table).
@@ -51,6 +65,7 @@ class TForm1 : public QWidget {
   void FormDestroy();
   void Open2Click();
   void Close1Click();
+  void ClearRecentFiles1Click();
   void Exit1Click();
   void extColor1Click();
   void BackgroundColor2Click();
@@ -88,11 +103,28 @@ class TForm1 : public QWidget {
   void LayOut();
   // Builds the menu bar from the menu table.
   void BuildMenu();
+  // Opens entry `index` of the recent files as if it had been chosen in the
+  // open dialog.
+  void OpenRecentFile(int index);
+  // True when the open dialog's file is what the view shows, unchanged on
+  // disk since it was read.
+  bool ShowsUnchangedFile() const;
+  // Sets the text view's colours, warns in the status line when they are
+  // the same, and remembers them.
+  void SetColours(const QColor& text, const QColor& background);
+  // Brings Recent Files in step with the remembered list.
+  void ShowRecentFiles();
+  void SaveSettings();
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
   QString startFile_;
   TForm3* Form3 = nullptr;
+  ViewerSettings settings_;
+  // The file the view shows as read from disk (its path as opened and a
+  // digest of its bytes); empty while the view shows anything else.
+  QString shownFile_;
+  QByteArray shownDigest_;
 
  public:
   // The controls, under the names they were laid out with. Parents come
@@ -102,6 +134,9 @@ class TForm1 : public QWidget {
   QMenu Open1{this};                // File menu
   QAction Open2{this};              // File > Open
   QAction Close1{this};             // File > Close
+  QMenu RecentFiles1{this};         // File > Recent Files submenu
+  QAction N4{this};                 // Recent Files: separator before Clear
+  QAction ClearRecentFiles1{this};  // Recent Files > Clear Recent Files
   QAction N2{this};                 // File: separator before Exit
   QAction Exit1{this};              // File > Exit
   QMenu Colors1{this};              // Options menu
@@ -127,4 +162,9 @@ class TForm1 : public QWidget {
   QLabel StatusPanel{kStatusText};  // its one panel
   TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
+
+ private:
+  // Recent Files' entries, newest first, above N4; those past the list's
+  // length are hidden.
+  std::array<QAction, kRecentFileCount> recentItems_;
 };

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 std::optional<QString> QtShellDialogs::ChooseFile(QWidget* parent, const QString& previousFile,
+                                                  const QString& folder,
                                                   const QStringList& filters) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -16,6 +17,8 @@ std::optional<QString> QtShellDialogs::ChooseFile(QWidget* parent, const QString
   if (!previousFile.isEmpty()) {
     dialog.setDirectory(QFileInfo(previousFile).absolutePath());
     dialog.selectFile(previousFile);
+  } else if (!folder.isEmpty()) {
+    dialog.setDirectory(folder);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();

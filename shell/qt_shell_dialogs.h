@@ -6,7 +6,7 @@
 class QtShellDialogs : public ShellDialogs {
  public:
   std::optional<QString> ChooseFile(QWidget* parent, const QString& previousFile,
-                                    const QStringList& filters) override;
+                                    const QString& folder, const QStringList& filters) override;
   std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
   void ShowError(QWidget* parent, const QString& text, const QString& title) override;
 };

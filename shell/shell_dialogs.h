@@ -14,9 +14,10 @@ class ShellDialogs {
   virtual ~ShellDialogs() = default;
   // Runs the open-file dialog, offering `filters` ("Name (*.a *.b)", the
   // first one selected) and starting from `previousFile` when it is not
-  // empty. Gives the confirmed file's full path, or nothing on cancel.
+  // empty, else in `folder` when that is not empty. Gives the confirmed
+  // file's full path, or nothing on cancel.
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& previousFile,
-                                            const QStringList& filters) = 0;
+                                            const QString& folder, const QStringList& filters) = 0;
   // Runs the colour dialog opened on `initial`. Gives the confirmed colour, or
   // nothing on cancel.
   virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
@@ -25,19 +26,21 @@ class ShellDialogs {
 };
 
 // The open-file dialog of the main window: it keeps the last confirmed file
-// name between uses, and a cancel leaves that name as it was.
+// name between uses, and a cancel leaves that name as it was. Until it holds
+// a file it starts in InitialDir (when set).
 struct TOpenDialog {
   QString FileName;
+  QString InitialDir;
   QStringList Filter;
   bool Execute(ShellDialogs& dialogs, QWidget* parent) {
-    const std::optional<QString> chosen = dialogs.ChooseFile(parent, FileName, Filter);
+    const std::optional<QString> chosen = dialogs.ChooseFile(parent, FileName, InitialDir, Filter);
     if (chosen) FileName = *chosen;
     return chosen.has_value();
   }
 };
 
-// The colour dialog of the main window: one dialog serves both colour
-// commands, so it opens on the colour last confirmed in either.
+// The colour dialog of the main window: it opens on Color, which the colour
+// commands set to the colour being changed.
 struct TColorDialog {
   QColor Color{Qt::black};
   bool Execute(ShellDialogs& dialogs, QWidget* parent) {

@@ -12,6 +12,7 @@ class ScriptedDialogs : public ShellDialogs {
  public:
   struct FileQuestion {
     QString previousFile;
+    QString folder;
     QStringList filters;
   };
   struct Message {
@@ -29,9 +30,9 @@ class ScriptedDialogs : public ShellDialogs {
   std::vector<Message> errors;
   int unscripted = 0;
 
-  std::optional<QString> ChooseFile(QWidget*, const QString& previousFile,
+  std::optional<QString> ChooseFile(QWidget*, const QString& previousFile, const QString& folder,
                                     const QStringList& filters) override {
-    fileQuestions.push_back({previousFile, filters});
+    fileQuestions.push_back({previousFile, folder, filters});
     return Next(fileAnswers);
   }
   std::optional<QColor> ChooseColor(QWidget*, const QColor& initial) override {

@@ -1,0 +1,49 @@
+// The values the viewer remembers from one run to the next, and the settings
+// file that holds them: INI text at $XDG_CONFIG_HOME/vorn/vorn-viewer.conf
+// (~/.config/vorn/vorn-viewer.conf when that variable is not set).
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// How many files File > Recent Files lists.
+inline constexpr int kRecentFileCount = 10;
+
+// A record of the remembered values. Its defaults are the viewer's state on a
+// first start, so a missing file changes nothing.
+struct ViewerSettings {
+  QColor textColor{Qt::white};
+  QColor backgroundColor{Qt::black};
+  bool transparent = false;
+  // Music > Enabled, and the tune (1 to 5) last started.
+  bool musicEnabled = true;
+  int tune = 1;
+  // The folder the Open dialog starts in while it holds no file yet; empty
+  // for the dialog's own choice.
+  QString openFolder;
+  // The text decoding ("auto" or the name of a code page) and word wrap.
+  QString encoding = "auto";
+  bool wordWrap = true;
+  // Absolute paths, newest first, at most kRecentFileCount.
+  QStringList recentFiles;
+
+  bool operator==(const ViewerSettings&) const = default;
+};
+
+// Where the settings file is, by the environment as it is now.
+QString ViewerSettingsFile();
+
+// Reads the settings file. A missing, unreadable or damaged file, and each
+// value that is missing or not valid (a colour that is not #rrggbb, a tune
+// outside 1 to 5, a switch that is neither true nor false, a relative path),
+// gives that value's default.
+ViewerSettings ReadViewerSettings();
+
+// Writes all values, replacing the file as a whole: a crash while writing
+// leaves the previous file. False when it could not be written.
+bool WriteViewerSettings(const ViewerSettings& settings);
+
+// `list` with `path` put first, any earlier entry of it dropped, cut to
+// kRecentFileCount.
+QStringList WithRecentFile(QStringList list, const QString& path);
