@@ -64,6 +64,10 @@ void ReadEncoding(const QSettings& file, QString& encoding) {
   if (text && kName.match(*text).hasMatch()) encoding = *text;
 }
 
+// Values are written as text, as they are read back (QSettings keeps what
+// was set in memory for the rest of the run, with its type).
+QString SwitchText(bool on) { return on ? "true" : "false"; }
+
 }  // namespace
 
 QString ViewerSettingsFile() {
@@ -106,12 +110,12 @@ bool WriteViewerSettings(const ViewerSettings& settings) {
   // Keys this version does not know are left as they are.
   file.setValue(kTextColorKey, settings.textColor.name(QColor::HexRgb));
   file.setValue(kBackgroundColorKey, settings.backgroundColor.name(QColor::HexRgb));
-  file.setValue(kTransparencyKey, settings.transparent);
-  file.setValue(kMusicKey, settings.musicEnabled);
-  file.setValue(kTuneKey, settings.tune);
+  file.setValue(kTransparencyKey, SwitchText(settings.transparent));
+  file.setValue(kMusicKey, SwitchText(settings.musicEnabled));
+  file.setValue(kTuneKey, QString::number(settings.tune));
   file.setValue(kOpenFolderKey, settings.openFolder);
   file.setValue(kEncodingKey, settings.encoding);
-  file.setValue(kWordWrapKey, settings.wordWrap);
+  file.setValue(kWordWrapKey, SwitchText(settings.wordWrap));
   file.remove(kRecentFilesKey);
   file.beginWriteArray(kRecentFilesKey, static_cast<int>(settings.recentFiles.size()));
   for (int i = 0; i < settings.recentFiles.size(); ++i) {

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <optional>
 
 #include "main_window.h"
+#include "scratch_config.h"
 #include "scripted_dialogs.h"
 #include "window_opacity.h"
 
@@ -27,7 +29,13 @@ int AboutWindowCount() {
 class Form3Test : public QObject {
   Q_OBJECT
 
+  std::optional<ScratchConfig> config_;
+
  private slots:
+  // Each test starts without a settings file.
+  void init() { QVERIFY(config_.emplace().IsValid()); }
+  void cleanup() { config_.reset(); }
+
   void LaysOutTheWindow() {
     TForm3 form;
     QCOMPARE(form.objectName(), QString("Form3"));
@@ -150,6 +158,24 @@ class Form3Test : public QObject {
     QVERIFY(about->isVisible());
     QCOMPARE(AboutWindowCount(), 1);
     delete about.data();
+  }
+
+  // Esc hides the about window as its close box does; Help > About shows it
+  // again.
+  void EscHidesTheAboutWindow() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    TForm3 about;
+    form.SetAboutWindow(&about);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
+    form.About2.trigger();
+    QVERIFY(about.isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(!about.isVisible());
   }
 
   // Transparency > Enabled: the main window at 190/255 while checked, opaque

@@ -17,6 +17,7 @@
 // they are inlined here (they are not).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "scratch_config.h"
 #include "scripted_dialogs.h"
 #pragma GCC diagnostic pop
 #include "main_window.h"
@@ -47,6 +48,7 @@ class BadFilesTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> dir_;
+  std::optional<ScratchConfig> config_;
   QString Path(const QString& name) const { return dir_->filePath(name); }
 
   // File > Open on `path`; gives the dialogs' record.
@@ -60,8 +62,12 @@ class BadFilesTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    QVERIFY(config_.emplace().IsValid());
   }
-  void cleanup() { dir_.reset(); }
+  void cleanup() {
+    dir_.reset();
+    config_.reset();
+  }
 
   void ShowsAHundredMegabyteFile() {
     // 1,250,000 lines of 78 cells and CR LF: 100,000,000 bytes.

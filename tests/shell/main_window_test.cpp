@@ -9,14 +9,17 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cp437.h"
 #include "fixed_window.h"
+#include "scratch_config.h"
 #include "scripted_dialogs.h"
 #include "start_file.h"
 
@@ -62,8 +65,10 @@ struct MenuEntry {
   int check;  // -1 not checkable, 0 unchecked, 1 checked
 };
 
+// The menu as the user sees it: hidden items are left out.
 void ListMenu(const QList<QAction*>& actions, int depth, std::vector<MenuEntry>& out) {
   for (QAction* action : actions) {
+    if (!action->isVisible()) continue;
     const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
     const int check = action->isCheckable() ? (action->isChecked() ? 1 : 0) : -1;
     out.push_back({depth, action->isSeparator() ? "-" : action->text(), name,
@@ -79,21 +84,25 @@ class Form1Test : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
+  std::optional<ScratchConfig> config_;
   QString home_;
 
   QString Path(const QString& name) const { return dir_->filePath(name); }
 
  private slots:
-  // Each test runs in an empty working directory of its own.
+  // Each test runs in an empty working directory of its own, with no
+  // settings file.
   void init() {
     home_ = QDir::currentPath();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
+    QVERIFY(config_.emplace().IsValid());
   }
   void cleanup() {
     QDir::setCurrent(home_);
     dir_.reset();
+    config_.reset();
   }
 
   void LaysOutTheWindow() {
@@ -126,6 +135,9 @@ class Form1Test : public QObject {
         {0, "&File", "Open1", "", -1},
         {1, "Open", "Open2", "Ctrl+O", -1},
         {1, "&Close", "Close1", "Ctrl+W", -1},
+        {1, "&Recent Files", "RecentFiles1", "", -1},
+        {2, "-", "N4", "", -1},
+        {2, "Clear Recent Files", "ClearRecentFiles1", "", -1},
         {1, "-", "N2", "", -1},
         {1, "&Exit", "Exit1", "Ctrl+X", -1},
         {0, "&Options", "Colors1", "", -1},
@@ -457,10 +469,9 @@ class Form1Test : public QObject {
     QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
   }
 
-  // One colour dialog serves Text and Background: it opens on the colour last
-  // confirmed in either. Cancel changes nothing; Default leaves the dialog's
-  // colour alone.
-  void SharesOneColourDialog() {
+  // The colour dialog opens on the colour being changed: Text on the text
+  // colour, Background on the background colour. Cancel changes nothing.
+  void ColourDialogOpensOnTheColourBeingChanged() {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     dialogs.colorAnswers = {QColor(Qt::red), std::nullopt, QColor(Qt::blue), std::nullopt};
@@ -482,8 +493,80 @@ class Form1Test : public QObject {
 
     form.extColor1.trigger();  // cancelled
     QCOMPARE(form.Memo1.TextColor(), QColor(Qt::white));
-    const std::vector<QColor> openedOn = {Qt::black, Qt::red, Qt::red, Qt::blue};
+    const std::vector<QColor> openedOn = {Qt::white, Qt::black, Qt::black, Qt::white};
     QCOMPARE(dialogs.colorQuestions, openedOn);
+  }
+
+  // Text and background of one colour: the choice stands, and the status line
+  // says so in place of its fixed text until the colours differ again.
+  void WarnsWhenTextAndBackgroundMatch() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    const QString fixed = "NFO Text Controls: PageUp, PageDown, Up, Down";
+    const QString same = "Text and background are the same colour";
+    struct Step {
+      QAction* item;
+      std::optional<QColor> answer;
+      QColor text, background;
+      QString status;
+    };
+    const Step steps[] = {
+        {&form.extColor1, QColor(0, 0, 0), Qt::black, Qt::black, same},
+        {&form.extColor1, std::nullopt, Qt::black, Qt::black, same},
+        {&form.BackgroundColor2, QColor(Qt::blue), Qt::black, Qt::blue, fixed},
+        {&form.extColor1, QColor(Qt::blue), Qt::blue, Qt::blue, same},
+        {&form.Default1, std::nullopt, Qt::white, Qt::black, fixed},
+        {&form.BackgroundColor2, QColor(Qt::white), Qt::white, Qt::white, same},
+        {&form.BackgroundColor2, QColor(254, 255, 255), Qt::white, QColor(254, 255, 255), fixed},
+    };
+    for (const Step& step : steps) {
+      if (step.item != &form.Default1) dialogs.colorAnswers = {step.answer};
+      step.item->trigger();
+      QCOMPARE(form.Memo1.TextColor(), step.text);
+      QCOMPARE(form.Memo1.BackgroundColor(), step.background);
+      QCOMPARE(form.StatusPanel.text(), step.status);
+    }
+    QCOMPARE(dialogs.unscripted, 0);
+  }
+
+  // Open, then Cancel, while the view shows the dialog's file unchanged: the
+  // view keeps its place. Once the file has changed on disk it is read again
+  // and shown from the top.
+  void CancelledOpenKeepsThePlace() {
+    const QString file = Path("long.nfo");
+    QByteArray text;
+    for (int line = 0; line < 200; ++line) text += "line " + QByteArray::number(line) + "\r\n";
+    WriteFile(file, text);
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    dialogs.fileAnswers = {file};
+    form.Open2.trigger();
+    QCOMPARE(form.Memo1.TopRow(), size_t{0});
+    form.Memo1.verticalScrollBar()->setValue(120);
+    const size_t top = form.Memo1.TopRow();
+    QVERIFY(top > 0);
+
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(form.Memo1.TopRow(), top);
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + file);
+
+    // Same length, other bytes.
+    text.replace("line 0\r", "LINE 0\r");
+    WriteFile(file, text);
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QCOMPARE(form.Memo1.TopRow(), size_t{0});
+    QVERIFY(ViewText(form.Memo1).startsWith("LINE 0\n"));
+
+    // Confirming the same file reads it again from the top.
+    form.Memo1.verticalScrollBar()->setValue(120);
+    dialogs.fileAnswers = {file};
+    form.Open2.trigger();
+    QCOMPARE(form.Memo1.TopRow(), size_t{0});
+    QVERIFY(dialogs.errors.empty());
   }
 
   // The menu shortcuts work while the text view has the keyboard; Ctrl+X

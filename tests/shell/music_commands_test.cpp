@@ -2,12 +2,14 @@
 // and in which order, with a recording front end and with the real player.
 #include <QApplication>
 #include <QTest>
+#include <optional>
 #include <vector>
 
 #include "front_end.h"
 #include "main_window.h"
 #include "output.h"
 #include "player_music.h"
+#include "scratch_config.h"
 #include "scripted_dialogs.h"
 
 namespace {
@@ -46,7 +48,13 @@ QAction* Item(TForm1& form, const QString& name) {
 class MusicCommandsTest : public QObject {
   Q_OBJECT
 
+  std::optional<ScratchConfig> config_;
+
  private slots:
+  // Each test starts without a settings file: tune 1, music on.
+  void init() { QVERIFY(config_.emplace().IsValid()); }
+  void cleanup() { config_.reset(); }
+
   // Menu items clicked in turn after start-up, the front-end calls they make
   // and the Enabled mark they leave.
   void CommandsCallTheFrontEndInOrder_data() {

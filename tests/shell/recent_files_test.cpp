@@ -1,0 +1,203 @@
+// File > Recent Files: the files last opened, newest first, kept from one run
+// to the next.
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "main_window.h"
+#include "scratch_config.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+// The captions of the entries shown above the separator.
+QStringList Listed(TForm1& form) {
+  QStringList captions;
+  for (QAction* action : form.RecentFiles1.actions()) {
+    if (action == &form.N4) break;
+    if (action->isVisible()) captions << action->text();
+  }
+  return captions;
+}
+
+// Entry `index` (0 for the newest) as the user picks it.
+void PickEntry(TForm1& form, int index) {
+  int shown = 0;
+  for (QAction* action : form.RecentFiles1.actions()) {
+    if (action == &form.N4) break;
+    if (!action->isVisible()) continue;
+    if (shown++ == index) {
+      action->trigger();
+      return;
+    }
+  }
+  QFAIL("no such entry");
+}
+
+}  // namespace
+
+class RecentFilesTest : public QObject {
+  Q_OBJECT
+
+  std::optional<ScratchConfig> config_;
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  QString MakeFile(const QString& name) {
+    const QString path = dir_->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(name.toUtf8()) < 0) qFatal("cannot write");
+    return path;
+  }
+
+  void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
+    dialogs.fileAnswers = {path};
+    form.Open2.trigger();
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(config_.emplace().IsValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+  void cleanup() {
+    dir_.reset();
+    config_.reset();
+  }
+
+  // Eleven files opened keep the last ten, newest first, with the keys 1 to
+  // 9 and 0; opening a listed file again moves it to the top. The next
+  // window lists the same.
+  void KeepsTheLastTenNewestFirst() {
+    QStringList paths;
+    for (int i = 1; i <= 11; ++i) paths << MakeFile(QString("f%1 & co.nfo").arg(i));
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    QCOMPARE(Listed(form), QStringList{});
+    QVERIFY(!form.RecentFiles1.menuAction()->isEnabled());
+    for (const QString& path : paths) Open(form, dialogs, path);
+    QVERIFY(form.RecentFiles1.menuAction()->isEnabled());
+
+    auto caption = [&](const QString& key, int file) {
+      return key + ' ' + QString(paths[file - 1]).replace("&", "&&");
+    };
+    const QStringList newestFirst = {caption("&1", 11), caption("&2", 10), caption("&3", 9),
+                                     caption("&4", 8),  caption("&5", 7),  caption("&6", 6),
+                                     caption("&7", 5),  caption("&8", 4),  caption("&9", 3),
+                                     caption("1&0", 2)};
+    QCOMPARE(Listed(form), newestFirst);
+
+    Open(form, dialogs, paths[4]);
+    const QStringList reopened = {caption("&1", 5), caption("&2", 11), caption("&3", 10),
+                                  caption("&4", 9), caption("&5", 8),  caption("&6", 7),
+                                  caption("&7", 6), caption("&8", 4),  caption("&9", 3),
+                                  caption("1&0", 2)};
+    QCOMPARE(Listed(form), reopened);
+    QVERIFY(dialogs.errors.empty());
+
+    TForm1 next(dialogs);
+    QCOMPARE(Listed(next), reopened);
+  }
+
+  // Every way of opening a file puts it on top: the dialog, a cancelled Open
+  // reading the dialog's file again, the command line, a drop and an entry of
+  // the list itself. The default file read at start-up is not listed.
+  void ListsFilesOpenedAnyWay_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("dialog") << "dialog";
+    QTest::newRow("cancelled Open") << "cancel";
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("drop") << "drop";
+    QTest::newRow("recent entry") << "recent";
+  }
+  void ListsFilesOpenedAnyWay() {
+    QFETCH(QString, way);
+    const QString older = MakeFile("older.nfo");
+    const QString file = MakeFile("file.diz");
+    const QString other = MakeFile("other.nfo");
+    MakeFile("vorn.nfo");
+    ViewerSettings last;
+    last.recentFiles = {older};
+    QVERIFY(WriteViewerSettings(last));
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs, nullptr, way == "command line" ? file : QString());
+    QDir::setCurrent(home);
+    if (way == "dialog") Open(form, dialogs, file);
+    if (way == "cancel") {
+      Open(form, dialogs, file);
+      Open(form, dialogs, other);
+      form.OpenDialog1.FileName = file;  // as if confirmed, then cancelled
+      dialogs.fileAnswers = {std::nullopt};
+      form.Open2.trigger();
+    }
+    if (way == "drop") {
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(file)});
+      const QPoint at = form.Memo1.geometry().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&form, &enter);
+      QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&form, &drop);
+      QTRY_COMPARE(form.Settings().recentFiles.size(), 2);
+    }
+    if (way == "recent") {
+      Open(form, dialogs, file);
+      Open(form, dialogs, other);
+      PickEntry(form, 1);
+    }
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + file);
+    QCOMPARE(form.Settings().recentFiles.front(), file);
+    QVERIFY(form.Settings().recentFiles.contains(older));
+    QVERIFY(!form.Settings().recentFiles.contains(dir_->filePath("vorn.nfo")));
+    QVERIFY(dialogs.errors.empty());
+  }
+
+  // An entry whose file is gone gives the Open error and leaves the list,
+  // here and at the next start.
+  void MissingFileLeavesTheList() {
+    const QString a = MakeFile("a.nfo"), b = MakeFile("b.nfo"), c = MakeFile("c.nfo");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    for (const QString& path : {a, b, c}) Open(form, dialogs, path);
+    QVERIFY(QFile::remove(b));
+    PickEntry(form, 1);
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(dialogs.errors[0].title, QString("Error"));
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + b);
+    QCOMPARE(form.Memo1.Text().LineCount(), size_t{1});
+    QCOMPARE(form.Memo1.Text().LineLength(0), size_t{0});
+    QCOMPARE(Listed(form), (QStringList{"&1 " + c, "&2 " + a}));
+
+    TForm1 next(dialogs);
+    QCOMPARE(Listed(next), (QStringList{"&1 " + c, "&2 " + a}));
+  }
+
+  // Clear Recent Files empties the list and greys the submenu, for good.
+  void ClearRecentFiles() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    Open(form, dialogs, MakeFile("a.nfo"));
+    Open(form, dialogs, MakeFile("b.nfo"));
+    QCOMPARE(Listed(form).size(), 2);
+    form.ClearRecentFiles1.trigger();
+    QCOMPARE(Listed(form), QStringList{});
+    QVERIFY(!form.RecentFiles1.menuAction()->isEnabled());
+
+    TForm1 next(dialogs);
+    QCOMPARE(Listed(next), QStringList{});
+    QVERIFY(!next.RecentFiles1.menuAction()->isEnabled());
+  }
+};
+
+QTEST_MAIN(RecentFilesTest)
+#include "recent_files_test.moc"
