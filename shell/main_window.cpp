@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
+#include <QHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -45,10 +45,9 @@ QString DroppedFile(const QMimeData* data) {
 // The resource name of tune n (1 to 5).
 QByteArray TuneName(int n) { return "MUSIC" + QByteArray::number(n); }
 
-// Tells whether a file read again holds the bytes it held before.
-QByteArray Digest(const QByteArray& bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
+// Tells whether a file read again holds the bytes it held before: a 64-bit
+// hash, fast enough not to slow the opening of a file of a hundred megabytes.
+size_t Digest(const QByteArray& bytes) { return qHash(bytes, 0); }
 
 // How a menu item shows a check mark. A checkable item flips its own mark
 // before its command runs.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QAction>
-#include <QByteArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,7 +123,7 @@ class TForm1 : public QWidget {
   // The file the view shows as read from disk (its path as opened and a
   // digest of its bytes); empty while the view shows anything else.
   QString shownFile_;
-  QByteArray shownDigest_;
+  size_t shownDigest_ = 0;
 
  public:
   // The controls, under the names they were laid out with. Parents come

@@ -17,10 +17,10 @@
 // they are inlined here (they are not).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "scratch_config.h"
 #include "scripted_dialogs.h"
 #pragma GCC diagnostic pop
 #include "main_window.h"
+#include "scratch_config.h"
 
 namespace {
 
