@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -196,8 +197,16 @@ void ReportViewer(const std::string& viewer, const std::string& workingDirectory
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, False);
 
+  // A configuration folder of its own: the viewer starts as on a first run
+  // (music on, tune 1), whatever settings the user running this keeps.
+  char configFolder[] = "/tmp/vorn-bench-config-XXXXXX";
+  if (mkdtemp(configFolder) == nullptr) {
+    std::printf("  no scratch configuration folder: skipped\n\n");
+    return;
+  }
   const std::vector<std::string> environment = {"DISPLAY=" + server.name(), "QT_QPA_PLATFORM=xcb",
-                                                "SDL_AUDIODRIVER=dummy"};
+                                                "SDL_AUDIODRIVER=dummy",
+                                                std::string("XDG_CONFIG_HOME=") + configFolder};
   constexpr int kStarts = 7;
   std::vector<double> mapped;
   std::vector<double> painted;
@@ -225,6 +234,8 @@ void ReportViewer(const std::string& viewer, const std::string& workingDirectory
     }
     End(process);
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(configFolder, ignored);
   std::printf(
       "  start to first window mapped: median %.0f ms of %zu starts (first start %.0f ms)\n",
       Median(mapped), mapped.size(), first.mapped);
