@@ -1,10 +1,10 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
