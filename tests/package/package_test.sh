@@ -41,8 +41,9 @@ if grep -E -e '-dev$' -e '^lib(a|ub|t)san' <<<"$names"; then fail "Depends: $dep
 while IFS= read -r relation; do
   relation=${relation# }
   name=${relation%% *}
-  installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) ||
-    fail "dependency $name is not installed here"
+  state=$(dpkg-query -W -f='${db:Status-Abbrev}|${Version}' "$name" 2>/dev/null) || state=""
+  [[ "$state" == "ii "* ]] || fail "dependency $name is not installed here"
+  installed=${state#*|}
   if [[ "$relation" =~ \((.+)\ (.+)\) ]]; then
     dpkg --compare-versions "$installed" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
       fail "installed $name $installed does not satisfy '$relation'"
