@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "about_window.h"
+#include "fixed_window.h"
+#include "main_window.h"
 #include "player_music.h"
 #include "qt_shell_dialogs.h"
 #include "start_file.h"
-#include "unit1.h"
-#include "unit3.h"
 #include "viewer_options.h"
 
 namespace {
