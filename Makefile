@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -23,6 +23,10 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	./$(BUILD)/vorn-viewer
+
+# The Debian package, built with CPack: $(BUILD)/vorn-viewer_VERSION-1_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)

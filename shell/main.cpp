@@ -1,7 +1,9 @@
-// Start-up: the application title, the main window (which starts the first
-// tune and opens the default file, or the file named on the command line),
-// the about window, then the event loop until the main window closes.
+// Start-up: --help and --version are answered before Qt starts, so they need no
+// display. Otherwise the application title, the main window (which starts the
+// first tune and opens the default file, or the file named on the command
+// line), the about window, then the event loop until the main window closes.
 #include <QApplication>
+#include <cstdio>
 
 #include "about_window.h"
 #include "fixed_window.h"
@@ -9,8 +11,26 @@
 #include "player_music.h"
 #include "qt_shell_dialogs.h"
 #include "start_file.h"
+#include "viewer_options.h"
+
+namespace {
+
+// Exit status 1 when the text could not be written (a closed or full stdout).
+int Print(const char* text) {
+  return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  switch (ReadViewerCommand(argc, argv)) {
+    case ViewerCommand::Help:
+      return Print(ViewerHelpText());
+    case ViewerCommand::Version:
+      return Print(ViewerVersionText());
+    case ViewerCommand::Run:
+      break;
+  }
   // Whole-number screen scales only, so that the pixel art is never blurred.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);

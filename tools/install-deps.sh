@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool fonts-dejavu-core
-  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info
+  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
   clang libclang-rt-14-dev
 )
 # make bench: the peer players, callgrind, and X Damage for timing the

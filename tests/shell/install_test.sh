@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with `cmake --install` and checks
 # what a Linux desktop needs: the program, a valid desktop entry, the file
-# type of .nfo and .diz files, and the icon.
+# type of .nfo and .diz files, and the icon; then the renderer, the manual
+# pages and the copyright files.
 # Usage: install_test.sh CMAKE BUILD_DIR VIEWER
 set -euo pipefail
 cmake=$1 build=$(realpath "$2") viewer=$(realpath "$3")
@@ -38,5 +39,22 @@ done
 icon="$prefix/share/icons/hicolor/32x32/apps/vorn-viewer.png"
 [ -f "$icon" ] || fail "no share/icons/hicolor/32x32/apps/vorn-viewer.png"
 [ "$(identify -format '%m %wx%h' "$icon")" = "PNG 32x32" ] || fail "the icon is not a 32x32 PNG"
+# The renderer, the manual pages (gzip -n: no file name or time stamp in the
+# header, so that the same page always gives the same bytes) and the copyright
+# files; the Debian changelog and lintian overrides are for the package only.
+[ -x "$prefix/bin/vorn-render" ] || fail "no executable bin/vorn-render"
+for page in vorn-viewer vorn-render; do
+  gz="$prefix/share/man/man1/$page.1.gz"
+  [ -f "$gz" ] || fail "no share/man/man1/$page.1.gz"
+  [ "$(od -An -tx1 -N8 "$gz" | tr -d ' ')" = 1f8b080000000000 ] ||
+    fail "$page.1.gz has a name or time stamp in its gzip header"
+  zcat "$gz" | grep -qiF ".TH ${page/-/\\-} 1 " || fail "$page.1.gz is not its manual page"
+done
+for doc in copyright vorn_pixel_OFL.txt; do
+  [ -f "$prefix/share/doc/vorn-viewer/$doc" ] || fail "no share/doc/vorn-viewer/$doc"
+done
+[ ! -e "$prefix/share/doc/vorn-viewer/changelog.Debian.gz" ] || fail "changelog.Debian.gz installed"
+[ ! -e "$prefix/share/lintian" ] || fail "lintian overrides installed"
+
 echo "installed: $(cd "$prefix" && find . -type f -not -path './share/mime/*' -o -path './share/mime/packages/*' | sort | tr '\n' ' ')"
 echo "install test passed"

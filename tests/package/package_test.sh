@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build directory with CPack and checks it
+# as a user's machine would take it: its control fields and dependencies, the
+# exact list of files with owners and modes, the programs and manual pages
+# unpacked into a scratch root, and lintian with no errors or warnings.
+# Usage: package_test.sh CPACK BUILD_DIR VERSION
+set -euo pipefail
+cpack=$1 build=$(realpath "$2") version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package test failed: $*"; exit 1; }
+
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+arch=$(dpkg --print-architecture)
+deb="$work/out/vorn-viewer_${version}-1_${arch}.deb"
+[ -f "$deb" ] || { ls "$work/out"; fail "no package named $(basename "$deb")"; }
+
+# Control fields.
+field() { dpkg-deb --field "$deb" "$1"; }
+for expected in "Package=vorn-viewer" "Version=${version}-1" "Architecture=$arch" \
+  "Section=utils" "Priority=optional"; do
+  [ "$(field "${expected%%=*}")" = "${expected#*=}" ] ||
+    fail "${expected%%=*} is '$(field "${expected%%=*}")', not '${expected#*=}'"
+done
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)'"
+description=$(field Description)
+[ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "no long description"
+
+# Dependencies: the libraries dpkg-shlibdeps found, Qt's platform plugins and
+# the about window's fonts, nothing from a development or sanitizer package,
+# and every one of them satisfied by what is installed here.
+depends=$(field Depends)
+names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/ .*//' | sort)
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
+  libjpeg62-turbo qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core; do
+  grep -qxF "$needed" <<<"$names" || fail "Depends has no $needed: $depends"
+done
+if grep -E -e '-dev$' -e '^lib(a|ub|t)san' <<<"$names"; then fail "Depends: $depends"; fi
+[[ "$depends" != *"|"* ]] || fail "alternatives in Depends are not checked here: $depends"
+while IFS= read -r relation; do
+  relation=${relation# }
+  name=${relation%% *}
+  state=$(dpkg-query -W -f='${db:Status-Abbrev}|${Version}' "$name" 2>/dev/null) || state=""
+  [[ "$state" == "ii "* ]] || fail "dependency $name is not installed here"
+  installed=${state#*|}
+  if [[ "$relation" =~ \((.+)\ (.+)\) ]]; then
+    dpkg --compare-versions "$installed" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" ||
+      fail "installed $name $installed does not satisfy '$relation'"
+  fi
+done < <(tr ',' '\n' <<<"$depends")
+
+# The files: exactly these, owned by root, programs 0755, the rest 0644, and
+# every directory 0755.
+cat >"$work/expected" <<'LIST'
+-rwxr-xr-x ./usr/bin/vorn-render
+-rwxr-xr-x ./usr/bin/vorn-viewer
+-rw-r--r-- ./usr/share/applications/vorn-viewer.desktop
+-rw-r--r-- ./usr/share/doc/vorn-viewer/changelog.Debian.gz
+-rw-r--r-- ./usr/share/doc/vorn-viewer/copyright
+-rw-r--r-- ./usr/share/doc/vorn-viewer/vorn_pixel_OFL.txt
+-rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/lintian/overrides/vorn-viewer
+-rw-r--r-- ./usr/share/man/man1/vorn-render.1.gz
+-rw-r--r-- ./usr/share/man/man1/vorn-viewer.1.gz
+-rw-r--r-- ./usr/share/mime/packages/vorn-viewer.xml
+LIST
+dpkg-deb --contents "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | LC_ALL=C sort -k2 >"$work/files"
+diff -u <(LC_ALL=C sort -k2 "$work/expected") "$work/files" || fail "the package's files differ from the list above"
+awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x")' "$work/contents" >"$work/odd"
+[ ! -s "$work/odd" ] || { cat "$work/odd"; fail "entries not owned by root or directories not 0755"; }
+
+# Unpacked: the programs run from there (no display: --version and --help
+# must not need one), the version is the package's, the changelog's latest
+# entry is this version, and each manual page has an item (a .TP heading) for
+# every option that its program's --help lists.
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+[ "$("${nodisplay[@]}" "$root/usr/bin/vorn-viewer" --version)" = "vorn-viewer $version" ] ||
+  fail "vorn-viewer --version does not say $version"
+[ "$(zcat "$root/usr/share/doc/vorn-viewer/changelog.Debian.gz" | head -n 1 | cut -d' ' -f1-2)" = \
+  "vorn-viewer (${version}-1)" ] || fail "the changelog's latest entry is not ${version}-1"
+for program in vorn-viewer vorn-render; do
+  help=$("${nodisplay[@]}" "$root/usr/bin/$program" --help) || fail "$program --help"
+  page=$(zcat "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  grep -q "^\.TH .* \"vorn-viewer $version\"" <<<"$page" || fail "$program.1 is not for version $version"
+  for option in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    awk -v option="$option" '
+      previous == ".TP" && /^\.B/ {
+        for (i = 2; i <= NF; ++i) if ($i == option || $i == "\"" option "\"") found = 1
+      }
+      { previous = $0 }
+      END { exit !found }' <<<"$page" || fail "$program.1 has no item for $option"
+  done
+done
+
+# lintian, with the package's own overrides.
+command -v lintian >/dev/null || fail "lintian is not installed (tools/install-deps.sh installs it)"
+status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, Depends: $depends"
+echo "package test passed"
