@@ -9,10 +9,6 @@
 #include "cp437.h"
 #include "resource_store.h"
 
-GlyphMasks::GlyphMasks() : bits_(256u * kCellWidth * kCellHeight, 0) {
-  std::fill(std::begin(blank_), std::end(blank_), true);
-}
-
 GlyphMasks::GlyphMasks(const QByteArray& fontData, int scale)
     : scale_(std::max(scale, 1)), bits_(256u * Width() * Height(), 0) {
   std::fill(std::begin(blank_), std::end(blank_), true);

@@ -12,8 +12,6 @@ inline constexpr int kCellHeight = 12;
 
 class GlyphMasks {
  public:
-  // Blank glyphs at scale 1.
-  GlyphMasks();
   // Draws the code page 437 glyphs of `fontData`, a TrueType font whose
   // outlines are pixel squares filling kCellWidth x kCellHeight cells at a
   // pixel size of kCellHeight, magnified `scale` times (at least 1), without

@@ -3,11 +3,11 @@
 // the about window, then the event loop until the main window closes.
 #include <QApplication>
 
+#include "about_window.h"
+#include "main_window.h"
 #include "player_music.h"
 #include "qt_shell_dialogs.h"
 #include "start_file.h"
-#include "unit1.h"
-#include "unit3.h"
 
 int main(int argc, char** argv) {
   // Whole-number screen scales only, so that the pixel art is never blurred.

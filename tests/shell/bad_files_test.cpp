@@ -1,7 +1,7 @@
 // File > Open on files a viewer meets in the wild and cannot always read: a
 // very large file is shown whole; a file the user may not read and a
 // symbolic link loop end in the error message with an empty view. (Binary,
-// empty, directory, pipe, unreadable and deleted files are in form1_test.)
+// empty, directory, pipe, unreadable and deleted files are in main_window_test.)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "scripted_dialogs.h"
 #pragma GCC diagnostic pop
-#include "unit1.h"
+#include "main_window.h"
 
 namespace {
 

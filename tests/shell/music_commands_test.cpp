@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "front_end.h"
+#include "main_window.h"
 #include "output.h"
 #include "player_music.h"
 #include "scripted_dialogs.h"
-#include "unit1.h"
 
 namespace {
 

@@ -11,18 +11,8 @@ about_caption="About this..."
 source "$(dirname "$0")/xvfb.sh"
 
 mkdir -p "$out"
-work=$(mktemp -d)
+make_work_dir
 cp "$sample" "$work/vorn.nfo"
-viewer_pid=""
-cleanup() {
-  set +e
-  for pid in $viewer_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_xvfb "$work"
 (cd "$work" && exec env QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$viewer") >"$out/viewer.log" 2>&1 &

@@ -9,19 +9,9 @@ set -euo pipefail
 viewer=$(realpath "$1") sample=$(realpath "$2") limit_ms=${3:-1000}
 source "$(dirname "$0")/xvfb.sh"
 
-work=$(mktemp -d)
+make_work_dir
 mkdir "$work/art"
 cp "$sample" "$work/art/sample.nfo"
-viewer_pid=""
-cleanup() {
-  set +e
-  for pid in $viewer_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_xvfb "$work"
 sound="$work/sound.raw"

@@ -1,4 +1,7 @@
 # Sourced by the tests that run the real viewer under Xvfb.
+#   make_work_dir         makes a scratch directory and sets work; on exit the
+#                         viewer (viewer_pid, once the test sets it) and the
+#                         X server are ended and the directory is removed.
 #   start_xvfb WORK_DIR   starts a server on a free display, waits until it
 #                         answers and exports DISPLAY; sets xvfb_pid.
 #   wait_for_window NAME PID OUT
@@ -7,6 +10,22 @@
 #                         its xwininfo to OUT; fails after 30 s.
 #   window_field OUT KEY  one field of that xwininfo (e.g. "Width").
 xvfb_pid=""
+viewer_pid=""
+work=""
+
+make_work_dir() {
+  work=$(mktemp -d)
+  trap end_xvfb_test EXIT
+}
+
+end_xvfb_test() {
+  set +e
+  for pid in $viewer_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
 
 start_xvfb() {
   local work=$1

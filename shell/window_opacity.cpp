@@ -1,4 +1,4 @@
-#include "transparent.h"
+#include "window_opacity.h"
 
 #include <QWidget>
 

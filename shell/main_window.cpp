@@ -1,4 +1,4 @@
-#include "unit1.h"
+#include "main_window.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,10 +11,10 @@
 #include <QUrl>
 #include <new>
 
+#include "about_window.h"
 #include "file_bytes.h"
 #include "resource_store.h"
-#include "transparent.h"
-#include "unit3.h"
+#include "window_opacity.h"
 
 namespace {
 

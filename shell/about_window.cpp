@@ -1,12 +1,12 @@
-#include "unit3.h"
+#include "about_window.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPixmap>
 
 #include "jpeg_image.h"
+#include "main_window.h"
 #include "resource_store.h"
-#include "unit1.h"
 
 namespace {
 

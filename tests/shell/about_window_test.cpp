@@ -1,4 +1,6 @@
 // The about window, Help > About and the transparency switch.
+#include "about_window.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -6,10 +8,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include "main_window.h"
 #include "scripted_dialogs.h"
-#include "transparent.h"
-#include "unit1.h"
-#include "unit3.h"
+#include "window_opacity.h"
 
 namespace {
 
@@ -198,4 +199,4 @@ class Form3Test : public QObject {
 };
 
 QTEST_MAIN(Form3Test)
-#include "form3_test.moc"
+#include "about_window_test.moc"

@@ -1,4 +1,6 @@
 // The main window: layout, menu, start-up, file and colour commands, shortcuts.
+#include "main_window.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +18,6 @@
 #include "cp437.h"
 #include "scripted_dialogs.h"
 #include "start_file.h"
-#include "unit1.h"
 
 namespace {
 
@@ -514,4 +515,4 @@ class Form1Test : public QObject {
 };
 
 QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+#include "main_window_test.moc"
