@@ -48,8 +48,14 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end) 
   return text;
 }
 
+// Line ends and tabs stay control characters; every other byte becomes the
+// Unicode character of its glyph.
 std::u16string ToUnicode(const std::string& bytes) {
-  return Cp437ToUnicode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::u16string text = Cp437ToUnicode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t') text[i] = static_cast<char16_t>(bytes[i]);
+  }
+  return text;
 }
 
 std::string Utf8(const std::u16string& text) {
