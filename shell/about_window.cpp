@@ -4,8 +4,8 @@
 #include <QFontMetrics>
 #include <QPixmap>
 
+#include "fixed_window.h"
 #include "jpeg_image.h"
-#include "main_window.h"
 #include "resource_store.h"
 
 namespace {
@@ -28,10 +28,12 @@ QFont PixelFont(const QStringList& families) {
   return font;
 }
 
-// A label drawing its text centred at the top of its box. A line wider than
-// its box in the font at hand widens the box evenly on both sides (about the
-// same centre), as far as the window allows, instead of losing its ends.
-void PlaceLabel(QLabel& label, const QRect& box, const QString& text) {
+// Names a label and makes it draw its text centred at the top of its box. A
+// line wider than its box in the font at hand widens the box evenly on both
+// sides (about the same centre), as far as the window allows, instead of
+// losing its ends.
+void PlaceLabel(QLabel& label, const char* name, const QRect& box, const QString& text) {
+  label.setObjectName(name);
   label.setTextFormat(Qt::PlainText);
   label.setText(text);
   label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -68,28 +70,15 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm3::LayOut() {
-  setObjectName("Form3");
   setWindowTitle(kAboutCaption);
-  // A fixed-size window with a caption bar and a close box only. The close
-  // box only hides it: QWidget::close() hides a window that is not deleted
-  // on close.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const QPixmap icon = ProgramIcon();
-  if (!icon.isNull()) setWindowIcon(icon);
+  // The close box only hides the window: QWidget::close() hides a window that
+  // is not deleted on close.
+  SetUpFixedWindow(*this, "Form3", QSize(kClientWidth, kClientHeight), QPoint(287, 204));
   // The background is the palette's window colour, the desktop's button face.
   setFont(PixelFont(kTextFamilies));
-  setFixedSize(kClientWidth, kClientHeight);
-  move(287, 204);
 
-  const auto name = [](QObject& object, const char* text) { object.setObjectName(text); };
-  name(Image1, "Image1");
-  name(Label1, "Label1");
-  name(Label2, "Label2");
-  name(Label3, "Label3");
-  name(Label4, "Label4");
-  name(Label5, "Label5");
-  name(Label6, "Label6");
+  Image1.setObjectName("Image1");
+  Label4.setObjectName("Label4");
 
   // The banner at its natural size from the top-left corner; an empty box
   // when it cannot be decoded.
@@ -98,15 +87,16 @@ void TForm3::LayOut() {
   const QImage banner = BannerImage();
   if (!banner.isNull()) Image1.setPixmap(QPixmap::fromImage(banner));
 
-  PlaceLabel(Label1, QRect(8, 120, 305, 17), "Vorn NFO viewer v1.1 - Coded & GFXed by Tamsk[Vorn]");
+  PlaceLabel(Label1, "Label1", QRect(8, 120, 305, 17),
+             "Vorn NFO viewer v1.1 - Coded & GFXed by Tamsk[Vorn]");
   Label1.setAutoFillBackground(true);  // on the button-face colour
-  PlaceLabel(Label2, QRect(8, 138, 305, 17), "Greetz fly out to:");
+  PlaceLabel(Label2, "Label2", QRect(8, 138, 305, 17), "Greetz fly out to:");
   SetTextColor(Label2, kTeal);
-  PlaceLabel(Label3, QRect(8, 155, 302, 17),
+  PlaceLabel(Label3, "Label3", QRect(8, 155, 302, 17),
              "All my real friends out there... Probably they never will see this!");
-  PlaceLabel(Label6, QRect(0, 169, 321, 13),
+  PlaceLabel(Label6, "Label6", QRect(0, 169, 321, 13),
              "Thanks to the whole Vorn team for the tunes, art and code!");
-  PlaceLabel(Label5, QRect(8, 184, 305, 17),
+  PlaceLabel(Label5, "Label5", QRect(8, 184, 305, 17),
              "Special thanks to YOU ;) for using this little tool! *EnJoY*!");
 
   // Sized to its text, which is wider than the window: it starts at the left

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "about_window.h"
+#include "fixed_window.h"
 #include "main_window.h"
 #include "player_music.h"
 #include "qt_shell_dialogs.h"

@@ -4,16 +4,18 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QKeySequence>
+#include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
-#include <QPixmap>
 #include <QUrl>
 #include <new>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include "about_window.h"
 #include "file_bytes.h"
-#include "resource_store.h"
+#include "fixed_window.h"
 #include "window_opacity.h"
 
 namespace {
@@ -39,14 +41,24 @@ QString DroppedFile(const QMimeData* data) {
   return file.absoluteFilePath();
 }
 
-}  // namespace
+// How a menu item shows a check mark. A checkable item flips its own mark
+// before its command runs.
+enum class CheckMark { kNone, kUnchecked, kChecked };
 
-QPixmap ProgramIcon() {
-  QPixmap icon;
-  const ResourceBytes bytes = FindResourceBytes("ICON", "MAINICON");
-  if (bytes.data != nullptr) icon.loadFromData(bytes.data, bytes.size);
-  return icon;
-}
+// One entry of the main menu. An entry at depth 0 goes on the menu bar; an
+// entry at depth n + 1 goes into the submenu listed last at depth n.
+struct MenuEntry {
+  int depth;
+  // A submenu, or an item (a separator when its caption is "-").
+  std::variant<QMenu*, QAction*> control;
+  const char* name;     // the control's object name
+  const char* caption;  // "&" marks the next letter as the mnemonic
+  void (TForm1::*command)() = nullptr;
+  QKeyCombination shortcut = {};
+  CheckMark check = CheckMark::kNone;
+};
+
+}  // namespace
 
 TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
                QWidget* parent)
@@ -58,91 +70,14 @@ TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& start
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::LayOut() {
-  setObjectName("Form1");
-  // A fixed-size window with a caption bar and a close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const QPixmap icon = ProgramIcon();
-  if (!icon.isNull()) setWindowIcon(icon);
-
-  const auto name = [](QObject& object, const char* text) { object.setObjectName(text); };
-  name(MainMenu1, "MainMenu1");
-  name(Open1, "Open1");
-  name(Open2, "Open2");
-  name(Close1, "Close1");
-  name(N2, "N2");
-  name(Exit1, "Exit1");
-  name(Colors1, "Colors1");
-  name(BackgroundColor1, "BackgroundColor1");
-  name(extColor1, "extColor1");
-  name(BackgroundColor2, "BackgroundColor2");
-  name(N3, "N3");
-  name(Default1, "Default1");
-  name(Music1, "Music1");
-  name(Enabled1, "Enabled1");
-  name(N1, "N1");
-  name(xm11, "xm11");
-  name(xm21, "xm21");
-  name(xm31, "xm31");
-  name(xm41, "xm41");
-  name(xm51, "xm51");
-  name(ransparency1, "ransparency1");
-  name(Enabled2, "Enabled2");
-  name(About1, "About1");
-  name(About2, "About2");
-  name(Memo1, "Memo1");
-  name(StatusBar1, "StatusBar1");
+  MainMenu1.setObjectName("MainMenu1");
+  Memo1.setObjectName("Memo1");
+  StatusBar1.setObjectName("StatusBar1");
 
   // The menu bar stays inside the window (no global menu) so the layout
   // below it holds on every desktop.
   MainMenu1.setNativeMenuBar(false);
-  MainMenu1.addMenu(&Open1);
-  Open1.addAction(&Open2);
-  Open1.addAction(&Close1);
-  N2.setSeparator(true);
-  Open1.addAction(&N2);
-  Open1.addAction(&Exit1);
-  MainMenu1.addMenu(&Colors1);
-  Colors1.addMenu(&BackgroundColor1);
-  BackgroundColor1.addAction(&extColor1);
-  BackgroundColor1.addAction(&BackgroundColor2);
-  N3.setSeparator(true);
-  BackgroundColor1.addAction(&N3);
-  BackgroundColor1.addAction(&Default1);
-  Colors1.addMenu(&Music1);
-  Music1.addAction(&Enabled1);
-  N1.setSeparator(true);
-  Music1.addAction(&N1);
-  for (QAction* tune : {&xm11, &xm21, &xm31, &xm41, &xm51}) Music1.addAction(tune);
-  Colors1.addMenu(&ransparency1);
-  ransparency1.addAction(&Enabled2);
-  MainMenu1.addMenu(&About1);
-  About1.addAction(&About2);
-
-  Open2.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  Close1.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-  Exit1.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  About2.setShortcut(QKeySequence(Qt::Key_F1));
-  // Qt flips a checkable item's mark before it runs the item's command.
-  Enabled1.setCheckable(true);
-  Enabled1.setChecked(true);
-  Enabled2.setCheckable(true);
-  Enabled2.setChecked(false);
-
-  connect(&Open2, &QAction::triggered, this, &TForm1::Open2Click);
-  connect(&Close1, &QAction::triggered, this, &TForm1::Close1Click);
-  connect(&Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-  connect(&extColor1, &QAction::triggered, this, &TForm1::extColor1Click);
-  connect(&BackgroundColor2, &QAction::triggered, this, &TForm1::BackgroundColor2Click);
-  connect(&Default1, &QAction::triggered, this, &TForm1::Default1Click);
-  connect(&Enabled1, &QAction::triggered, this, &TForm1::Enabled1Click);
-  connect(&xm11, &QAction::triggered, this, &TForm1::xm11Click);
-  connect(&xm21, &QAction::triggered, this, &TForm1::xm21Click);
-  connect(&xm31, &QAction::triggered, this, &TForm1::xm31Click);
-  connect(&xm41, &QAction::triggered, this, &TForm1::xm41Click);
-  connect(&xm51, &QAction::triggered, this, &TForm1::xm51Click);
-  connect(&Enabled2, &QAction::triggered, this, &TForm1::Enabled2Click);
-  connect(&About2, &QAction::triggered, this, &TForm1::About2Click);
+  BuildMenu();
 
   const int menuHeight = MainMenu1.sizeHint().height();
   MainMenu1.setGeometry(0, 0, kClientWidth, menuHeight);
@@ -155,8 +90,8 @@ void TForm1::LayOut() {
   StatusBar1.setGeometry(0, menuHeight + kClientHeight - kStatusBarHeight, kClientWidth,
                          kStatusBarHeight);
   StatusBar1.raise();
-  setFixedSize(kClientWidth, menuHeight + kClientHeight);
-  move(197, 117);
+  SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
+                   QPoint(197, 117));
 
   // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
   // offered, as the file system tells them apart.
@@ -167,6 +102,69 @@ void TForm1::LayOut() {
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
   Memo1.setFocus();
+}
+
+void TForm1::BuildMenu() {
+  constexpr QKeyCombination kNoKey = {};
+  constexpr CheckMark kChecked = CheckMark::kChecked, kUnchecked = CheckMark::kUnchecked;
+  // The menu, top to bottom. Columns: depth, control, object name, caption, command, shortcut,
+  // check mark.
+  // clang-format off
+  const MenuEntry entries[] = {
+      {0, &Open1,            "Open1",            "&File"},
+      {1, &Open2,            "Open2",            "Open",        &TForm1::Open2Click,           Qt::CTRL | Qt::Key_O},
+      {1, &Close1,           "Close1",           "&Close",      &TForm1::Close1Click,          Qt::CTRL | Qt::Key_W},
+      {1, &N2,               "N2",               "-"},
+      {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
+      {0, &Colors1,          "Colors1",          "&Options"},
+      {1, &BackgroundColor1, "BackgroundColor1", "Color"},
+      {2, &extColor1,        "extColor1",        "Text",        &TForm1::extColor1Click},
+      {2, &BackgroundColor2, "BackgroundColor2", "Background",  &TForm1::BackgroundColor2Click},
+      {2, &N3,               "N3",               "-"},
+      {2, &Default1,         "Default1",         "Default",     &TForm1::Default1Click},
+      {1, &Music1,           "Music1",           "Music"},
+      {2, &Enabled1,         "Enabled1",         "Enabled",     &TForm1::Enabled1Click,        kNoKey,              kChecked},
+      {2, &N1,               "N1",               "-"},
+      {2, &xm11,             "xm11",             ".xm #1",      &TForm1::xm11Click},
+      {2, &xm21,             "xm21",             ".xm #2",      &TForm1::xm21Click},
+      {2, &xm31,             "xm31",             ".xm #3",      &TForm1::xm31Click},
+      {2, &xm41,             "xm41",             ".xm #4",      &TForm1::xm41Click},
+      {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
+      {1, &ransparency1,     "ransparency1",     "Transparency"},
+      {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
+      {0, &About1,           "About1",           "Help"},
+      {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
+  };
+  // clang-format on
+
+  // The menu bar, then the submenu open at each depth.
+  std::vector<QWidget*> parents = {&MainMenu1};
+  for (const MenuEntry& entry : entries) {
+    QWidget* parent = parents.at(entry.depth);
+    parents.resize(entry.depth + 1);
+    if (QMenu* const* menu = std::get_if<QMenu*>(&entry.control)) {
+      QMenu& submenu = **menu;
+      submenu.setObjectName(entry.name);
+      submenu.setTitle(entry.caption);
+      parent->addAction(submenu.menuAction());
+      parents.push_back(&submenu);
+      continue;
+    }
+    QAction& item = *std::get<QAction*>(entry.control);
+    item.setObjectName(entry.name);
+    if (std::string_view(entry.caption) == "-") {
+      item.setSeparator(true);
+    } else {
+      item.setText(entry.caption);
+    }
+    if (entry.shortcut.key() != Qt::Key_unknown) item.setShortcut(entry.shortcut);
+    if (entry.check != CheckMark::kNone) {
+      item.setCheckable(true);
+      item.setChecked(entry.check == CheckMark::kChecked);
+    }
+    if (entry.command != nullptr) connect(&item, &QAction::triggered, this, entry.command);
+    parent->addAction(&item);
+  }
 }
 
 void TForm1::FormCreate() {

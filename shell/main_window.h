@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QString>
 #include <QWidget>
@@ -28,9 +27,6 @@ inline constexpr char kMainCaption[] = "Vorn NF0 Viewer v1.1";
 inline constexpr char kDefaultFileName[] = "vorn.nfo";
 inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, Down";
 
-// The program's 32 x 32 icon (resource ICON/MAINICON); null when missing.
-QPixmap ProgramIcon();
-
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -48,7 +44,9 @@ class TForm1 : public QWidget {
   // window. Null (the default) leaves Help > About without a window to show.
   void SetAboutWindow(TForm3* form) { Form3 = form; }
 
-  // Event handlers.
+  // Event handlers, named after their control and event: the window's create
+  // and destroy, and each menu item's click (tied to its item in the menu
+  // table).
   void FormCreate();
   void FormDestroy();
   void Open2Click();
@@ -88,6 +86,8 @@ class TForm1 : public QWidget {
   // Stops the music and starts tune n (1 to 5), checking Enabled1.
   void PlayTune(int n);
   void LayOut();
+  // Builds the menu bar from the menu table.
+  void BuildMenu();
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
@@ -95,34 +95,36 @@ class TForm1 : public QWidget {
   TForm3* Form3 = nullptr;
 
  public:
-  // Controls, parents declared before their children.
-  QMenuBar MainMenu1{this};
-  QMenu Open1{"&File", this};
-  QAction Open2{"Open", this};
-  QAction Close1{"&Close", this};
-  QAction N2{this};
-  QAction Exit1{"&Exit", this};
-  QMenu Colors1{"&Options", this};
-  QMenu BackgroundColor1{"Color", this};
-  QAction extColor1{"Text", this};
-  QAction BackgroundColor2{"Background", this};
-  QAction N3{this};
-  QAction Default1{"Default", this};
-  QMenu Music1{"Music", this};
-  QAction Enabled1{"Enabled", this};
-  QAction N1{this};
-  QAction xm11{".xm #1", this};
-  QAction xm21{".xm #2", this};
-  QAction xm31{".xm #3", this};
-  QAction xm41{".xm #4", this};
-  QAction xm51{".xm #5", this};
-  QMenu ransparency1{"Transparency", this};
-  QAction Enabled2{"Enabled", this};
-  QMenu About1{"Help", this};
-  QAction About2{"About", this};
-  NfoView Memo1{this};
-  QStatusBar StatusBar1{this};
-  QLabel StatusPanel{kStatusText};
-  TOpenDialog OpenDialog1;
-  TColorDialog ColorDialog1;
+  // The controls, under the names they were laid out with. Parents come
+  // before their children. The menu's captions, shortcuts, check marks and
+  // commands are set from the menu table in main_window.cpp.
+  QMenuBar MainMenu1{this};         // the menu bar
+  QMenu Open1{this};                // File menu
+  QAction Open2{this};              // File > Open
+  QAction Close1{this};             // File > Close
+  QAction N2{this};                 // File: separator before Exit
+  QAction Exit1{this};              // File > Exit
+  QMenu Colors1{this};              // Options menu
+  QMenu BackgroundColor1{this};     // Options > Color submenu
+  QAction extColor1{this};          // Color > Text
+  QAction BackgroundColor2{this};   // Color > Background
+  QAction N3{this};                 // Color: separator before Default
+  QAction Default1{this};           // Color > Default
+  QMenu Music1{this};               // Options > Music submenu
+  QAction Enabled1{this};           // Music > Enabled (checked while music is wanted)
+  QAction N1{this};                 // Music: separator before the tunes
+  QAction xm11{this};               // Music > .xm #1 (tune 1)
+  QAction xm21{this};               // Music > .xm #2
+  QAction xm31{this};               // Music > .xm #3
+  QAction xm41{this};               // Music > .xm #4
+  QAction xm51{this};               // Music > .xm #5
+  QMenu ransparency1{this};         // Options > Transparency submenu
+  QAction Enabled2{this};           // Transparency > Enabled (checked while see-through)
+  QMenu About1{this};               // Help menu
+  QAction About2{this};             // Help > About
+  NfoView Memo1{this};              // the text view
+  QStatusBar StatusBar1{this};      // the status line
+  QLabel StatusPanel{kStatusText};  // its one panel
+  TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
+  TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 };

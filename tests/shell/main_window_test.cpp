@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cp437.h"
+#include "fixed_window.h"
 #include "scripted_dialogs.h"
 #include "start_file.h"
 
