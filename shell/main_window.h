@@ -4,14 +4,17 @@
 #pragma once
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 #include "music_front_end.h"
+#include "nfo_text.h"
 #include "nfo_view.h"
 #include "shell_dialogs.h"
 
@@ -51,10 +54,12 @@ class TForm1 : public QWidget {
   void FormDestroy();
   void Open2Click();
   void Close1Click();
+  void Properties1Click();
   void Exit1Click();
   void extColor1Click();
   void BackgroundColor2Click();
   void Default1Click();
+  void EncodingClick();
   void Enabled1Click();
   void xm11Click();
   void xm21Click();
@@ -88,10 +93,17 @@ class TForm1 : public QWidget {
   void LayOut();
   // Builds the menu bar from the menu table.
   void BuildMenu();
+  // The Options > Encoding items, one for each of kEncodingChoices.
+  std::array<QAction*, 9> EncodingItems();
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
   QString startFile_;
+  // The file the view shows (empty when it shows none) and its size: File >
+  // Properties describes it, and a new encoding reads it again.
+  QString shownFile_;
+  qint64 shownFileSize_ = 0;
+  DecodeOptions decodeOptions_;
   TForm3* Form3 = nullptr;
 
  public:
@@ -102,6 +114,7 @@ class TForm1 : public QWidget {
   QMenu Open1{this};                // File menu
   QAction Open2{this};              // File > Open
   QAction Close1{this};             // File > Close
+  QAction Properties1{this};        // File > Properties
   QAction N2{this};                 // File: separator before Exit
   QAction Exit1{this};              // File > Exit
   QMenu Colors1{this};              // Options menu
@@ -110,6 +123,18 @@ class TForm1 : public QWidget {
   QAction BackgroundColor2{this};   // Color > Background
   QAction N3{this};                 // Color: separator before Default
   QAction Default1{this};           // Color > Default
+  QMenu Encoding1{this};            // Options > Encoding submenu, one radio item each:
+  QAction EncodingAuto1{this};      //   Auto (checked at start)
+  QAction EncodingCp4371{this};     //   CP437
+  QAction EncodingUtf81{this};      //   UTF-8
+  QAction EncodingUtf161{this};     //   UTF-16
+  QAction N4{this};                 //   separator before the code pages
+  QAction EncodingWindows12521{this};  // Windows-1252
+  QAction EncodingLatin11{this};    //   ISO-8859-1
+  QAction EncodingGbk1{this};       //   GBK
+  QAction EncodingBig51{this};      //   Big5
+  QAction EncodingShiftJis1{this};  //   Shift_JIS
+  QActionGroup EncodingGroup{this}; // makes the encoding items exclusive
   QMenu Music1{this};               // Options > Music submenu
   QAction Enabled1{this};           // Music > Enabled (checked while music is wanted)
   QAction N1{this};                 // Music: separator before the tunes
