@@ -8,20 +8,21 @@ constexpr size_t kMaxNumber = 10000000;  // larger numbers mean the same as this
 
 }  // namespace
 
-AnsiScreen::AnsiScreen(NfoText& text, size_t columns)
+AnsiScreen::AnsiScreen(NfoText& text, size_t columns, size_t expected)
     : text_(text),
-      store_(text),
+      store_(text, std::min(expected, kMaxAnsiCells)),
       columns_(std::clamp<size_t>(columns, 1, kMaxAnsiColumns)),
       maxRows_(std::min(kMaxAnsiRows, kMaxAnsiCells / columns_)) {
   text_.lineStarts.clear();
+  rowLengths_.reserve(std::min(expected / columns_ + 1, maxRows_));
 }
 
-CellColours AnsiScreen::Colours() const {
+void AnsiScreen::UpdateColours() {
   const uint8_t foreground =
       foreground_ == kDefaultColour ? kDefaultColour : foreground_ | (bold_ ? 8 : 0);
   const uint8_t background =
       background_ == kDefaultColour ? kDefaultColour : background_ | (blink_ ? 8 : 0);
-  return static_cast<CellColours>(background << 8 | foreground);
+  colours_ = static_cast<CellColours>(background << 8 | foreground);
 }
 
 void AnsiScreen::EnsureRow(size_t row) {
@@ -30,7 +31,7 @@ void AnsiScreen::EnsureRow(size_t row) {
   store_.Resize(rowLengths_.size() * columns_);
 }
 
-void AnsiScreen::Put(uint32_t value) {
+void AnsiScreen::PutSlowly(uint32_t value) {
   switch (state_) {
     case State::Text:
       if (value == 0x1B) {
@@ -89,8 +90,8 @@ void AnsiScreen::Write(uint32_t value) {
   }
   EnsureRow(row_);
   const size_t at = row_ * columns_ + column_;
-  store_.Set(at, CellOf(value), Colours());
-  if (width == 2) store_.Set(at + 1, kWideTail, Colours());
+  store_.Set(at, CellOf(value), colours_);
+  if (width == 2) store_.Set(at + 1, kWideTail, colours_);
   column_ += width;
   rowLengths_[row_] = std::max<uint32_t>(rowLengths_[row_], static_cast<uint32_t>(column_));
 }
@@ -163,7 +164,7 @@ void AnsiScreen::EndSequence(uint32_t final) {
 }
 
 void AnsiScreen::Erase(size_t row, size_t from, size_t to) {
-  const CellColours colours = Colours();
+  const CellColours colours = colours_;
   if (Background(colours) != kDefaultColour) {
     // A coloured background shows on the erased cells.
     EnsureRow(row);
@@ -209,6 +210,7 @@ void AnsiScreen::SetGraphics() {
       background_ = static_cast<uint8_t>(code - 100 + 8);
     }
   }
+  UpdateColours();
 }
 
 void AnsiScreen::Finish() {

@@ -32,10 +32,22 @@ inline constexpr size_t kMaxAnsiCells = 64 * 1000 * 1000;
 
 class AnsiScreen {
  public:
-  // Writes into `text`, which must be empty; `columns` is at least 1.
-  AnsiScreen(NfoText& text, size_t columns);
+  // Writes into `text`, which must be empty; `columns` is at least 1;
+  // `expected` is about how many cells there will be.
+  AnsiScreen(NfoText& text, size_t columns, size_t expected);
 
-  void Put(uint32_t value);
+  void Put(uint32_t value) {
+    // Plain text, the common case, goes straight onto the screen.
+    if (state_ == State::Text && value != 0x1B && value != '\t' && !(value & kWideMark) &&
+        column_ < columns_ && row_ < rowLengths_.size()) {
+      const size_t at = row_ * columns_ + column_;
+      store_.Set(at, CellOf(value), colours_);
+      ++column_;
+      if (rowLengths_[row_] < column_) rowLengths_[row_] = static_cast<uint32_t>(column_);
+      return;
+    }
+    PutSlowly(value);
+  }
   void LineEnd();
   // Turns the screen rows into the text's lines, each as long as its last
   // written cell.
@@ -45,13 +57,15 @@ class AnsiScreen {
   enum class State { Text, Escape, Sequence };
   static constexpr size_t kMaxParameters = 16;
 
+  void PutSlowly(uint32_t value);
   void Write(uint32_t value);
   void EndSequence(uint32_t final);
   void SetGraphics();
   void Erase(size_t row, size_t from, size_t to);
   void EnsureRow(size_t row);
   size_t Parameter(size_t index, size_t fallback) const;
-  CellColours Colours() const;
+  // Works out colours_ from the colour state.
+  void UpdateColours();
 
   NfoText& text_;
   CellStore store_;
@@ -66,6 +80,7 @@ class AnsiScreen {
   uint8_t background_ = kDefaultColour;
   bool bold_ = false;
   bool blink_ = false;
+  CellColours colours_ = kDefaultColours;  // of the cells written now
 
   State state_ = State::Text;
   size_t parameters_[kMaxParameters];

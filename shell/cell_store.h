@@ -17,7 +17,10 @@ constexpr Cell CellOf(uint32_t value) {
 
 class CellStore {
  public:
-  explicit CellStore(NfoText& text) : text_(text) {}
+  // `expected` is about how many cells there will be, to allocate once.
+  explicit CellStore(NfoText& text, size_t expected = 0) : text_(text), expected_(expected) {
+    text_.cells.reserve(expected_);
+  }
 
   size_t Size() const { return text_.CellCount(); }
 
@@ -50,6 +53,7 @@ class CellStore {
       text_.cells[index] = static_cast<uint8_t>(cell);
     }
     if (colours != kDefaultColours && text_.colours.empty()) {
+      text_.colours.reserve(std::max(expected_, Size()));
       text_.colours.assign(Size(), kDefaultColours);
     }
     if (!text_.colours.empty()) text_.colours[index] = colours;
@@ -69,13 +73,12 @@ class CellStore {
     }
   }
 
+  // Cuts the cells to `size`, and gives memory back when more than a third
+  // of it would lie unused (giving it back copies the cells).
   void Shrink(size_t size) {
-    text_.cells.resize(std::min(text_.cells.size(), size));
-    text_.cells.shrink_to_fit();
-    text_.wideCells.resize(std::min(text_.wideCells.size(), size));
-    text_.wideCells.shrink_to_fit();
-    text_.colours.resize(std::min(text_.colours.size(), size));
-    text_.colours.shrink_to_fit();
+    ShrinkVector(text_.cells, size);
+    ShrinkVector(text_.wideCells, size);
+    ShrinkVector(text_.colours, size);
   }
 
   void Clear() {
@@ -85,11 +88,19 @@ class CellStore {
   }
 
  private:
+  template <class T>
+  static void ShrinkVector(std::vector<T>& cells, size_t size) {
+    cells.resize(std::min(cells.size(), size));
+    if (cells.capacity() > cells.size() + cells.size() / 2) cells.shrink_to_fit();
+  }
+
   void Widen() {
+    text_.wideCells.reserve(std::max(expected_, text_.cells.size()));
     text_.wideCells.assign(text_.cells.begin(), text_.cells.end());
     text_.wide = true;
     std::vector<uint8_t>().swap(text_.cells);
   }
 
   NfoText& text_;
+  size_t expected_;
 };

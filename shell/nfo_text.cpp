@@ -59,7 +59,9 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, NfoText& text) {
 // Lines of cells from any decoded stream.
 class LineSink {
  public:
-  explicit LineSink(NfoText& text) : text_(text), store_(text) { text_.lineStarts.assign(1, 0); }
+  LineSink(NfoText& text, size_t expected) : text_(text), store_(text, expected) {
+    text_.lineStarts.assign(1, 0);
+  }
 
   void Put(uint32_t value) {
     if (value == '\t') {
@@ -78,14 +80,15 @@ class LineSink {
   CellStore store_;
 };
 
+// `expected` is about how many cells the plain text will have.
 template <class Source>
-void DecodeStream(Source source, bool ansi, size_t columns, NfoText& text) {
+void DecodeStream(Source source, bool ansi, size_t columns, size_t expected, NfoText& text) {
   if (ansi) {
-    AnsiScreen screen(text, columns);
+    AnsiScreen screen(text, columns, expected);
     Drive(source, screen);
     screen.Finish();
   } else {
-    LineSink lines(text);
+    LineSink lines(text, expected);
     Drive(source, lines);
     lines.Finish();
   }
@@ -126,17 +129,24 @@ bool LooksLikeUtf8(const uint8_t* data, size_t size) {
   }
   Utf8Source source{data + i, data + size};
   bool multiByte = false;
-  uint32_t value;
   while (source.at != source.end) {
-    const uint8_t* before = source.at;
-    source.Next(value);
-    if (source.at - before > 1) {
-      multiByte = true;
-    } else if (*before >= 0x80) {
-      return false;
+    if (*source.at < 0x80) {
+      ++source.at;
+      continue;
     }
+    const uint8_t* before = source.at;
+    source.NextCharacter();
+    if (source.at - before == 1) return false;
+    multiByte = true;
   }
   return multiByte;
+}
+
+// The characters of UTF-8 text: the bytes that are not continuation bytes.
+size_t CharacterCount(const uint8_t* data, size_t size) {
+  size_t count = 0;
+  for (size_t i = 0; i < size; ++i) count += (data[i] & 0xC0) != 0x80;
+  return count;
 }
 
 const uint8_t* EndOfFileMark(const uint8_t* data, size_t size) {
@@ -182,7 +192,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     case TextEncoding::Cp437:
       text.ansi = HasAnsiBytes(data, textSize);
       if (text.ansi) {
-        DecodeStream(Cp437Source{data, end}, true, columns, text);
+        DecodeStream(Cp437Source{data, end}, true, columns, textSize, text);
       } else {
         DecodeCp437Lines(data, textSize, text);
       }
@@ -190,12 +200,12 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     case TextEncoding::Utf8:
       text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
       text.ansi = HasAnsiBytes(data, textSize);
-      DecodeStream(Utf8Source{data, end}, text.ansi, columns, text);
+      DecodeStream(Utf8Source{data, end}, text.ansi, columns, CharacterCount(data, textSize), text);
       break;
     case TextEncoding::Utf16:
       text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
       text.ansi = HasAnsiUnits(data, textSize, bigEndian);
-      DecodeStream(Utf16Source{data, end, bigEndian}, text.ansi, columns, text);
+      DecodeStream(Utf16Source{data, end, bigEndian}, text.ansi, columns, textSize / 2 + 1, text);
       break;
     case TextEncoding::CodePage: {
       text.encodingName = options.codePageName;
@@ -203,7 +213,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       const std::u16string units = options.codePage(data, textSize);
       const auto* bytes = reinterpret_cast<const uint8_t*>(units.data());
       DecodeStream(Utf16Source{bytes, bytes + units.size() * 2, std::endian::native == std::endian::big},
-                   text.ansi, columns, text);
+                   text.ansi, columns, units.size(), text);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "cp437.h"
 
@@ -33,27 +34,32 @@ bool IsWide(char32_t character) {
 
 }  // namespace
 
-uint32_t UnicodeValue(char32_t character) {
-  if (character < 0x80) return character;
-  if (character < 0x10000) {
-    const ReverseTable& reverse = Reverse();
-    const auto found = std::lower_bound(reverse.begin(), reverse.end(),
-                                        std::pair<char16_t, uint8_t>{character, 0});
-    if (found != reverse.end() && found->first == character) {
-      return found->second < 0x20 ? kLiteral | found->second : found->second;
-    }
-  }
+uint32_t AstralValue(char32_t character) {
   return kUnicodeCell | character | (IsWide(character) ? kWideMark : 0);
 }
 
-bool Utf8Source::Next(uint32_t& value) {
-  if (at == end) return false;
-  const uint8_t lead = *at;
-  if (lead < 0x80) {
-    ++at;
-    value = lead;
-    return true;
+namespace {
+
+std::vector<uint32_t> BmpValues() {
+  std::vector<uint32_t> values(0x10000);
+  for (char32_t character = 0; character < 0x10000; ++character) {
+    values[character] = character < 0x80 ? character : AstralValue(character);
   }
+  for (const auto& [character, byte] : Reverse()) {
+    values[character] = byte < 0x20 ? kLiteral | byte : byte;
+  }
+  return values;
+}
+
+}  // namespace
+
+const uint32_t* const kBmpValues = [] {
+  static const std::vector<uint32_t> values = BmpValues();
+  return values.data();
+}();
+
+char32_t Utf8Source::NextCharacter() {
+  const uint8_t lead = *at;
   size_t length = 0;
   char32_t character = 0;
   char32_t least = 0;
@@ -73,12 +79,10 @@ bool Utf8Source::Next(uint32_t& value) {
        !(character >= 0xD800 && character <= 0xDFFF);
   if (!ok) {
     ++at;
-    value = UnicodeValue(kReplacement);
-    return true;
+    return kReplacement;
   }
   at += length;
-  value = UnicodeValue(character);
-  return true;
+  return character;
 }
 
 bool Utf16Source::Next(uint32_t& value) {

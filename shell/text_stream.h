@@ -16,8 +16,15 @@ inline constexpr uint32_t kLiteral = 0x20000000u;
 inline constexpr uint32_t kWideMark = 0x40000000u;
 inline constexpr char32_t kReplacement = 0xFFFD;
 
+// The stream values of U+0000-U+FFFF, looked up once.
+extern const uint32_t* const kBmpValues;
+// The stream value of a character beyond U+FFFF.
+uint32_t AstralValue(char32_t character);
+
 // The stream value of a Unicode character.
-uint32_t UnicodeValue(char32_t character);
+inline uint32_t UnicodeValue(char32_t character) {
+  return character < 0x10000 ? kBmpValues[character] : AstralValue(character);
+}
 
 // Code page 437 bytes: each byte is its own value.
 struct Cp437Source {
@@ -35,7 +42,18 @@ struct Cp437Source {
 struct Utf8Source {
   const uint8_t* at;
   const uint8_t* end;
-  bool Next(uint32_t& value);
+  bool Next(uint32_t& value) {
+    if (at == end) return false;
+    if (*at < 0x80) {
+      value = *at++;
+      return true;
+    }
+    value = UnicodeValue(NextCharacter());
+    return true;
+  }
+  // The next character, from a byte >= 0x80: U+FFFD when the bytes there
+  // are not well-formed, with one byte used up.
+  char32_t NextCharacter();
 };
 
 // UTF-16 code units from bytes in either order, or from 16-bit units; an
