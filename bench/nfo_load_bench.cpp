@@ -70,10 +70,14 @@ const std::string& AnsiFile() {
 // 0: CP437 art with CR LF, 1: one endless CP437 line, 2: UTF-8, 3: ANSI.
 const std::string& Input(int which) {
   switch (which) {
-    case 0: return ArtFile();
-    case 1: return OneLineFile();
-    case 2: return Utf8File();
-    default: return AnsiFile();
+    case 0:
+      return ArtFile();
+    case 1:
+      return OneLineFile();
+    case 2:
+      return Utf8File();
+    default:
+      return AnsiFile();
   }
 }
 

@@ -149,10 +149,17 @@ void AnsiScreen::EndSequence(uint32_t final) {
       break;
     case 'K':
       switch (Parameter(0, 0)) {
-        case 0: Erase(row_, column, columns_); break;
-        case 1: Erase(row_, 0, column + 1); break;
-        case 2: Erase(row_, 0, columns_); break;
-        default: break;
+        case 0:
+          Erase(row_, column, columns_);
+          break;
+        case 1:
+          Erase(row_, 0, column + 1);
+          break;
+        case 2:
+          Erase(row_, 0, columns_);
+          break;
+        default:
+          break;
       }
       break;
     case 'm':

@@ -63,7 +63,8 @@ class CellStore {
   void MoveDown(size_t from, size_t to, size_t count) {
     if (from == to || count == 0) return;
     if (text_.IsWide()) {
-      std::memmove(text_.wideCells.data() + to, text_.wideCells.data() + from, count * sizeof(Cell));
+      std::memmove(text_.wideCells.data() + to, text_.wideCells.data() + from,
+                   count * sizeof(Cell));
     } else {
       std::memmove(text_.cells.data() + to, text_.cells.data() + from, count);
     }

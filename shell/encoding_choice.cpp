@@ -14,8 +14,8 @@ DecodeOptions DecodeOptionsFor(const EncodingChoice& choice) {
   const char* codec = choice.codec;
   options.codePage = [codec](const uint8_t* data, size_t size) {
     QStringDecoder decoder(codec);
-    QString text =
-        decoder.decode(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    QString text = decoder.decode(
+        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     // A character cut short at the end would be held back for more input:
     // a line feed after it turns it into U+FFFD, then the line feed goes.
     text += decoder.decode(QByteArrayView("\n", 1));

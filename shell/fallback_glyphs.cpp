@@ -29,12 +29,18 @@ size_t FallbackGlyphs::FontFor(char32_t character) const {
   return index;
 }
 
-bool FallbackGlyphs::HasFont(char32_t character) const { return FontFor(character) < fonts_.size(); }
+bool FallbackGlyphs::HasFont(char32_t character) const {
+  return FontFor(character) < fonts_.size();
+}
 
 const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
   const uint64_t key = static_cast<uint64_t>(character) << 2 | static_cast<uint64_t>(cells);
   auto found = cache_.find(key);
-  if (found == cache_.end()) found = cache_.emplace(key, Draw(character, cells)).first;
+  if (found == cache_.end()) {
+    // Only the glyphs of what was drawn lately are kept.
+    if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
+    found = cache_.emplace(key, Draw(character, cells)).first;
+  }
   return found->second.data();
 }
 

@@ -33,6 +33,8 @@ class FallbackGlyphs {
  private:
   std::vector<uint8_t> Draw(char32_t character, int cells) const;
 
+  static constexpr size_t kMaxCachedGlyphs = 4096;
+
   int scale_;
   // Index of the first font that has the character, or fonts_.size().
   size_t FontFor(char32_t character) const;

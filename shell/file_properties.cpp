@@ -1,6 +1,5 @@
 #include "file_properties.h"
 
-
 #include "cp437.h"
 
 namespace {
@@ -16,8 +15,8 @@ QString FilePropertiesText(const QString& path, qint64 size, const NfoText& text
   QString encoding = QString::fromStdString(text.encodingName);
   if (text.ansi) encoding += ", ANSI codes";
   QString out = QStringLiteral("File: %1\nSize: %2 bytes\nEncoding: %3\nLines: %4\nWidest line: %5")
-                    .arg(path, QString::number(size), encoding,
-                         QString::number(text.LineCount()), QString::number(text.WidestLine()));
+                    .arg(path, QString::number(size), encoding, QString::number(text.LineCount()),
+                         QString::number(text.WidestLine()));
   if (!text.sauce) return out;
   const SauceRecord& sauce = *text.sauce;
   out += QStringLiteral("\n\nTitle: %1\nAuthor: %2\nGroup: %3\nDate: %4")

@@ -212,8 +212,9 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       text.ansi = HasAnsiBytes(data, textSize);
       const std::u16string units = options.codePage(data, textSize);
       const auto* bytes = reinterpret_cast<const uint8_t*>(units.data());
-      DecodeStream(Utf16Source{bytes, bytes + units.size() * 2, std::endian::native == std::endian::big},
-                   text.ansi, columns, units.size(), text);
+      DecodeStream(
+          Utf16Source{bytes, bytes + units.size() * 2, std::endian::native == std::endian::big},
+          text.ansi, columns, units.size(), text);
       break;
     }
   }

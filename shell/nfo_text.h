@@ -37,8 +37,8 @@ constexpr uint8_t Foreground(CellColours colours) { return colours & 0xFF; }
 constexpr uint8_t Background(CellColours colours) { return colours >> 8; }
 
 enum class TextEncoding : uint8_t {
-  Auto,     // UTF-8 or UTF-16 by byte order mark, else UTF-8 if it is valid, else CP437
-  Cp437,    // one byte one cell
+  Auto,   // UTF-8 or UTF-16 by byte order mark, else UTF-8 if it is valid, else CP437
+  Cp437,  // one byte one cell
   Utf8,
   Utf16,    // little-endian unless a byte order mark says otherwise
   CodePage  // through DecodeOptions::codePage

@@ -12,7 +12,6 @@
 #include <climits>
 #include <cmath>
 
-
 NfoView::NfoView(QWidget* parent)
     : QAbstractScrollArea(parent), fontData_(EmbeddedFontData()), masks_(fontData_, 1) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);

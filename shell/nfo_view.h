@@ -1,8 +1,8 @@
 // The read-only text view of the main window: the lines of an information
 // file drawn in cells of the embedded pixel font (characters beyond code page
 // 437 from fallback fonts, in the same cells), in the user's colours or the
-// file's ANSI colours, wrapped at the view's width, with a vertical scroll bar. The text can be selected with the
-// mouse (or Ctrl+A) and copied (Ctrl+C or the context menu) but not edited.
+// file's ANSI colours, wrapped at the view's width, with a vertical scroll bar. The text can be
+// selected with the mouse (or Ctrl+A) and copied (Ctrl+C or the context menu) but not edited.
 //
 // The view draws every cell itself from glyph masks instead of handing the text
 // to a text layout engine: cells land on exact whole-pixel positions, box

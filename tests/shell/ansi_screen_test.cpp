@@ -1,8 +1,9 @@
 // ANSI art: escape codes are followed, never shown, and cannot make the
 // screen grow without bound.
+#include "ansi_screen.h"
+
 #include <QTest>
 
-#include "ansi_screen.h"
 #include "decoded_lines.h"
 #include "nfo_text.h"
 
@@ -40,37 +41,46 @@ class AnsiScreenTest : public QObject {
     QTest::newRow("position f") << Bytes("\x1B[2;3fx") << QStringList{"", "  x"};
     QTest::newRow("position, no numbers") << Bytes("ab\x1B[Hx") << QStringList{"xb"};
     QTest::newRow("position, column only") << Bytes("\x1B[;5Hx") << QStringList{"    x"};
-    QTest::newRow("position, huge column") << Bytes("\x1B[1;4000Hx") << QStringList{Spaces(79) + "x"};
+    QTest::newRow("position, huge column")
+        << Bytes("\x1B[1;4000Hx") << QStringList{Spaces(79) + "x"};
     QTest::newRow("save and restore") << Bytes("ab\x1B[sXYZ\x1B[uQ") << QStringList{"abQYZ"};
     QTest::newRow("erase to line end") << Bytes("abcdef\x1B[3D\x1B[K") << QStringList{"abc"};
     QTest::newRow("erase to cursor") << Bytes("abcdef\x1B[3D\x1B[1K") << QStringList{"    ef"};
     QTest::newRow("erase line") << Bytes("abcdef\x1B[2Kx") << QStringList{Spaces(6) + "x"};
-    QTest::newRow("lone ESC is a glyph") << Bytes("a\x1B" "b\x1B[Cc") << QStringList{"a←b c"};
+    QTest::newRow("lone ESC is a glyph") << Bytes(
+                                                "a\x1B"
+                                                "b\x1B[Cc")
+                                         << QStringList{"a←b c"};
     QTest::newRow("ESC ESC [") << Bytes("a\x1B\x1B[Cb") << QStringList{"a← b"};
     QTest::newRow("ESC at the end") << Bytes("\x1B[1mab\x1B") << QStringList{"ab←"};
     QTest::newRow("ESC before a line end") << Bytes("\x1B[0ma\x1B\r\nb") << QStringList{"a←", "b"};
-    QTest::newRow("unknown sequence dropped") << Bytes("a\x1B[5nb\x1B[=1;2zc") << QStringList{"abc"};
+    QTest::newRow("unknown sequence dropped")
+        << Bytes("a\x1B[5nb\x1B[=1;2zc") << QStringList{"abc"};
     QTest::newRow("sequence cut by a line end") << Bytes("a\x1B[12\r\nb") << QStringList{"a", "b"};
-    QTest::newRow("sequence cut by a glyph") << Bytes("a\x1B[1\xDB" "b") << QStringList{"a█b"};
+    QTest::newRow("sequence cut by a glyph") << Bytes(
+                                                    "a\x1B[1\xDB"
+                                                    "b")
+                                             << QStringList{"a█b"};
     QTest::newRow("sequence cut by the file's end") << Bytes("ab\x1B[12") << QStringList{"ab"};
-    QTest::newRow("many parameters") << Bytes("\x1B[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0mab")
-                                     << QStringList{"ab"};
+    QTest::newRow("many parameters")
+        << Bytes("\x1B[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9;0mab") << QStringList{"ab"};
     QTest::newRow("wraps at 80") << Bytes("\x1B[0m") + QByteArray(85, 'x')
                                  << QStringList{x80, "xxxxx"};
     QTest::newRow("80 columns then CR LF")
         << Bytes("\x1B[0m") + QByteArray(80, 'x') + "\r\nnext" << QStringList{x80, "next"};
     QTest::newRow("forward stops at the last column")
-        << Bytes("\x1B[0m") + QByteArray(78, 'x') + "\x1B[5Cyz" << QStringList{x80.left(78) + " y", "z"};
+        << Bytes("\x1B[0m") + QByteArray(78, 'x') + "\x1B[5Cyz"
+        << QStringList{x80.left(78) + " y", "z"};
     QTest::newRow("tab") << Bytes("\x1B[0ma\tb") << QStringList{"a       b"};
     QTest::newRow("CR CR LF") << Bytes("\x1B[0ma\r\r\nb") << QStringList{"a", "b"};
     QTest::newRow("ends at 0x1A") << Bytes("\x1B[0ma\x1A\x1B[2Jb") << QStringList{"a"};
-    QTest::newRow("UTF-8 with codes") << Bytes("\x1B[0m\xE2\x96\x93\x1B[2C\xE6\x97\xA5")
-                                      << QStringList{"▓  日"};
+    QTest::newRow("UTF-8 with codes")
+        << Bytes("\x1B[0m\xE2\x96\x93\x1B[2C\xE6\x97\xA5") << QStringList{"▓  日"};
     QTest::newRow("wide character at the last column wraps")
         << Bytes("\x1B[1;80H\xE6\x97\xA5") << QStringList{"", "日"};
-    QTest::newRow("SAUCE width")
-        << Bytes("\x1B[0m") + QByteArray(45, 'x') + "\x1A" + SauceBytes("T", "A", "G", 0, 1, 1, 40)
-        << QStringList{x80.left(40), "xxxxx"};
+    QTest::newRow("SAUCE width") << Bytes("\x1B[0m") + QByteArray(45, 'x') + "\x1A" +
+                                        SauceBytes("T", "A", "G", 0, 1, 1, 40)
+                                 << QStringList{x80.left(40), "xxxxx"};
   }
   void Draws() {
     QFETCH(QByteArray, bytes);
@@ -140,9 +150,11 @@ class AnsiScreenTest : public QObject {
   // Art with its runs of blanks written as cursor moves, resets and a clear
   // screen decodes to the lines of the plain file.
   void CursorMovesMatchThePlainForm() {
-    const NfoText plain = Decode(Bytes("\xC9\xCD\xCD\xBB     x\r\n\xBA  \xBA\r\n\r\n\xC8\xCD\xCD\xBC\r\n"));
-    const NfoText ansi = Decode(Bytes("\x1B[2J\x1B[?7h\x1B[0m\xC9\xCD\xCD\xBB\x1B[5Cx\r\n\xBA\x1B[2C\xBA"
-                                      "\x1B[0m\r\n\r\n\x1B[40m\x1B[0m\xC8\xCD\xCD\xBC\r\n"));
+    const NfoText plain =
+        Decode(Bytes("\xC9\xCD\xCD\xBB     x\r\n\xBA  \xBA\r\n\r\n\xC8\xCD\xCD\xBC\r\n"));
+    const NfoText ansi =
+        Decode(Bytes("\x1B[2J\x1B[?7h\x1B[0m\xC9\xCD\xCD\xBB\x1B[5Cx\r\n\xBA\x1B[2C\xBA"
+                     "\x1B[0m\r\n\r\n\x1B[40m\x1B[0m\xC8\xCD\xCD\xBC\r\n"));
     QCOMPARE(DecodedLines(ansi), DecodedLines(plain));
     QVERIFY(ansi.colours.empty());
   }

@@ -11,7 +11,8 @@
 inline QStringList DecodedLines(const NfoText& text) {
   QStringList lines;
   for (size_t line = 0; line < text.LineCount(); ++line) {
-    lines << QString::fromStdU16String(text.Characters(text.lineStarts[line], text.LineLength(line)));
+    lines << QString::fromStdU16String(
+        text.Characters(text.lineStarts[line], text.LineLength(line)));
   }
   return lines;
 }

@@ -20,11 +20,13 @@ std::vector<std::string> Art() {
   const std::string bar(76, '\xCD');
   lines.push_back("\xC9" + bar + "\xBB");
   const char* body[] = {
-      "  \xDB\xDB\xDB\xDB\xDB\xDB\xDC   \xDC\xDB\xDB\xDB\xDB\xDB\xDC  \xDB\xDB\xDB\xDB\xDB\xDB\xDC  "
+      "  \xDB\xDB\xDB\xDB\xDB\xDB\xDC   \xDC\xDB\xDB\xDB\xDB\xDB\xDC  \xDB\xDB\xDB\xDB\xDB\xDB\xDC "
+      " "
       "\xDB\xDB\xDC   \xDB\xDB   \xB0\xB1\xB2\xDB encodings test \xDB\xB2\xB1\xB0",
       "  \xDB\xDB   \xDB\xDB   \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB\xDF\xDB\xDC "
       "\xDB\xDB   \x01 \x02 \x03 \x04 \x05 \x06 \x0E \x0F \x10 \x11",
-      "  \xDB\xDB\xDB\xDB\xDB\xDB\xDF   \xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB\xDB\xDB\xDF  \xDB\xDB "
+      "  \xDB\xDB\xDB\xDB\xDB\xDB\xDF   \xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB\xDB\xDB\xDF  "
+      "\xDB\xDB "
       "\xDF\xDB\xDB\xDB   \x80\x81\x82\x83\x84\x85 \x9B\x9C\x9D \xE0\xE1\xE2\xE3 \xF1\xF6\xF8\xFB",
       "  \xDB\xDB  \xDB\xDB    \xDF\xDB\xDB\xDB\xDB\xDB\xDF  \xDB\xDB  \xDB\xDB   \xDB\xDB   "
       "\xDB\xDB   \xDA\xC4\xC2\xC4\xBF \xD5\xCD\xD1\xCD\xB8 \xD6\xC4\xD2\xC4\xB7",
@@ -51,9 +53,11 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end) 
 // Line ends and tabs stay control characters; every other byte becomes the
 // Unicode character of its glyph.
 std::u16string ToUnicode(const std::string& bytes) {
-  std::u16string text = Cp437ToUnicode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::u16string text =
+      Cp437ToUnicode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t') text[i] = static_cast<char16_t>(bytes[i]);
+    if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t')
+      text[i] = static_cast<char16_t>(bytes[i]);
   }
   return text;
 }
@@ -87,7 +91,8 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
 }
 
 std::string Sauce() {
-  std::string record = "SAUCE00" + std::string(35 + 20 + 20, ' ') + "20261213" + std::string(38, '\0');
+  std::string record =
+      "SAUCE00" + std::string(35 + 20 + 20, ' ') + "20261213" + std::string(38, '\0');
   record.replace(7, 14, "Encodings test");
   record.replace(42, 6, "helper");
   record[94] = 1;
