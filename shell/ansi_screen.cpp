@@ -8,13 +8,13 @@ constexpr size_t kMaxNumber = 10000000;  // larger numbers mean the same as this
 
 }  // namespace
 
-AnsiScreen::AnsiScreen(NfoText& text, size_t columns, size_t expected)
+AnsiScreen::AnsiScreen(NfoText& text, size_t columns, size_t characters)
     : text_(text),
-      store_(text, std::min(expected, kMaxAnsiCells)),
+      store_(text, std::min(characters, kMaxAnsiCells)),
       columns_(std::clamp<size_t>(columns, 1, kMaxAnsiColumns)),
-      maxRows_(std::min(kMaxAnsiRows, kMaxAnsiCells / columns_)) {
+      maxRows_(AnsiRowLimit(columns_, characters)) {
   text_.lineStarts.clear();
-  rowLengths_.reserve(std::min(expected / columns_ + 1, maxRows_));
+  rowLengths_.reserve(std::min(characters / columns_ + 1, maxRows_));
 }
 
 void AnsiScreen::UpdateColours() {
@@ -89,6 +89,7 @@ void AnsiScreen::Write(uint32_t value) {
     row_ = std::min(row_ + 1, maxRows_ - 1);
   }
   EnsureRow(row_);
+  Unpair(row_, column_, column_ + width);
   const size_t at = row_ * columns_ + column_;
   store_.Set(at, CellOf(value), colours_);
   if (width == 2) store_.Set(at + 1, kWideTail, colours_);
@@ -170,7 +171,16 @@ void AnsiScreen::EndSequence(uint32_t final) {
   }
 }
 
+void AnsiScreen::Unpair(size_t row, size_t from, size_t to) {
+  if (!text_.IsWide() || row >= rowLengths_.size()) return;
+  const size_t first = row * columns_;
+  const auto blank = [this](size_t at) { store_.Set(at, ' ', text_.ColoursAt(at)); };
+  if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail) blank(first + from - 1);
+  if (to < columns_ && text_.wideCells[first + to] == kWideTail) blank(first + to);
+}
+
 void AnsiScreen::Erase(size_t row, size_t from, size_t to) {
+  Unpair(row, from, to);
   const CellColours colours = colours_;
   if (Background(colours) != kDefaultColour) {
     // A coloured background shows on the erased cells.

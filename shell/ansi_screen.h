@@ -12,13 +12,14 @@
 //
 // The screen is `columns` wide: text wraps there, and a line end just after
 // the last column does not add an empty row. Cursor positions stay on the
-// screen and below kMaxAnsiRows rows (fewer on a very wide screen), so no
-// code can make the screen grow without bound. The default colours are the
+// screen and above AnsiRowLimit, so no code can make the screen grow without
+// bound, nor a short file make a screen of millions of rows. The default colours are the
 // user's, and bold or blink leave them as they are: a file that only moves
 // the cursor and resets draws like its plain form.
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,15 +31,24 @@ inline constexpr size_t kMaxAnsiColumns = 1000;
 inline constexpr size_t kMaxAnsiRows = 1000000;
 inline constexpr size_t kMaxAnsiCells = 64 * 1000 * 1000;
 
+// The rows a screen `columns` wide may have for a text of `characters`:
+// kMaxAnsiRows, fewer on a wide screen (kMaxAnsiCells in all), and at most
+// 1000 plus 16 for each character.
+constexpr size_t AnsiRowLimit(size_t columns, size_t characters) {
+  const size_t byCells = kMaxAnsiCells / (columns == 0 ? 1 : columns);
+  const size_t byText = characters < kMaxAnsiRows ? 1000 + 16 * characters : kMaxAnsiRows;
+  return std::min({kMaxAnsiRows, byCells, byText});
+}
+
 class AnsiScreen {
  public:
   // Writes into `text`, which must be empty; `columns` is at least 1;
-  // `expected` is about how many cells there will be.
-  AnsiScreen(NfoText& text, size_t columns, size_t expected);
+  // `characters` is how many characters the text has.
+  AnsiScreen(NfoText& text, size_t columns, size_t characters);
 
   void Put(uint32_t value) {
     // Plain text, the common case, goes straight onto the screen.
-    if (state_ == State::Text && value != 0x1B && value != '\t' && !(value & kWideMark) &&
+    if (state_ == State::Text && value != 0x1B && value != '\t' && value < 0x100 && !text_.wide &&
         column_ < columns_ && row_ < rowLengths_.size()) {
       const size_t at = row_ * columns_ + column_;
       store_.Set(at, CellOf(value), colours_);
@@ -62,6 +72,9 @@ class AnsiScreen {
   void EndSequence(uint32_t final);
   void SetGraphics();
   void Erase(size_t row, size_t from, size_t to);
+  // Before cells [from, to) of `row` are overwritten: a wide character
+  // that only half lies there is blanked, so no half of one is left alone.
+  void Unpair(size_t row, size_t from, size_t to);
   void EnsureRow(size_t row);
   size_t Parameter(size_t index, size_t fallback) const;
   // Works out colours_ from the colour state.

@@ -76,6 +76,12 @@ class AnsiScreenTest : public QObject {
     QTest::newRow("ends at 0x1A") << Bytes("\x1B[0ma\x1A\x1B[2Jb") << QStringList{"a"};
     QTest::newRow("UTF-8 with codes")
         << Bytes("\x1B[0m\xE2\x96\x93\x1B[2C\xE6\x97\xA5") << QStringList{"▓  日"};
+    QTest::newRow("writing over the right half of a wide character")
+        << Bytes("\xE6\x97\xA5\x1B[Dx") << QStringList{" x"};
+    QTest::newRow("writing over the left half of a wide character")
+        << Bytes("\xE6\x97\xA5\x1B[2Dx") << QStringList{"x "};
+    QTest::newRow("erasing half a wide character")
+        << Bytes("a\xE6\x97\xA5\x1B[2D\x1B[1K") << QStringList{"   "};
     QTest::newRow("wide character at the last column wraps")
         << Bytes("\x1B[1;80H\xE6\x97\xA5") << QStringList{"", "日"};
     QTest::newRow("SAUCE width") << Bytes("\x1B[0m") + QByteArray(45, 'x') + "\x1A" +
@@ -140,11 +146,17 @@ class AnsiScreenTest : public QObject {
     QCOMPARE(text.ColoursAt(1), kDefaultColours);
   }
 
-  // Cursor moves far down end at the last row the screen allows.
+  // Cursor moves far down end at the last row the screen allows: a short
+  // file gets a short screen, a long one at most a bounded one.
   void RowsAreBounded() {
-    const NfoText text = Decode(Bytes("\x1B[99999999Bx\x1B[99999999;1Hy"));
-    QCOMPARE(text.LineCount(), std::min(kMaxAnsiRows, kMaxAnsiCells / kAnsiColumns));
+    const QByteArray moves = Bytes("\x1B[99999999Bx\x1B[99999999;1Hy");
+    const NfoText text = Decode(moves);
+    QCOMPARE(text.LineCount(), size_t(1000 + 16 * moves.size()));
     QCOMPARE(DecodedLines(text).last(), QString("y"));
+    const NfoText padded = Decode(moves + QByteArray(5000000, 'z'));
+    QCOMPARE(padded.LineCount(), kMaxAnsiCells / kAnsiColumns);
+    QCOMPARE(AnsiRowLimit(kMaxAnsiColumns, 1u << 30), kMaxAnsiCells / kMaxAnsiColumns);
+    QCOMPARE(AnsiRowLimit(1, 1u << 30), kMaxAnsiRows);
   }
 
   // Art with its runs of blanks written as cursor moves, resets and a clear
