@@ -23,14 +23,27 @@ FallbackGlyphs::FallbackGlyphs(int scale) : scale_(std::max(scale, 1)) {
   }
 }
 
-size_t FallbackGlyphs::FontFor(char32_t character) const {
-  size_t index = 0;
-  while (index < rawFonts_.size() && !rawFonts_[index].supportsCharacter(character)) ++index;
-  return index;
+namespace {
+
+qreal Advance(const QRawFont& font, char32_t character) {
+  const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&character, 1));
+  return glyphs.isEmpty() ? 0 : font.advancesForGlyphIndexes(glyphs).value(0).x();
+}
+
+}  // namespace
+
+size_t FallbackGlyphs::FontFor(char32_t character, int cells) const {
+  size_t found = rawFonts_.size();
+  for (size_t index = 0; index < rawFonts_.size(); ++index) {
+    if (!rawFonts_[index].supportsCharacter(character)) continue;
+    if (Advance(rawFonts_[index], character) <= cells * kCellWidth) return index;
+    found = std::min(found, index);
+  }
+  return found;
 }
 
 bool FallbackGlyphs::HasFont(char32_t character) const {
-  return FontFor(character) < fonts_.size();
+  return FontFor(character, 2) < fonts_.size();
 }
 
 const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
@@ -49,7 +62,7 @@ std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
   QImage canvas(width, kCellHeight, QImage::Format_Grayscale8);
   canvas.fill(0);
   const QString text = QString::fromUcs4(&character, 1);
-  const size_t font = FontFor(character);
+  const size_t font = FontFor(character, cells);
   {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -59,9 +72,7 @@ std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
       painter.drawRect(1, 2, width - 3, kCellHeight - 4);
     } else {
       const QRawFont& raw = rawFonts_[font];
-      const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-      const qreal advance =
-          glyphs.isEmpty() ? width : raw.advancesForGlyphIndexes(glyphs).value(0).x();
+      const qreal advance = Advance(raw, character);
       // A glyph wider than its cells is narrowed to fit; the baseline sits
       // where the font's ascent ends, kept inside the cell.
       if (advance > width) painter.scale(width / advance, 1.0);

@@ -15,8 +15,9 @@
 #include "glyph_masks.h"
 
 // The fallback fonts, first choice first: WenQuanYi Bitmap Song (xfonts-wqy),
-// hand-drawn at 12 pixels, for CJK, Cyrillic, Greek and Latin; Unifont
-// (fonts-unifont) for nearly everything else.
+// hand-drawn at 12 pixels, for CJK and the Latin letters it draws narrow;
+// Unifont (fonts-unifont) for nearly everything else, Cyrillic and Greek
+// among them, whose letters WenQuanYi draws full-width.
 const QStringList& FallbackFontFamilies();
 
 class FallbackGlyphs {
@@ -36,8 +37,10 @@ class FallbackGlyphs {
   static constexpr size_t kMaxCachedGlyphs = 4096;
 
   int scale_;
-  // Index of the first font that has the character, or fonts_.size().
-  size_t FontFor(char32_t character) const;
+  // Index of the font to draw the character in `cells` cells with: the first
+  // that has it and whose glyph fits in the cells, else the first that has
+  // it (its glyph is then narrowed), else fonts_.size().
+  size_t FontFor(char32_t character, int cells) const;
 
   std::vector<QFont> fonts_;
   std::vector<QRawFont> rawFonts_;
