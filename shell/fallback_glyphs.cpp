@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
 
@@ -77,19 +76,9 @@ std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
       // A glyph wider than its cells is narrowed to fit; the baseline sits
       // where the font's ascent ends, kept inside the cell.
       if (advance > width) painter.scale(width / advance, 1.0);
+      painter.setFont(fonts_[font]);
       const int baseline = std::clamp(qRound(raw.ascent()), 1, kCellHeight - 1);
-      // An outline font's glyph is filled as a path; a bitmap font has no
-      // outlines and is drawn as text.
-      const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-      const QPainterPath path =
-          glyphs.isEmpty() ? QPainterPath() : raw.pathForGlyph(glyphs.front());
-      if (!path.isEmpty()) {
-        painter.translate(0, baseline);
-        painter.fillPath(path, Qt::white);
-      } else {
-        painter.setFont(fonts_[font]);
-        painter.drawText(0, baseline, text);
-      }
+      painter.drawText(0, baseline, text);
     }
   }
   std::vector<uint8_t> mask(static_cast<size_t>(width) * scale_ * kCellHeight * scale_);
