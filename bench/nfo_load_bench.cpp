@@ -17,16 +17,20 @@ namespace {
 
 constexpr size_t kBigFile = 50 * 1000 * 1000;
 
+// `piece` repeated to at least 50 MB.
+std::string BigFile(const std::string& piece) {
+  std::string all;
+  all.reserve(kBigFile + piece.size());
+  while (all.size() < kBigFile) all += piece;
+  return all;
+}
+
 // 50 MB of 80-column art lines with CR LF ends.
 const std::string& ArtFile() {
   static const std::string bytes = [] {
     std::string line = "\xBA \xB0\xB1\xB2\xDB some text of the file \xDB\xB2\xB1\xB0 ";
     while (line.size() < 79) line += '\xCD';
-    line += "\xBA\r\n";
-    std::string all;
-    all.reserve(kBigFile + line.size());
-    while (all.size() < kBigFile) all += line;
-    return all;
+    return BigFile(line + "\xBA\r\n");
   }();
   return bytes;
 }
@@ -37,14 +41,44 @@ const std::string& OneLineFile() {
   return bytes;
 }
 
-const std::string& Input(int which) { return which == 0 ? ArtFile() : OneLineFile(); }
+// Art in UTF-8: three bytes for each box-drawing character, and some CJK.
+const std::string& Utf8File() {
+  static const std::string bytes = BigFile(
+      "\xE2\x95\x91 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88 some text "
+      "\xE6\x97\xA5\xE6\x9C\xAC \xE2\x96\x88\xE2\x96\x93 \xE2\x95\x90\xE2\x95\x90"
+      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90\xE2\x95\x91\r\n");
+  return bytes;
+}
+
+// ANSI art: colours, cursor moves and text wrapping at 80 columns, with no
+// line ends at all.
+const std::string& AnsiFile() {
+  static const std::string bytes = BigFile(
+      "\x1B[0;1;34;44m\xDB\xDB\xB2\xB1\xB0\x1B[0m\x1B[12C\x1B[31msome text\x1B[5;47m "
+      "\xDC\xDC\xDF\x1B[0m\x1B[3C\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD");
+  return bytes;
+}
+
+// 0: CP437 art with CR LF, 1: one endless CP437 line, 2: UTF-8, 3: ANSI.
+const std::string& Input(int which) {
+  switch (which) {
+    case 0:
+      return ArtFile();
+    case 1:
+      return OneLineFile();
+    case 2:
+      return Utf8File();
+    default:
+      return AnsiFile();
+  }
+}
 
 void BM_DecodeNfo(benchmark::State& state) {
   const std::string& bytes = Input(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeNfo(bytes));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_DecodeNfo)->Arg(0)->Arg(1)->ArgNames({"one_line"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeNfo)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
 
 void BM_WrapRows(benchmark::State& state) {
   const NfoText text = DecodeNfo(Input(static_cast<int>(state.range(0))));
@@ -84,7 +118,7 @@ void BM_OpenIntoView(benchmark::State& state) {
     benchmark::DoNotOptimize(view.viewport()->grab());
   }
 }
-BENCHMARK(BM_OpenIntoView)->Arg(0)->Arg(1)->ArgNames({"one_line"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenIntoView)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
 
 // Drawing one full screen of art, one row further down each time.
 void BM_PaintScreen(benchmark::State& state) {

@@ -9,12 +9,15 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <array>
 #include <new>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "about_window.h"
+#include "encoding_choice.h"
+#include "file_properties.h"
 #include "file_bytes.h"
 #include "fixed_window.h"
 #include "window_opacity.h"
@@ -123,8 +126,9 @@ void TForm1::BuildMenu() {
       {1, &Open2,            "Open2",            "Open",        &TForm1::Open2Click,           Qt::CTRL | Qt::Key_O},
       {1, &Close1,           "Close1",           "&Close",      &TForm1::Close1Click,          Qt::CTRL | Qt::Key_W},
       {1, &RecentFiles1,     "RecentFiles1",     "&Recent Files"},
-      {2, &N4,               "N4",               "-"},
+      {2, &N5,               "N5",               "-"},
       {2, &ClearRecentFiles1, "ClearRecentFiles1", "Clear Recent Files", &TForm1::ClearRecentFiles1Click},
+      {1, &Properties1,      "Properties1",      "&Properties", &TForm1::Properties1Click,     Qt::ALT | Qt::Key_Return},
       {1, &N2,               "N2",               "-"},
       {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
       {0, &Colors1,          "Colors1",          "&Options"},
@@ -133,6 +137,17 @@ void TForm1::BuildMenu() {
       {2, &BackgroundColor2, "BackgroundColor2", "Background",  &TForm1::BackgroundColor2Click},
       {2, &N3,               "N3",               "-"},
       {2, &Default1,         "Default1",         "Default",     &TForm1::Default1Click},
+      {1, &Encoding1,        "Encoding1",        "Encoding"},
+      {2, &EncodingAuto1,    "EncodingAuto1",    "Auto",        &TForm1::EncodingClick,        kNoKey,              kChecked},
+      {2, &EncodingCp4371,   "EncodingCp4371",   "CP437",       &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &EncodingUtf81,    "EncodingUtf81",    "UTF-8",       &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &EncodingUtf161,   "EncodingUtf161",   "UTF-16",      &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &N4,               "N4",               "-"},
+      {2, &EncodingWindows12521, "EncodingWindows12521", "Windows-1252", &TForm1::EncodingClick, kNoKey,           kUnchecked},
+      {2, &EncodingLatin11,  "EncodingLatin11",  "ISO-8859-1",  &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &EncodingGbk1,     "EncodingGbk1",     "GBK",         &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &EncodingBig51,    "EncodingBig51",    "Big5",        &TForm1::EncodingClick,        kNoKey,              kUnchecked},
+      {2, &EncodingShiftJis1, "EncodingShiftJis1", "Shift_JIS", &TForm1::EncodingClick,        kNoKey,              kUnchecked},
       {1, &Music1,           "Music1",           "Music"},
       {2, &Enabled1,         "Enabled1",         "Enabled",     &TForm1::Enabled1Click,        kNoKey,              kChecked},
       {2, &N1,               "N1",               "-"},
@@ -183,9 +198,24 @@ void TForm1::BuildMenu() {
     QAction& item = recentItems_[i];
     item.setObjectName(QString("RecentFile%1").arg(i + 1));
     item.setVisible(false);
-    RecentFiles1.insertAction(&N4, &item);
+    RecentFiles1.insertAction(&N5, &item);
     connect(&item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
   }
+
+  // The encoding items are radio items, in the order of kEncodingChoices; a
+  // code page this Qt build cannot decode is not offered.
+  EncodingGroup.setExclusive(true);
+  for (size_t i = 0; i < std::size(kEncodingChoices); ++i) {
+    QAction* item = EncodingItems()[i];
+    EncodingGroup.addAction(item);
+    item->setVisible(IsAvailable(kEncodingChoices[i]));
+  }
+}
+
+std::array<QAction*, 9> TForm1::EncodingItems() {
+  static_assert(std::size(kEncodingChoices) == 9);
+  return {&EncodingAuto1, &EncodingCp4371,  &EncodingUtf81, &EncodingUtf161,   &EncodingWindows12521,
+          &EncodingLatin11, &EncodingGbk1, &EncodingBig51, &EncodingShiftJis1};
 }
 
 void TForm1::FormCreate() {
@@ -201,6 +231,7 @@ void TForm1::FormCreate() {
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
+  SelectEncoding(settings_.encoding);
   OpenDialog1.InitialDir = settings_.openFolder;
   ShowRecentFiles();
   // The tune last started (the first one on a first start) starts before any
@@ -241,7 +272,8 @@ bool TForm1::LoadFileIntoMemo(const QString& path, QString& error) {
   }
   try {
     NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
-                             static_cast<size_t>(file.bytes.size()));
+                             static_cast<size_t>(file.bytes.size()), decodeOptions_);
+    shownFileSize_ = file.bytes.size();
     shownDigest_ = Digest(file.bytes);
     file.bytes = QByteArray();  // the raw bytes are not needed any more
     Memo1.SetText(std::move(text));
@@ -321,6 +353,41 @@ void TForm1::ShowRecentFiles() {
   }
   // Greyed while there is nothing to list.
   RecentFiles1.menuAction()->setEnabled(!files.isEmpty());
+}
+
+void TForm1::Properties1Click() {
+  const QString text = shownFile_.isEmpty()
+                           ? QStringLiteral("No file is shown.")
+                           : FilePropertiesText(QFileInfo(shownFile_).absoluteFilePath(),
+                                                shownFileSize_, Memo1.Text());
+  dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
+}
+
+void TForm1::SelectEncoding(const QString& name) {
+  const auto items = EncodingItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (EncodingName(kEncodingChoices[i]) != name || !IsAvailable(kEncodingChoices[i])) continue;
+    items[i]->setChecked(true);
+    decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
+  }
+}
+
+void TForm1::EncodingClick() {
+  const auto items = EncodingItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]->isChecked()) continue;
+    decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
+    RememberEncoding(EncodingName(kEncodingChoices[i]));
+  }
+  // The shown file is read again in the new encoding, from the top.
+  if (shownFile_.isEmpty()) return;
+  const QString path = shownFile_;
+  QString error;
+  if (!LoadFileIntoMemo(path, error)) {
+    Memo1.Clear();
+    shownFile_.clear();
+    dialogs_.ShowError(this, "Error opening file!", "Error");
+  }
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include <array>
 
 #include "music_front_end.h"
+#include "nfo_text.h"
 #include "nfo_view.h"
 #include "shell_dialogs.h"
 #include "viewer_settings.h"
@@ -65,10 +67,12 @@ class TForm1 : public QWidget {
   void Open2Click();
   void Close1Click();
   void ClearRecentFiles1Click();
+  void Properties1Click();
   void Exit1Click();
   void extColor1Click();
   void BackgroundColor2Click();
   void Default1Click();
+  void EncodingClick();
   void Enabled1Click();
   void xm11Click();
   void xm21Click();
@@ -114,16 +118,25 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the remembered list.
   void ShowRecentFiles();
   void SaveSettings();
+  // The Options > Encoding items, one for each of kEncodingChoices.
+  std::array<QAction*, 9> EncodingItems();
+  // Ticks the encoding remembered under `name` (see EncodingName) and reads
+  // files with it from now on; an unknown or unavailable name changes nothing.
+  void SelectEncoding(const QString& name);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
   QString startFile_;
+  // The file the view shows as read from disk (its path as opened, empty
+  // while the view shows anything else), its size and a digest of its bytes:
+  // File > Properties describes it, a new encoding reads it again, and a
+  // cancelled Open keeps the reading position while it is unchanged.
+  QString shownFile_;
+  qint64 shownFileSize_ = 0;
+  size_t shownDigest_ = 0;
+  DecodeOptions decodeOptions_;
   TForm3* Form3 = nullptr;
   ViewerSettings settings_;
-  // The file the view shows as read from disk (its path as opened and a
-  // digest of its bytes); empty while the view shows anything else.
-  QString shownFile_;
-  size_t shownDigest_ = 0;
 
  public:
   // The controls, under the names they were laid out with. Parents come
@@ -134,8 +147,9 @@ class TForm1 : public QWidget {
   QAction Open2{this};              // File > Open
   QAction Close1{this};             // File > Close
   QMenu RecentFiles1{this};         // File > Recent Files submenu
-  QAction N4{this};                 // Recent Files: separator before Clear
+  QAction N5{this};                 // Recent Files: separator before Clear
   QAction ClearRecentFiles1{this};  // Recent Files > Clear Recent Files
+  QAction Properties1{this};        // File > Properties
   QAction N2{this};                 // File: separator before Exit
   QAction Exit1{this};              // File > Exit
   QMenu Colors1{this};              // Options menu
@@ -144,6 +158,18 @@ class TForm1 : public QWidget {
   QAction BackgroundColor2{this};   // Color > Background
   QAction N3{this};                 // Color: separator before Default
   QAction Default1{this};           // Color > Default
+  QMenu Encoding1{this};            // Options > Encoding submenu, one radio item each:
+  QAction EncodingAuto1{this};      //   Auto (checked at start)
+  QAction EncodingCp4371{this};     //   CP437
+  QAction EncodingUtf81{this};      //   UTF-8
+  QAction EncodingUtf161{this};     //   UTF-16
+  QAction N4{this};                 //   separator before the code pages
+  QAction EncodingWindows12521{this};  // Windows-1252
+  QAction EncodingLatin11{this};    //   ISO-8859-1
+  QAction EncodingGbk1{this};       //   GBK
+  QAction EncodingBig51{this};      //   Big5
+  QAction EncodingShiftJis1{this};  //   Shift_JIS
+  QActionGroup EncodingGroup{this}; // makes the encoding items exclusive
   QMenu Music1{this};               // Options > Music submenu
   QAction Enabled1{this};           // Music > Enabled (checked while music is wanted)
   QAction N1{this};                 // Music: separator before the tunes
@@ -163,7 +189,7 @@ class TForm1 : public QWidget {
   TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 
  private:
-  // Recent Files' entries, newest first, above N4; those past the list's
+  // Recent Files' entries, newest first, above N5; those past the list's
   // length are hidden.
   std::array<QAction, kRecentFileCount> recentItems_;
 };

@@ -12,8 +12,6 @@
 #include <climits>
 #include <cmath>
 
-#include "cp437.h"
-
 NfoView::NfoView(QWidget* parent)
     : QAbstractScrollArea(parent), fontData_(EmbeddedFontData()), masks_(fontData_, 1) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -64,7 +62,10 @@ size_t NfoView::VisibleRows() const {
 }
 
 void NfoView::Relayout(bool keepTop) {
-  if (Scale() != masks_.Scale()) masks_ = GlyphMasks(fontData_, Scale());
+  if (Scale() != masks_.Scale()) {
+    masks_ = GlyphMasks(fontData_, Scale());
+    fallback_ = FallbackGlyphs(Scale());
+  }
   const size_t columns = static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
@@ -97,18 +98,29 @@ void NfoView::resizeEvent(QResizeEvent* event) {
 
 void NfoView::scrollContentsBy(int, int) { viewport()->update(); }
 
-void NfoView::DrawCell(int x, int y, uint8_t code, bool selected) {
-  const QRgb ink = selected ? background_.rgb() : foreground_.rgb();
-  const QRgb paper = selected ? foreground_.rgb() : background_.rgb();
-  const int width = std::min(masks_.Width(), frame_.width() - x);
+void NfoView::DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper) {
+  const int shown = std::min(width, frame_.width() - x);
   const int height = std::min(masks_.Height(), frame_.height() - y);
-  const uint8_t* mask = masks_.Glyph(code);
   for (int row = 0; row < height; ++row) {
     QRgb* pixel = reinterpret_cast<QRgb*>(frame_.scanLine(y + row)) + x;
-    const uint8_t* bits = mask + row * masks_.Width();
-    for (int column = 0; column < width; ++column) pixel[column] = bits[column] ? ink : paper;
+    const uint8_t* bits = mask + row * width;
+    for (int column = 0; column < shown; ++column) pixel[column] = bits[column] ? ink : paper;
   }
 }
+
+namespace {
+
+// The 16 colours of the PC text screen, in ANSI order.
+constexpr QRgb kTextModeColours[16] = {
+    0xFF000000, 0xFFAA0000, 0xFF00AA00, 0xFFAA5500, 0xFF0000AA, 0xFFAA00AA, 0xFF00AAAA, 0xFFAAAAAA,
+    0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
+};
+
+QRgb ColourOf(uint8_t colour, QRgb user) {
+  return colour == kDefaultColour ? user : kTextModeColours[colour & 15];
+}
+
+}  // namespace
 
 void NfoView::paintEvent(QPaintEvent*) {
   if (Scale() != masks_.Scale()) Relayout(true);
@@ -119,6 +131,8 @@ void NfoView::paintEvent(QPaintEvent*) {
 
   const TextPosition from = std::min(anchor_, cursor_);
   const TextPosition to = std::max(anchor_, cursor_);
+  const QRgb foreground = foreground_.rgb();
+  const QRgb background = background_.rgb();
   const int cellWidth = masks_.Width();
   const int cellHeight = masks_.Height();
   const size_t first = TopRow();
@@ -133,18 +147,31 @@ void NfoView::paintEvent(QPaintEvent*) {
       selectedFrom = std::clamp(start, row.offset, row.offset + row.length) - row.offset;
       selectedTo = std::clamp(end, row.offset, row.offset + row.length) - row.offset;
     }
-    const uint8_t* cells = text_.LineCells(row.line) + row.offset;
+    const size_t lineCell = text_.lineStarts[row.line] + row.offset;
     for (size_t column = 0; column < row.length; ++column) {
       const bool selected = column >= selectedFrom && column < selectedTo;
-      if (!selected && masks_.IsBlank(cells[column])) continue;
-      DrawCell(static_cast<int>(column) * cellWidth, y, cells[column], selected);
+      const Cell cell = text_.CellAt(lineCell + column);
+      if (cell == kWideTail) continue;  // drawn with the cell before it
+      const CellColours colours = text_.ColoursAt(lineCell + column);
+      QRgb ink = ColourOf(Foreground(colours), foreground);
+      QRgb paper = ColourOf(Background(colours), background);
+      if (selected) std::swap(ink, paper);
+      const int x = static_cast<int>(column) * cellWidth;
+      if (!IsUnicodeCell(cell)) {
+        if (paper == background && masks_.IsBlank(static_cast<uint8_t>(cell))) continue;
+        DrawMask(x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
+        continue;
+      }
+      const size_t next = lineCell + column + 1;
+      const int cells = next < text_.CellCount() && text_.CellAt(next) == kWideTail ? 2 : 1;
+      DrawMask(x, y, fallback_.Glyph(CellCharacter(cell), cells), cells * cellWidth, ink, paper);
     }
     // A selected line break shows as one selected cell after the line's end.
     const bool lastRowOfLine = row.offset + row.length == text_.LineLength(row.line);
     const int breakX = static_cast<int>(row.length) * cellWidth;
     if (HasSelection() && lastRowOfLine && row.line >= from.line && row.line < to.line &&
         breakX + cellWidth <= size.width()) {
-      DrawCell(breakX, y, ' ', true);
+      DrawMask(breakX, y, masks_.Glyph(' '), cellWidth, background, foreground);
     }
   }
   QPainter painter(viewport());
@@ -240,7 +267,7 @@ QString NfoView::SelectedText() const {
     const size_t length = text_.LineLength(line);
     const size_t start = std::min(line == from.line ? from.offset : 0, length);
     const size_t end = std::min(line == to.line ? to.offset : length, length);
-    if (end > start) text += Cp437ToUnicode(text_.LineCells(line) + start, end - start);
+    if (end > start) text += text_.Characters(text_.lineStarts[line] + start, end - start);
     if (line != to.line) text += u'\n';
   }
   return QString::fromStdU16String(text);

@@ -1,7 +1,8 @@
 // The read-only text view of the main window: the lines of an information
-// file drawn in code page 437 cells of the embedded pixel font, wrapped at the
-// view's width, with a vertical scroll bar. The text can be selected with the
-// mouse (or Ctrl+A) and copied (Ctrl+C or the context menu) but not edited.
+// file drawn in cells of the embedded pixel font (characters beyond code page
+// 437 from fallback fonts, in the same cells), in the user's colours or the
+// file's ANSI colours, wrapped at the view's width, with a vertical scroll bar. The text can be
+// selected with the mouse (or Ctrl+A) and copied (Ctrl+C or the context menu) but not edited.
 //
 // The view draws every cell itself from glyph masks instead of handing the text
 // to a text layout engine: cells land on exact whole-pixel positions, box
@@ -16,6 +17,7 @@
 #include <QString>
 #include <string_view>
 
+#include "fallback_glyphs.h"
 #include "glyph_masks.h"
 #include "nfo_text.h"
 #include "wrapped_rows.h"
@@ -28,7 +30,7 @@ class NfoView : public QAbstractScrollArea {
 
   // Replaces all text, scrolls to the top and drops the selection.
   void SetText(NfoText text);
-  // Replaces all text with `bytes` read as code page 437.
+  // Replaces all text with `bytes`, their encoding found as DecodeNfo does.
   void SetText(std::string_view bytes) { SetText(DecodeNfo(bytes)); }
   void Clear() { SetText(NfoText{}); }
   const NfoText& Text() const { return text_; }
@@ -70,10 +72,12 @@ class NfoView : public QAbstractScrollArea {
   void Relayout(bool keepTop);
   void UpdateScrollBar();
   TextPosition PositionAt(QPoint point) const;
-  void DrawCell(int x, int y, uint8_t code, bool selected);
+  // Draws `width` x masks_.Height() device pixels of `mask` at (x, y).
+  void DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);
 
   QByteArray fontData_;
   GlyphMasks masks_;
+  FallbackGlyphs fallback_;
   NfoText text_;
   WrappedRows rows_;
   QColor background_{Qt::black};

@@ -33,3 +33,7 @@ std::optional<QColor> QtShellDialogs::ChooseColor(QWidget* parent, const QColor&
 void QtShellDialogs::ShowError(QWidget* parent, const QString& text, const QString& title) {
   QMessageBox::critical(parent, title, text, QMessageBox::Ok);
 }
+
+void QtShellDialogs::ShowInformation(QWidget* parent, const QString& text, const QString& title) {
+  QMessageBox::information(parent, title, text, QMessageBox::Ok);
+}

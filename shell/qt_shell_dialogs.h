@@ -9,4 +9,5 @@ class QtShellDialogs : public ShellDialogs {
                                     const QString& folder, const QStringList& filters) override;
   std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
   void ShowError(QWidget* parent, const QString& text, const QString& title) override;
+  void ShowInformation(QWidget* parent, const QString& text, const QString& title) override;
 };

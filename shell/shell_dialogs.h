@@ -23,6 +23,8 @@ class ShellDialogs {
   virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
   // A message box with the error icon and one OK button.
   virtual void ShowError(QWidget* parent, const QString& text, const QString& title) = 0;
+  // A message box with the information icon and one OK button.
+  virtual void ShowInformation(QWidget* parent, const QString& text, const QString& title) = 0;
 };
 
 // The open-file dialog of the main window: it keeps the last confirmed file

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
+  libicu-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
 # make bench: the peer players, callgrind, and X Damage for timing the

@@ -183,7 +183,28 @@ const std::vector<std::pair<std::string, std::string>> Texts = {
     {"mixed.nfo", "lf\ncr\rcrlf\r\n\n\r\r\nend"},
     {"tabs.diz", "a\tb\t\tc\r\n\t\x01\x02\x7F\xFF\x00z"s},
     {"long.nfo", std::string(300, '\xDB') + "\r\n" + std::string(81, '-')},
+    {"crcrlf.nfo", "\xDB\xDB\r\r\n\xB0\xB1\r\r\r\nend\r\r"},
+    {"utf8.nfo", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\r\n\xE2\x96\x93 \xE6\x97\xA5\xD0\x96\r\n"},
+    {"utf8bom.nfo", "\xEF\xBB\xBF\xE2\x96\x91\xE2\x96\x92\r\nx\xF0\x9F\x98\x80"},
+    {"utf16le.nfo", "\xFF\xFE\x54\x25\x50\x25\r\0\n\0\xE5\x65\x3D\xD8\x00\xDE\x1A\0z\0"s},
+    {"utf16be.nfo", "\xFE\xFF\x25\x54\x25\x50\0\r\0\n\x65\xE5\xD8\x3D"s},
+    {"ansi.ans",
+     "\x1B[2J\x1B[?7h\x1B[0;1;31;44m\xDB\xB2\x1B[5;100m\xB1\x1B[32C\x1B[2;5H\x1B[s\x1B[3A"
+     "\x1B[12D\x1B[u\x1B[K\x1B[1K\x1B[2K\x1B[96;107mx\x1B[99999999C\x1B[99999999B\x1B[m"
+     "\x1B[;H\x1B[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18m\x1B\x1B[\x1Bx\r\n"},
 };
+
+// A SAUCE record with two comment lines after an end-of-file mark.
+std::string SauceSeed() {
+  std::string record = "SAUCE00" + std::string(35, ' ') + std::string(20, ' ') +
+                       std::string(20, ' ') + "19960704" + std::string(38, '\0');
+  record.replace(7, 5, "Title");
+  record[94] = 1;         // character art
+  record[95] = 1;         // ANSI
+  record[96] = 40;        // 40 columns
+  record[104] = 2;        // comment lines
+  return "\x1B[0mart\r\n\x1A" "COMNT" + std::string(64, 'c') + std::string(64, 'd') + record;
+}
 
 }  // namespace
 
@@ -204,6 +225,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, text] : Texts) {
     ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(text.begin(), text.end()));
   }
+  const std::string sauce = SauceSeed();
+  ok &= WriteBytes(nfoDir / "sauce.ans", std::vector<uint8_t>(sauce.begin(), sauce.end()));
   for (int i = 2; i < argc; ++i) {
     const fs::path source = argv[i];
     const fs::path target = (source.extension() == ".xm" ? xmDir : nfoDir) / source.filename();

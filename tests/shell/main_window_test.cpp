@@ -31,7 +31,7 @@ QString ViewText(const NfoView& view) {
   std::u16string all;
   for (size_t line = 0; line < text.LineCount(); ++line) {
     if (line > 0) all += u'\n';
-    all += Cp437ToUnicode(text.LineCells(line), text.LineLength(line));
+    all += text.Characters(text.lineStarts[line], text.LineLength(line));
   }
   return QString::fromStdU16String(all);
 }
@@ -136,8 +136,9 @@ class Form1Test : public QObject {
         {1, "Open", "Open2", "Ctrl+O", -1},
         {1, "&Close", "Close1", "Ctrl+W", -1},
         {1, "&Recent Files", "RecentFiles1", "", -1},
-        {2, "-", "N4", "", -1},
+        {2, "-", "N5", "", -1},
         {2, "Clear Recent Files", "ClearRecentFiles1", "", -1},
+        {1, "&Properties", "Properties1", "Alt+Return", -1},
         {1, "-", "N2", "", -1},
         {1, "&Exit", "Exit1", "Ctrl+X", -1},
         {0, "&Options", "Colors1", "", -1},
@@ -146,6 +147,17 @@ class Form1Test : public QObject {
         {2, "Background", "BackgroundColor2", "", -1},
         {2, "-", "N3", "", -1},
         {2, "Default", "Default1", "", -1},
+        {1, "Encoding", "Encoding1", "", -1},
+        {2, "Auto", "EncodingAuto1", "", 1},
+        {2, "CP437", "EncodingCp4371", "", 0},
+        {2, "UTF-8", "EncodingUtf81", "", 0},
+        {2, "UTF-16", "EncodingUtf161", "", 0},
+        {2, "-", "N4", "", -1},
+        {2, "Windows-1252", "EncodingWindows12521", "", 0},
+        {2, "ISO-8859-1", "EncodingLatin11", "", 0},
+        {2, "GBK", "EncodingGbk1", "", 0},
+        {2, "Big5", "EncodingBig51", "", 0},
+        {2, "Shift_JIS", "EncodingShiftJis1", "", 0},
         {1, "Music", "Music1", "", -1},
         {2, "Enabled", "Enabled1", "", 1},
         {2, "-", "N1", "", -1},
@@ -168,6 +180,89 @@ class Form1Test : public QObject {
       QCOMPARE(menu[i].shortcut, expected[i].shortcut);
       QVERIFY2(menu[i].check == expected[i].check, qPrintable(where));
     }
+  }
+
+  // Each encoding item reads the shown file again at once; the items are
+  // radio items; a code page this Qt build lacks is hidden.
+  void EncodingRedecodesTheShownFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("view");
+    const QByteArray utf8 = "\xE2\x96\x93\r\nx";
+    QTest::newRow("Auto") << utf8 << "EncodingAuto1" << "▓\nx";
+    QTest::newRow("CP437") << utf8 << "EncodingCp4371" << "Γûô\nx";
+    QTest::newRow("UTF-8 on CP437 bytes") << QByteArray("\xB2x") << "EncodingUtf81" << "\uFFFDx";
+    QTest::newRow("UTF-16") << QByteArray("\x93\x25x\0", 4) << "EncodingUtf161" << "▓x";
+    QTest::newRow("Windows-1252") << QByteArray("\x80\xE9") << "EncodingWindows12521" << "€é";
+    QTest::newRow("ISO-8859-1") << QByteArray("\xE9\xB2") << "EncodingLatin11" << "é²";
+    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4") << "EncodingGbk1" << "中文";
+    QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "EncodingBig51" << "中文";
+    QTest::newRow("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << "EncodingShiftJis1" << "日本";
+    QTest::newRow("GBK, cut short") << QByteArray("a\x81") << "EncodingGbk1" << "a\uFFFD";
+  }
+  void EncodingRedecodesTheShownFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, item);
+    QFETCH(QString, view);
+    WriteFile(Path("art.nfo"), bytes);
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    dialogs.fileAnswers = {Path("art.nfo")};
+    form.Open2.trigger();
+    QAction* action = form.findChild<QAction*>(item);
+    QVERIFY(action != nullptr);
+    if (!action->isVisible()) QSKIP("this Qt build cannot decode the code page");
+    action->trigger();
+    QCOMPARE(ViewText(form.Memo1), view);
+    QVERIFY(action->isChecked());
+    QCOMPARE(form.EncodingGroup.checkedAction(), action);
+    // The next file opened is read in the same encoding.
+    WriteFile(Path("second.nfo"), bytes);
+    dialogs.fileAnswers = {Path("second.nfo")};
+    form.Open2.trigger();
+    QCOMPARE(ViewText(form.Memo1), view);
+    QVERIFY(dialogs.errors.empty());
+  }
+
+  void EncodingWithNoFileShown() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    QCOMPARE(ViewText(form.Memo1), QString("Unable to find vorn.nfo!"));
+    form.EncodingUtf161.trigger();
+    QCOMPARE(ViewText(form.Memo1), QString("Unable to find vorn.nfo!"));
+    QVERIFY(dialogs.errors.empty());
+  }
+
+  void PropertiesDescribeTheShownFile() {
+    QByteArray sauce(128, ' ');
+    sauce.replace(0, 7, "SAUCE00");
+    sauce.replace(7, 9, "Our title");
+    sauce.replace(42, 6, "Author");
+    sauce.replace(62, 5, "Group");
+    sauce.replace(82, 8, "20261213");
+    for (int i = 90; i < 128; ++i) sauce[i] = '\0';
+    sauce[104] = 1;
+    const QByteArray bytes = QByteArray("\x1B[0m\xC9\xCD\xBB\r\nwide line\r\n\x1A") + "COMNT" +
+                             QByteArray("A comment \x01").leftJustified(64, ' ') + sauce;
+    WriteFile(Path("art.ans"), bytes);
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Properties1.trigger();
+    dialogs.fileAnswers = {Path("art.ans")};
+    form.Open2.trigger();
+    form.Properties1.trigger();
+    form.Close1.trigger();
+    form.Properties1.trigger();
+    QCOMPARE(dialogs.informations.size(), size_t{3});
+    QCOMPARE(dialogs.informations[0].text, QString("No file is shown."));
+    QCOMPARE(dialogs.informations[1].title, QString("Properties"));
+    QCOMPARE(dialogs.informations[1].text,
+             QString("File: %1\nSize: %2 bytes\nEncoding: CP437, ANSI codes\nLines: 3\n"
+                     "Widest line: 9\n\nTitle: Our title\nAuthor: Author\nGroup: Group\n"
+                     "Date: 20261213\nComments:\nA comment ☺")
+                 .arg(Path("art.ans"))
+                 .arg(bytes.size()));
+    QCOMPARE(dialogs.informations[2].text, QString("No file is shown."));
   }
 
   void CheckMarksToggleOnClick() {

@@ -41,12 +41,12 @@ class NfoTextTest : public QObject {
     QTest::newRow("lone CR") << QByteArray("ab\rcd") << QStringList{"ab", "cd"};
     QTest::newRow("mixed ends") << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "b"};
     QTest::newRow("blank lines") << QByteArray("\r\n\r\n") << QStringList{"", "", ""};
     QTest::newRow("NUL does not end the text")
         << bytes("a\0b\0\0c", 6) << ToQt({std::string("a\0b\0\0c", 6)});
     QTest::newRow("control bytes are cells")
-        << bytes("\x01\x1a\x1b\x7f\x0c\xff", 6) << ToQt({"\x01\x1a\x1b\x7f\x0c\xff"});
+        << bytes("\x01\x1b\x7f\x0c\xff", 5) << ToQt({"\x01\x1b\x7f\x0c\xff"});
     QTest::newRow("tab at start") << QByteArray("\tx") << QStringList{"        x"};
     QTest::newRow("tab mid stop") << QByteArray("abc\tx") << QStringList{"abc     x"};
     QTest::newRow("tab on a stop") << QByteArray("12345678\tx") << QStringList{"12345678        x"};
@@ -70,12 +70,17 @@ class NfoTextTest : public QObject {
     QCOMPARE(DecodeNfo("").lineStarts, empty.lineStarts);
   }
 
-  // Every byte value that is not a line end or a tab comes through as one
-  // cell, in order, whatever surrounds it.
+  // Every byte value that is not a line end, a tab, the end-of-file mark or
+  // ESC (which could start ANSI codes) comes through as one cell, in order,
+  // whatever surrounds it.
   void KeepsEveryOtherByte() {
     std::mt19937 random(437);
     std::string bytes(200000, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    for (char& byte : bytes) {
+      do {
+        byte = static_cast<char>(random() & 0xFF);
+      } while (byte == '\x1a' || byte == '\x1b');
+    }
     const NfoText text = DecodeNfo(bytes);
 
     std::string expected;
@@ -84,7 +89,11 @@ class NfoTextTest : public QObject {
     for (size_t i = 0; i < bytes.size(); ++i) {
       const char byte = bytes[i];
       if (byte == '\r' || byte == '\n') {
-        if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (byte == '\r' && bytes.compare(i + 1, 1, "\n") == 0) {
+          ++i;
+        } else if (byte == '\r' && bytes.compare(i + 1, 2, "\r\n") == 0) {
+          i += 2;
+        }
         ++lineEnds;
         column = 0;
       } else if (byte == '\t') {

@@ -103,6 +103,82 @@ class NfoViewTest : public QObject {
     }
   }
 
+  // Art in UTF-8 or UTF-16 draws pixel for pixel like its code page 437 form.
+  void UnicodeArtDrawsLikeCp437() {
+    NfoView plain;
+    Show(plain);
+    plain.SetText("\xC9\xCD\xBB \xB0\xB1\xB2\xDB\x01\r\n\xBA\x9B\xE1\xBA");
+    NfoView utf8;
+    Show(utf8);
+    utf8.SetText(
+        "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93"
+        "\xE2\x96\x88\xE2\x98\xBA\r\n\xE2\x95\x91\xC2\xA2\xC3\x9F\xE2\x95\x91");
+    QCOMPARE(Grab(utf8), Grab(plain));
+  }
+
+  // Characters beyond code page 437 draw inside their cells: one cell for a
+  // narrow one, two for a wide one, a box for one no font has.
+  void DrawsCharactersBeyondCp437InTheirCells_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("Cyrillic") << QByteArray("\xD0\x96") << 1;
+    QTest::newRow("euro sign") << QByteArray("\xE2\x82\xAC") << 1;
+    QTest::newRow("CJK") << QByteArray("\xE6\x97\xA5") << 2;
+    QTest::newRow("fullwidth A") << QByteArray("\xEF\xBC\xA1") << 2;
+    QTest::newRow("no font has it") << QByteArray("\xF4\x8F\xBF\xBD") << 1;  // U+10FFFD
+  }
+  void DrawsCharactersBeyondCp437InTheirCells() {
+    QFETCH(QByteArray, utf8);
+    QFETCH(int, cells);
+    NfoView view;
+    Show(view);
+    // The character between two blanks, then a full block to mark the cell
+    // after it.
+    view.SetText((" " + utf8 + "\xE2\x96\x88").toStdString());
+    QCOMPARE(view.Text().LineLength(0), size_t(2 + cells));
+    const QImage image = Grab(view);
+    const int cellWidth = kCellWidth * view.Scale();
+    const int cellHeight = kCellHeight * view.Scale();
+    const auto inkIn = [&](int fromX, int toX) {
+      int ink = 0;
+      for (int y = 0; y < cellHeight; ++y) {
+        for (int x = fromX; x < toX; ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != 0;
+      }
+      return ink;
+    };
+    QCOMPARE(inkIn(0, cellWidth), 0);
+    QVERIFY(inkIn(cellWidth, (1 + cells) * cellWidth) > 0);
+    if (cells == 2) QVERIFY(inkIn(2 * cellWidth, 3 * cellWidth) > 0);
+    // The full block after it is whole: nothing was drawn over it.
+    QCOMPARE(inkIn((1 + cells) * cellWidth, (2 + cells) * cellWidth), cellWidth * cellHeight);
+    QCOMPARE(inkIn((2 + cells) * cellWidth, (3 + cells) * cellWidth), 0);
+  }
+
+  // ANSI colours are the 16 text-mode colours; cells without them keep the
+  // user's colours.
+  void DrawsAnsiColours() {
+    NfoView view;
+    Show(view);
+    view.SetTextColor(QColor(0, 255, 0));
+    view.SetText("\xDB\x1B[1;31m\xDB\x1B[0;44m \x1B[0m\xDB");
+    const QImage image = Grab(view);
+    const int cellWidth = kCellWidth * view.Scale();
+    const int y = kCellHeight * view.Scale() / 2;
+    QCOMPARE(image.pixel(cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+    QCOMPARE(image.pixel(cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0xFF5555u);
+    QCOMPARE(image.pixel(2 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x0000AAu);
+    QCOMPARE(image.pixel(3 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+  }
+
+  // Copy gives the decoded characters, wide ones once.
+  void CopiesDecodedCharacters() {
+    NfoView view;
+    Show(view);
+    view.SetText("\xE6\x97\xA5\xE2\x96\x93\xD0\x96\r\n\x1B");
+    view.SelectAll();
+    QCOMPARE(view.SelectedText(), QString("日▓Ж\n←"));
+  }
+
   void KeysScrollTheText() {
     NfoView view;
     Show(view);

@@ -19,7 +19,7 @@ namespace {
 QStringList Listed(TForm1& form) {
   QStringList captions;
   for (QAction* action : form.RecentFiles1.actions()) {
-    if (action == &form.N4) break;
+    if (action == &form.N5) break;
     if (action->isVisible()) captions << action->text();
   }
   return captions;
@@ -29,7 +29,7 @@ QStringList Listed(TForm1& form) {
 void PickEntry(TForm1& form, int index) {
   int shown = 0;
   for (QAction* action : form.RecentFiles1.actions()) {
-    if (action == &form.N4) break;
+    if (action == &form.N5) break;
     if (!action->isVisible()) continue;
     if (shown++ == index) {
       action->trigger();

@@ -28,6 +28,7 @@ class ScriptedDialogs : public ShellDialogs {
   std::vector<FileQuestion> fileQuestions;
   std::vector<QColor> colorQuestions;  // the colour each dialog opened on
   std::vector<Message> errors;
+  std::vector<Message> informations;
   int unscripted = 0;
 
   std::optional<QString> ChooseFile(QWidget*, const QString& previousFile, const QString& folder,
@@ -41,6 +42,9 @@ class ScriptedDialogs : public ShellDialogs {
   }
   void ShowError(QWidget*, const QString& text, const QString& title) override {
     errors.push_back({text, title});
+  }
+  void ShowInformation(QWidget*, const QString& text, const QString& title) override {
+    informations.push_back({text, title});
   }
 
  private:

@@ -243,7 +243,7 @@ class ViewerSettingsTest : public QObject {
       form.xm31.trigger();
       dialogs.fileAnswers = {file};
       form.Open2.trigger();
-      form.RememberEncoding("cp437");
+      form.EncodingCp4371.trigger();
       form.RememberWordWrap(false);
     }
     music.calls.clear();
@@ -256,6 +256,8 @@ class ViewerSettingsTest : public QObject {
       QVERIFY(form.Enabled2.isChecked());
       QCOMPARE(form.windowOpacity(), 190 / 255.0);
       QCOMPARE(form.Settings().encoding, QString("cp437"));
+      QVERIFY(form.EncodingCp4371.isChecked());
+      QVERIFY(!form.EncodingAuto1.isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
       // folder.
