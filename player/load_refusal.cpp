@@ -25,8 +25,8 @@ std::string RefusalText(const LoadRefusal& refusal) {
     case RefusalReason::NoSignature:
       return "not an XM module (it does not start with \"Extended Module: \")";
     case RefusalReason::TooShort:
-      return Format("the file is %u bytes long, too short for the %u-byte XM module header",
-                    value, limit);
+      return Format("the file is %u bytes long, too short for the %u-byte XM module header", value,
+                    limit);
     case RefusalReason::UnsupportedVersion:
       return Format(
           "XM version 0x%04X; only 0x%04X is supported (older layouts store patterns after "

@@ -134,9 +134,8 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
       std::min<uint64_t>(uint64_t{fileSize} + MissingSampleBytesAllowed, MaxFilePosition);
   if (dataEnd > lastAllowed) {
     const uint64_t pastTheEnd = std::min<uint64_t>(dataEnd - fileSize, UINT32_MAX);
-    return Refuse(refusal, RefusalReason::SampleDataBeyondFile,
-                  static_cast<uint32_t>(pastTheEnd), MissingSampleBytesAllowed, instrumentIndex,
-                  sampleIndex);
+    return Refuse(refusal, RefusalReason::SampleDataBeyondFile, static_cast<uint32_t>(pastTheEnd),
+                  MissingSampleBytesAllowed, instrumentIndex, sampleIndex);
   }
   dataOffset = dataEnd;
 
@@ -305,8 +304,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   ModuleFileSeek(file, VersionOffset, SeekFromStart);
   Read(file, versionBytes, sizeof versionBytes);
   if (U16(versionBytes) != SupportedVersion) {
-    return Refuse(refusal, RefusalReason::UnsupportedVersion, U16(versionBytes),
-                  SupportedVersion);
+    return Refuse(refusal, RefusalReason::UnsupportedVersion, U16(versionBytes), SupportedVersion);
   }
 
   song->tickCallback = UpdateSong;
