@@ -135,11 +135,8 @@ TEST_P(Refusal, NamesItsReasonInOneLine) {
   // LoadXM reports the same, and refusals found in the module header leave
   // the Song as it was given.
   Song* direct = AllocateArray<Song>(1);
-  InstallByteFile(c.bytes);
-  ModuleFile* file = ModuleFileOpen("bytes");
   LoadRefusal directRefusal{RefusalReason::NotOpened, 99, 99, 99, 99};
-  EXPECT_EQ(LoadXM(direct, file, &directRefusal), loads);
-  ModuleFileClose(file);
+  EXPECT_EQ(LoadDirect(c.bytes, direct, &directRefusal), loads);
   EXPECT_EQ(RefusalText(directRefusal), c.text);
   if (c.songUntouched) {
     EXPECT_TRUE(AllZero(direct, sizeof(Song)));

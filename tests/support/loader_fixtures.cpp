@@ -34,10 +34,10 @@ xm::Module OneChannel(std::vector<xm::Instrument> instruments) {
 
 const Sample& OnlySample(const Song& song) { return *song.instruments[0].samples[0]; }
 
-bool LoadDirect(const std::vector<uint8_t>& bytes, Song* song) {
+bool LoadDirect(const std::vector<uint8_t>& bytes, Song* song, LoadRefusal* refusal) {
   InstallByteFile(bytes);
   ModuleFile* file = ModuleFileOpen("bytes");
-  bool ok = LoadXM(song, file);
+  bool ok = LoadXM(song, file, refusal);
   ModuleFileClose(file);
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "load_refusal.h"
 #include "song.h"
 #include "xm_writer.h"
 
@@ -23,6 +24,6 @@ xm::Module OneChannel(std::vector<xm::Instrument> instruments = {});
 const Sample& OnlySample(const Song& song);
 
 // Runs LoadXM on `song` (zeroed, as LoadSong allocates it) over `bytes`.
-bool LoadDirect(const std::vector<uint8_t>& bytes, Song* song);
+bool LoadDirect(const std::vector<uint8_t>& bytes, Song* song, LoadRefusal* refusal = nullptr);
 
 bool AllZero(const void* block, size_t size);
