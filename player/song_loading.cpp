@@ -4,15 +4,16 @@
 #include "memory.h"
 #include "xm_loader.h"
 
-Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback) {
+Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback, LoadRefusal* refusal) {
   auto* song = AllocateArray<Song>(1);
   ModuleFile* file = ModuleFileOpen(name);
   if (file == nullptr) {
     Release(song);
+    if (refusal != nullptr) *refusal = {RefusalReason::NotOpened, 0, 0, 0, 0};
     return nullptr;
   }
   song->sampleLoadCallback = sampleLoadCallback;
-  bool ok = LoadXM(song, file);
+  bool ok = LoadXM(song, file, refusal);
   ModuleFileClose(file);
   if (!ok) {
     // The song never played, so releasing the tree is all there is to do.

@@ -2,12 +2,15 @@
 // opened through the installed file table; ReleaseSongTree frees it.
 #pragma once
 
+#include "load_refusal.h"
 #include "song.h"
 
 // Allocates a zeroed Song, opens `name` through the installed file table and
 // parses it. Gives none when the module cannot be opened or is refused; then
-// nothing stays allocated.
-Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback);
+// nothing stays allocated. When `refusal` is given it is set to why (reason
+// None after a load).
+Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback,
+               LoadRefusal* refusal = nullptr);
 
 // Releases a song tree that no one plays: each instrument's own samples
 // (below sampleCount) with their data, the instrument table, each pattern's

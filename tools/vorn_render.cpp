@@ -91,8 +91,9 @@ Song* Load(const Options& options, std::string& error) {
     }
     currentResourceType = "XMMOD";
     SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
-    Song* song = LoadSong(options.resource.c_str(), nullptr);
-    if (song == nullptr) error = "the embedded tune '" + options.resource + "' was refused";
+    LoadRefusal refusal{};
+    Song* song = LoadSong(options.resource.c_str(), nullptr, &refusal);
+    if (song == nullptr) error = options.resource + ": not loaded: " + RefusalText(refusal);
     return song;
   }
 
@@ -113,8 +114,9 @@ Song* Load(const Options& options, std::string& error) {
     return nullptr;
   }
   InstallDiskFileCallbacks();
-  Song* song = LoadSong(path.c_str(), nullptr);
-  if (song == nullptr) error = "'" + path + "' is not an XM module the player can load";
+  LoadRefusal refusal{};
+  Song* song = LoadSong(path.c_str(), nullptr, &refusal);
+  if (song == nullptr) error = path + ": not loaded: " + RefusalText(refusal);
   return song;
 }
 

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets: small modules built with the
 // test XM writer, each showing the fuzzer one part of the format (envelopes,
 // 16-bit and ping-pong samples, every known effect, the Amiga table, missing
-// patterns, odd tempos), and a few short text files with every kind of line
+// patterns, odd tempos, pattern headers and packed sizes that do not match
+// the cells), and a few short text files with every kind of line
 // end. Files named on the command line are copied in as well: .xm files to
 // the module seeds, anything else to the text seeds.
 // Usage: fuzz_seeds OUT_DIR [FILE...]
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "loader_fixtures.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -39,13 +41,6 @@ xm::Sample Wave(int frames, bool sixteenBit, uint8_t loopType) {
     sample.loopLength = static_cast<uint32_t>(frames / 2);
   }
   return sample;
-}
-
-xm::Instrument Instrument(std::vector<xm::Sample> samples) {
-  xm::Instrument instrument;
-  instrument.samples = std::move(samples);
-  instrument.sampleMap = xm::MapAllNotesTo(0);
-  return instrument;
 }
 
 xm::Envelope Envelope(uint8_t flags) {
@@ -83,7 +78,7 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
     xm::Module m;
     m.channelCount = 2;
     m.patterns = {Pattern(8, 2, {{0, 0, {49, 1, 0, 0, 0}}, {4, 1, {56, 1, 0x30, 0, 0}}})};
-    m.instruments = {Instrument({Wave(32, false, xm::ForwardLoop)})};
+    m.instruments = {WithSamples({Wave(32, false, xm::ForwardLoop)})};
     modules.emplace_back("plain.xm", m);
   }
   {  // 16-bit ping-pong sample, both envelopes with sustain and loop,
@@ -91,7 +86,7 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
     xm::Module m;
     m.channelCount = 1;
     m.patterns = {Pattern(12, 1, {{0, 0, {37, 1, 0, 0, 0}}, {6, 0, {97, 0, 0, 0, 0}}})};
-    xm::Instrument instrument = Instrument({Wave(48, true, xm::PingPongLoop)});
+    xm::Instrument instrument = WithSamples({Wave(48, true, xm::PingPongLoop)});
     instrument.volumeEnvelope = Envelope(7);
     instrument.panningEnvelope = Envelope(5);
     instrument.vibratoType = 1;
@@ -121,8 +116,8 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
         {0, 2, {73, 2, 0x10, 0x00, 0x47}}, {4, 3, {13, 2, 0x50, 0x0E, 0xB1}},
     };
     m.patterns = {Pattern(16, 4, cells)};
-    m.instruments = {Instrument({Wave(64, false, xm::ForwardLoop)}),
-                     Instrument({Wave(40, true, xm::NoLoop)})};
+    m.instruments = {WithSamples({Wave(64, false, xm::ForwardLoop)}),
+                     WithSamples({Wave(40, true, xm::NoLoop)})};
     modules.emplace_back("effects.xm", m);
   }
   {  // Amiga periods, 32 channels, cells stored unpacked.
@@ -136,7 +131,7 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
     xm::Pattern pattern = Pattern(4, 32, cells);
     pattern.packing = xm::Packing::Unpacked;
     m.patterns = {pattern};
-    m.instruments = {Instrument({Wave(16, false, xm::ForwardLoop)})};
+    m.instruments = {WithSamples({Wave(16, false, xm::ForwardLoop)})};
     modules.emplace_back("amiga32.xm", m);
   }
   {  // Several instruments, one without samples, a sample map over several
@@ -148,11 +143,11 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
     m.patterns = {Pattern(4, 3, {{0, 0, {49, 1, 0, 0, 0}}, {1, 1, {60, 3, 0, 0, 0}}}),
                   Pattern(2, 3, {{0, 2, {30, 2, 0, 0, 0}}})};
     xm::Instrument split =
-        Instrument({Wave(32, false, xm::ForwardLoop), Wave(24, true, xm::ForwardLoop),
-                    Wave(8, false, xm::NoLoop)});
+        WithSamples({Wave(32, false, xm::ForwardLoop), Wave(24, true, xm::ForwardLoop),
+                     Wave(8, false, xm::NoLoop)});
     for (size_t k = 0; k < split.sampleMap.size(); ++k)
       split.sampleMap[k] = static_cast<uint8_t>(k / 32);
-    m.instruments = {Instrument({Wave(20, false, xm::NoLoop)}), xm::Instrument{}, split};
+    m.instruments = {WithSamples({Wave(20, false, xm::NoLoop)}), xm::Instrument{}, split};
     modules.emplace_back("instruments.xm", m);
   }
   {  // Speed 1 at a high tempo, and a slow one.
@@ -161,12 +156,32 @@ std::vector<std::pair<std::string, xm::Module>> Modules() {
     fast.speed = 1;
     fast.bpm = 255;
     fast.patterns = {Pattern(2, 1, {{0, 0, {49, 1, 0, 0x04, 0xFF}}})};
-    fast.instruments = {Instrument({Wave(32, false, xm::ForwardLoop)})};
+    fast.instruments = {WithSamples({Wave(32, false, xm::ForwardLoop)})};
     modules.emplace_back("fast.xm", fast);
     xm::Module slow = fast;
     slow.speed = 31;
     slow.bpm = 32;
     modules.emplace_back("slow.xm", slow);
+  }
+  {  // Patterns found by their header length and packed size: a header of 13
+     // bytes, packed data that stops before the last rows, packed data with
+     // bytes left over, and a row count that does not match the packed data.
+    xm::Module m;
+    m.channelCount = 2;
+    m.orders = {0, 1, 2, 3};
+    xm::Pattern longHeader = Pattern(4, 2, {{0, 0, {49, 1, 0, 0, 0}}, {2, 1, {56, 1, 0, 0, 0}}});
+    longHeader.headerLength = 13;
+    xm::Pattern shortData;
+    shortData.rowCount = 16;
+    shortData.rawCells = std::vector<uint8_t>{0x83, 49, 1, 0x80, 0x80, 0x81, 61};
+    xm::Pattern leftOver;
+    leftOver.rowCount = 2;
+    leftOver.rawCells = std::vector<uint8_t>{0x80, 0x83, 37, 1, 0x80, 0x80, 0x9F, 1, 2, 3, 4, 5};
+    xm::Pattern recounted = Pattern(8, 2, {{0, 0, {49, 1, 0, 0, 0}}, {7, 1, {97, 0, 0, 0, 0}}});
+    recounted.storedRowCount = 3;
+    m.patterns = {longHeader, shortData, leftOver, recounted};
+    m.instruments = {WithSamples({Wave(32, false, xm::ForwardLoop)})};
+    modules.emplace_back("pattern_layout.xm", m);
   }
   {  // Only a header: no patterns, no instruments.
     xm::Module m;

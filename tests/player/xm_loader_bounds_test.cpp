@@ -10,34 +10,11 @@
 
 #include "byte_file.h"
 #include "channel.h"
+#include "loader_fixtures.h"
 #include "xm_loader.h"
 #include "xm_writer.h"
 
 namespace {
-
-xm::Sample EightBit(std::vector<int32_t> frames) {
-  xm::Sample sample;
-  sample.frames = std::move(frames);
-  return sample;
-}
-
-xm::Instrument WithSamples(std::vector<xm::Sample> samples) {
-  xm::Instrument instrument;
-  instrument.sampleMap = xm::MapAllNotesTo(0);
-  instrument.samples = std::move(samples);
-  return instrument;
-}
-
-xm::Module OneChannel(std::vector<xm::Instrument> instruments = {}) {
-  xm::Module module;
-  module.channelCount = 1;
-  module.patterns.resize(1);
-  module.patterns[0].rowCount = 1;
-  module.instruments = std::move(instruments);
-  return module;
-}
-
-const Sample& OnlySample(const Song& song) { return *song.instruments[0].samples[0]; }
 
 // Every bound that the sequencer and the mixer rely on, checked over the
 // whole tree. Touches the last spare frame of every sample, so that the
@@ -420,7 +397,7 @@ struct TruncatedDataCase {
   bool sixteenBit;
   uint32_t lengthBytes;
   uint32_t bytesInFile;
-  uint32_t frames;
+  bool loads;  // whether the data ends at most MissingSampleBytesAllowed past the file
 };
 
 void PrintTo(const TruncatedDataCase& c, std::ostream* os) {
@@ -432,7 +409,7 @@ void IgnoreSampleData(void*, uint32_t, uint8_t, int32_t, int32_t) {}
 
 class SampleDataPastTheEnd : public testing::TestWithParam<TruncatedDataCase> {};
 
-TEST_P(SampleDataPastTheEnd, IsCutToTheFramesInTheFile) {
+TEST_P(SampleDataPastTheEnd, KeepsTheDeclaredLengthWithTheMissingFramesSilent) {
   const TruncatedDataCase& c = GetParam();
   xm::Sample cut;
   cut.sixteenBit = c.sixteenBit;
@@ -441,41 +418,60 @@ TEST_P(SampleDataPastTheEnd, IsCutToTheFramesInTheFile) {
   cut.loopStartBytes = 0;
   cut.loopLengthBytes = c.lengthBytes;
   cut.rawData = std::vector<uint8_t>(c.bytesInFile, 1);
-  xm::Sample after;
+  xm::Sample after;  // none of its data is in the file
   after.lengthBytes = 50;
   std::vector<uint8_t> bytes = xm::Write(OneChannel({WithSamples({cut, after})}));
 
+  const uint32_t unit = c.sixteenBit ? 2 : 1;
+  const uint32_t frames = c.lengthBytes / unit;
+  const uint32_t present = c.bytesInFile / unit;
   for (SampleLoadCallback callback : {SampleLoadCallback{nullptr}, &IgnoreSampleData}) {
     OwnedSong song = LoadOwned(bytes, callback);
-    ASSERT_NE(song, nullptr);
+    ASSERT_EQ(song != nullptr, c.loads);
+    if (song == nullptr) continue;
     const Sample& s = OnlySample(*song);
-    EXPECT_EQ(s.length, c.frames);
+    EXPECT_EQ(s.length, frames);
     EXPECT_EQ(s.loopStart, 0u);
-    EXPECT_EQ(s.loopLength, c.frames);
-    if (callback == nullptr && c.frames > 0) {
-      int step = c.sixteenBit ? 0x0101 : 256;
-      EXPECT_EQ(s.data[c.frames - 1], static_cast<int16_t>(step * static_cast<int>(c.frames)));
+    EXPECT_EQ(s.loopLength, frames);
+    if (callback == nullptr) {
+      // Every stored delta is 1 (0x0101 for 16 bits); then silence, also
+      // where only the first byte of a 16-bit frame is in the file.
+      const int step = c.sixteenBit ? 0x0101 : 256;
+      for (uint32_t k = 0; k < frames; ++k) {
+        const int expected = k < present ? static_cast<int16_t>(step * static_cast<int>(k + 1)) : 0;
+        ASSERT_EQ(s.data[k], expected) << "frame " << k;
+      }
+      EXPECT_EQ(s.data[frames], s.data[0]);  // guard frame of the forward loop
     }
-    // The next sample's data would start after the cut sample's: it keeps
-    // only the byte a 16-bit sample leaves over, if any.
-    uint32_t leftover = c.bytesInFile - c.frames * (c.sixteenBit ? 2 : 1);
     const Sample& next = *song->instruments[0].samples[1];
-    EXPECT_EQ(next.length, leftover);
-    EXPECT_EQ(next.data == nullptr, leftover == 0);
-    EXPECT_EQ(next.loopLength, leftover);
+    EXPECT_EQ(next.length, 50u);
+    ASSERT_NE(next.data, nullptr);
+    EXPECT_TRUE(AllZero(next.data, (50 + 8) * sizeof(int16_t)));
     EXPECT_TRUE(Playable(*song));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleDataPastTheEnd,
-                         testing::Values(TruncatedDataCase{false, 1000, 10, 10},
-                                         TruncatedDataCase{true, 1001, 11, 5},
-                                         TruncatedDataCase{false, 0xFFFFFFFFu, 4, 4},
-                                         TruncatedDataCase{true, 0xFFFFFFFFu, 4, 2},
-                                         TruncatedDataCase{true, 0xFFFFFFFEu, 1, 0},
-                                         TruncatedDataCase{false, 0x80000000u, 0, 0}));
+                         testing::Values(TruncatedDataCase{false, 1000, 10, true},
+                                         TruncatedDataCase{true, 1001, 11, true},
+                                         TruncatedDataCase{false, 300000, 0, true},
+                                         TruncatedDataCase{false, 0xFFFFFFFFu, 4, false},
+                                         TruncatedDataCase{true, 0xFFFFFFFFu, 4, false},
+                                         TruncatedDataCase{true, 0xFFFFFFFEu, 1, false},
+                                         TruncatedDataCase{false, 0x80000000u, 0, false}));
 
 TEST(HeaderSizeBound, SizesBeyondTheFileLandOnItsEnd) {
+  xm::Module farCells = OneChannel({WithSamples({EightBit({1, 2})})});
+  farCells.patterns[0].headerLength = 0xFFFFFFFFu;
+  farCells.patterns[0].rows = {{{49, 1, 0, 0, 0}}};
+  farCells.patterns.resize(2);
+  OwnedSong cellsPastTheEnd = LoadOwned(xm::Write(farCells));
+  ASSERT_NE(cellsPastTheEnd, nullptr);
+  EXPECT_EQ(cellsPastTheEnd->patterns[0].rowCount, 1);
+  EXPECT_EQ(cellsPastTheEnd->patterns[0].notes[0].note, 0);  // cells past the end: empty
+  EXPECT_EQ(cellsPastTheEnd->instruments[0].sampleCount, 0);
+  EXPECT_TRUE(Playable(*cellsPastTheEnd));
+
   xm::Module module = OneChannel({WithSamples({EightBit({1, 2})})});
   module.headerSize = 0xFFFFFFF0u;  // 60 + size wraps in 32 bits
   OwnedSong song = LoadOwned(xm::Write(module));
@@ -536,12 +532,12 @@ std::vector<uint8_t> RichModule() {
   return xm::Write(module);
 }
 
-TEST(TruncatedModule, EveryPrefixIsRefusedAtTheSignatureOrLoadsPlayable) {
+TEST(TruncatedModule, EveryPrefixIsRefusedAsTooShortOrLoadsPlayable) {
   const std::vector<uint8_t> whole = RichModule();
   for (size_t size = 0; size <= whole.size(); ++size) {
     std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
     OwnedSong song = LoadOwned(prefix);
-    if (size < 17) {
+    if (size < 336) {  // shorter than the module header
       EXPECT_EQ(song, nullptr) << size;
       continue;
     }
@@ -575,9 +571,11 @@ TEST(CorruptedModule, AnyBytesAreRefusedOrLoadPlayable) {
 TEST(CorruptedModule, RandomBytesAfterTheSignatureAreRefusedOrLoadPlayable) {
   std::mt19937 random(77);
   for (int round = 0; round < 500; ++round) {
-    std::vector<uint8_t> bytes(17 + random() % 2000);
+    std::vector<uint8_t> bytes(336 + random() % 2000);
     for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
     std::copy_n("Extended Module: ", 17, bytes.begin());
+    bytes[58] = 0x04;  // the version the loader reads
+    bytes[59] = 0x01;
     OwnedSong song = LoadOwned(bytes);
     if (song != nullptr) {
       ASSERT_TRUE(Playable(*song)) << "round " << round;

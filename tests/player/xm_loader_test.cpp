@@ -2,64 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 #include "byte_file.h"
+#include "loader_fixtures.h"
 #include "memory.h"
 #include "row_processing.h"
 #include "xm_writer.h"
 
 namespace {
-
-xm::Sample EightBit(std::vector<int32_t> frames) {
-  xm::Sample sample;
-  sample.frames = std::move(frames);
-  return sample;
-}
-
-xm::Sample SixteenBit(std::vector<int32_t> frames) {
-  xm::Sample sample;
-  sample.frames = std::move(frames);
-  sample.sixteenBit = true;
-  return sample;
-}
-
-xm::Instrument WithSamples(std::vector<xm::Sample> samples) {
-  xm::Instrument instrument;
-  instrument.sampleMap = xm::MapAllNotesTo(0);
-  instrument.samples = std::move(samples);
-  return instrument;
-}
-
-// A one-channel module with one empty pattern and the given instruments.
-xm::Module OneChannel(std::vector<xm::Instrument> instruments = {}) {
-  xm::Module module;
-  module.channelCount = 1;
-  module.patterns.resize(1);
-  module.patterns[0].rowCount = 1;
-  module.instruments = std::move(instruments);
-  return module;
-}
-
-// The only sample of the only instrument.
-const Sample& OnlySample(const Song& song) { return *song.instruments[0].samples[0]; }
-
-// Runs LoadXM on a freshly allocated zeroed Song, as LoadSong does.
-bool LoadDirect(const std::vector<uint8_t>& bytes, Song* song) {
-  InstallByteFile(bytes);
-  ModuleFile* file = ModuleFileOpen("bytes");
-  bool ok = LoadXM(song, file);
-  ModuleFileClose(file);
-  return ok;
-}
-
-bool AllZero(const void* block, size_t size) {
-  auto* bytes = static_cast<const unsigned char*>(block);
-  for (size_t i = 0; i < size; ++i) {
-    if (bytes[i] != 0) return false;
-  }
-  return true;
-}
 
 TEST(XmLoader, ReadsWhatTheWriterWrote) {
   xm::Module module;
@@ -174,9 +126,9 @@ TEST(XmLoader, RefusesABadSignatureBeforeTouchingTheSong) {
   }
 }
 
-TEST(XmLoader, IgnoresNameTrackerAndVersion) {
+TEST(XmLoader, IgnoresNameAndTracker) {
   std::vector<uint8_t> bytes = xm::Write(OneChannel());
-  for (size_t i = 17; i < 60; ++i) bytes[i] = static_cast<uint8_t>(0xA5 ^ i);
+  for (size_t i = 17; i < 58; ++i) bytes[i] = static_cast<uint8_t>(0xA5 ^ i);
   OwnedSong song = LoadOwned(bytes);
   ASSERT_NE(song, nullptr);
   EXPECT_EQ(song->channelCount, 1);
@@ -255,6 +207,88 @@ TEST(XmLoader, StoredPatternsBeyondTheOrdersAreKept) {
   EXPECT_EQ(song->patternCount, 5);
   EXPECT_EQ(song->patterns[4].notes[0].note, 7);
 }
+
+using CellFields = std::array<uint8_t, 5>;
+
+CellFields Fields(const Note& note) {
+  return {note.note, note.instrument, note.volumeColumn, note.effect, note.parameter};
+}
+
+// Two rows of two channels: note 49 with instrument 1, two empty cells, and
+// effect 0x0C.
+const std::vector<uint8_t> TwoRows = {0x83, 49, 1, 0x80, 0x80, 0x88, 0x0C};
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct PatternLayoutCase {
+  const char* name;
+  uint32_t headerLength;
+  uint16_t rowCount;  // as stored in the pattern header
+  std::vector<uint8_t> packed;
+  std::vector<CellFields> cells;  // the first cells loaded; all later ones empty
+};
+
+void PrintTo(const PatternLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class PatternLayout : public testing::TestWithParam<PatternLayoutCase> {};
+
+// The pattern under test is followed by a pattern and an instrument whose
+// contents show that the loader found them where the header length and the
+// packed size put them.
+TEST_P(PatternLayout, CellsAndTheNextPatternAreFoundByHeaderLengthAndPackedSize) {
+  const PatternLayoutCase& c = GetParam();
+  xm::Module module = OneChannel({WithSamples({EightBit({1, 2, 3})})});
+  module.channelCount = 2;
+  module.orders = {0, 1};
+  module.patterns.resize(2);
+  module.patterns[0].headerLength = c.headerLength;
+  module.patterns[0].rowCount = c.rowCount;
+  module.patterns[0].rawCells = c.packed;
+  module.patterns[1].rows = {{{}, {60, 1, 0, 0, 0}}};
+  OwnedSong song = LoadOwned(xm::Write(module));
+  ASSERT_NE(song, nullptr);
+
+  const Pattern& tested = song->patterns[0];
+  ASSERT_EQ(tested.rowCount, c.rowCount);
+  for (int k = 0; k < c.rowCount * 2; ++k) {
+    CellFields expected = k < static_cast<int>(c.cells.size()) ? c.cells[k] : CellFields{};
+    EXPECT_EQ(Fields(tested.notes[k]), expected) << "cell " << k;
+  }
+  ASSERT_EQ(song->patterns[1].rowCount, 1);
+  EXPECT_EQ(Fields(song->patterns[1].notes[1]), (CellFields{60, 1, 0, 0, 0}));
+  ASSERT_EQ(song->instruments[0].sampleCount, 1);
+  EXPECT_EQ(OnlySample(*song).data[2], 3 * 256);
+}
+
+const CellFields Note49 = {49, 1, 0, 0, 0};
+const CellFields EffectC = {0, 0, 0, 0x0C, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatternLayout,
+    testing::Values(
+        PatternLayoutCase{"header_9", 9, 2, TwoRows, {Note49, {}, {}, EffectC}},
+        PatternLayoutCase{"header_10", 10, 2, TwoRows, {Note49, {}, {}, EffectC}},
+        PatternLayoutCase{"header_300", 300, 2, TwoRows, {Note49, {}, {}, EffectC}},
+        PatternLayoutCase{"header_0_counts_as_9", 0, 2, TwoRows, {Note49, {}, {}, EffectC}},
+        // Rows the packed data does not reach stay empty.
+        PatternLayoutCase{
+            "packed_shorter_than_the_cells", 9, 5, TwoRows, {Note49, {}, {}, EffectC}},
+        // Bytes left over after the last cell are skipped.
+        PatternLayoutCase{"packed_longer_than_the_cells",
+                          9,
+                          2,
+                          Concat(TwoRows, {0x9F, 1, 2, 3, 4, 5, 0x61, 0, 0, 0, 0}),
+                          {Note49, {}, {}, EffectC}},
+        // A row count changed after the data was packed: 2 rows stored as 1.
+        PatternLayoutCase{"row_count_below_the_packed_rows", 9, 1, TwoRows, {Note49, {}}},
+        PatternLayoutCase{
+            "row_count_above_the_packed_rows", 12, 64, TwoRows, {Note49, {}, {}, EffectC}},
+        // A cell cut by the end of the packed data keeps the fields it got.
+        PatternLayoutCase{"cell_cut_by_the_packed_size", 9, 1, {0x83, 49}, {{49, 0, 0, 0, 0}}}),
+    [](const testing::TestParamInfo<PatternLayoutCase>& info) { return info.param.name; });
 
 TEST(XmLoader, PatternOfZeroRowsHasNoCells) {
   xm::Module module = OneChannel();

@@ -75,8 +75,11 @@ void WritePattern(Bytes& bytes, const Pattern& pattern, uint16_t channelCount) {
   }
   bytes.U32(pattern.headerLength);
   bytes.U8(0);  // packing type
-  bytes.U16(rowCount);
+  bytes.U16(pattern.storedRowCount.value_or(rowCount));
   bytes.U16(pattern.packedSize.value_or(static_cast<uint16_t>(cells.size())));
+  if (pattern.headerLength > 9 && pattern.headerLength < MaxLaidOutSize) {
+    bytes.Append(std::vector<uint8_t>(pattern.headerLength - 9, 0));
+  }
   bytes.Append(cells);
 }
 
@@ -96,7 +99,7 @@ void WriteSampleHeader(Bytes& bytes, const Sample& sample) {
                                 sample.extraTypeBits));
   bytes.U8(sample.panning);
   bytes.U8(static_cast<uint8_t>(sample.relativeNote));
-  bytes.U8(0);  // reserved
+  bytes.U8(sample.reservedByte);
   bytes.Text(sample.name, 22);
 }
 
@@ -165,7 +168,7 @@ std::vector<uint8_t> Write(const Module& module) {
   bytes.Text(module.name, 20);
   bytes.U8(0x1a);
   bytes.Text(module.trackerName, 20);
-  bytes.U16(0x0104);
+  bytes.U16(module.version);
   bytes.U32(module.headerSize);
   bytes.U16(module.songLength.value_or(static_cast<uint16_t>(module.orders.size())));
   bytes.U16(module.restartPosition);

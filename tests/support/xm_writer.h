@@ -47,7 +47,12 @@ struct Pattern {
   std::optional<std::vector<uint8_t>> rawCells;
   // Value written in the packed size field instead of the real byte count.
   std::optional<uint16_t> packedSize;
-  uint32_t headerLength = 9;  // value written in the header length field
+  // Value written in the row count field instead of rowCount; the cells are
+  // still encoded for rowCount rows.
+  std::optional<uint16_t> storedRowCount;
+  // Header length written; a header longer than its 9 bytes is zero-padded
+  // to this length if it is below MaxLaidOutSize.
+  uint32_t headerLength = 9;
 };
 
 struct EnvelopePoint {
@@ -85,6 +90,7 @@ struct Sample {
   std::string name;
   // Other bits OR-ed into the type byte (bits the loader ignores).
   uint8_t extraTypeBits = 0;
+  uint8_t reservedByte = 0;  // byte 17 of the header; 0xAD marks ADPCM data
   // Byte values written in the header instead of those derived from frames.
   std::optional<uint32_t> lengthBytes;
   std::optional<uint32_t> loopStartBytes;
@@ -116,6 +122,7 @@ struct Instrument {
 struct Module {
   std::string name = "test module";
   std::string trackerName = "vorn tests";
+  uint16_t version = 0x0104;
   // The module header is cut or zero-padded to this size if it is below
   // MaxLaidOutSize; a larger value is only written in the field.
   uint32_t headerSize = 276;

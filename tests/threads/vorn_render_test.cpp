@@ -50,6 +50,11 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
   {
     std::ofstream junk(Path("junk.xm"));
     junk << "this is no module\n";
+    // A module header of an older layout: version 0x0102.
+    std::string header = "Extended Module: " + std::string(319, '\0');
+    header[58] = 0x02;
+    header[59] = 0x01;
+    std::ofstream(Path("old.xm"), std::ios::binary) << header;
   }
   const std::string out = "'" + Path("out.wav") + "'";
   const struct {
@@ -60,6 +65,8 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
       {"'" + Path("missing.xm") + "' " + out, 1, "cannot open"},
       {"'" + ::testing::TempDir() + "' " + out, 1, "not a regular file"},
       {"'" + Path("junk.xm") + "' " + out, 1, "not an XM module"},
+      {"'" + Path("old.xm") + "' " + out, 1,
+       "old.xm: not loaded: XM version 0x0102; only 0x0104 is supported"},
       {"--resource MUSIC9 " + out, 1, "no embedded tune named 'MUSIC9'"},
       {"--seconds 0 --resource MUSIC1 " + out, 2, "--seconds"},
       {"--seconds abc --resource MUSIC1 " + out, 2, "--seconds"},
@@ -73,6 +80,7 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.arguments << "\n" << run.errors;
     EXPECT_FALSE(Exists(Path("out.wav"))) << c.arguments;
   }
+  std::remove(Path("old.xm").c_str());
 }
 
 TEST_F(VornRenderTest, RendersAFileAndTheSameEmbeddedTuneAlike) {
