@@ -70,8 +70,7 @@ std::string IgnoredEffectsWarning(const Song& song) {
     for (int64_t i = 0; i < cells; ++i) {
       const Note& cell = pattern.notes[i];
       if (Played(cell, song) || cell.effect >= EffectNumbers) continue;
-      seen.set(cell.effect == EffectExtended ? ExtendedBase + (cell.parameter >> 4)
-                                             : cell.effect);
+      seen.set(cell.effect == EffectExtended ? ExtendedBase + (cell.parameter >> 4) : cell.effect);
     }
   }
   if (seen.none()) return "";

@@ -77,8 +77,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       char* end = nullptr;
       errno = 0;
       const double number = std::strtod(value.c_str(), &end);
-      const bool isNumber =
-          !value.empty() && *end == '\0' && errno == 0 && std::isfinite(number);
+      const bool isNumber = !value.empty() && *end == '\0' && errno == 0 && std::isfinite(number);
       if (argument == "--gain") {
         // Beyond about +-700 dB the factor is no longer a float.
         if (!isNumber || std::fabs(number) > 700) {
