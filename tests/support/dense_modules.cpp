@@ -157,7 +157,8 @@ namespace {
 
 // Instrument k of a busy module: a short attack, then a short loop (16 to
 // 280 frames: drums, chips and bass tones of real songs), 8-bit and 16-bit,
-// forward and ping-pong in turn, with volume and panning envelopes.
+// forward and ping-pong in turn, with volume and panning envelopes. Played
+// from C-3 to B-5, a loop of 16 frames ends every 22 to 168 output frames.
 xm::Instrument BusyInstrument(int k, Noise& noise) {
   xm::Sample sample;
   sample.sixteenBit = k % 2 == 1;
@@ -174,7 +175,6 @@ xm::Instrument BusyInstrument(int k, Noise& noise) {
   sample.loopLength = static_cast<uint32_t>(loop);
   sample.volume = static_cast<uint8_t>(36 + k % 4 * 6);
   sample.panning = static_cast<uint8_t>(32 + k * 16);
-  sample.relativeNote = static_cast<int8_t>(24 - k * 2);
 
   xm::Instrument instrument = Instrument("busy", std::move(sample));
   // A fast attack and decay to a sustained level, looped between two points
@@ -223,7 +223,7 @@ xm::Module BusyModule(uint16_t channelCount, uint16_t speed) {
           // A new note on every other row; now and then a key-off instead,
           // so the envelopes release and fade out.
           const bool release = r >= 4 && (r + c + p) % 16 == 6;
-          cell.note = release ? 97 : static_cast<uint8_t>(25 + (r * 7 + c * 5 + p * 11) % 60);
+          cell.note = release ? 97 : static_cast<uint8_t>(37 + (r * 7 + c * 5 + p * 11) % 36);
           if (!release) cell.instrument = static_cast<uint8_t>(1 + (c + r / 8) % Instruments);
           cell.volume = static_cast<uint8_t>(0x10 + 32 + (r * 3 + c) % 33);
         } else {
