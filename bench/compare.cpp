@@ -374,10 +374,13 @@ void MeasurePrograms(const std::string& openmpt123, const std::string& directory
   std::vector<double> wall[2];
   std::vector<double> processor[2];
   bool ok[2] = {true, true};
+  const std::string outputs[2] = {directory + "/vorn.wav", input + ".wav"};
   for (int run = 0; run < options.processRuns; ++run) {
     for (int k = 0; k < 2; ++k) {
       const int p = (run + k) % 2;
       if (!ok[p]) continue;
+      // Each writes a new file, as a user's render would.
+      std::remove(outputs[p].c_str());
       const ProcessTime time = RunProgram(commands[p]);
       ok[p] = time.ok;
       wall[p].push_back(time.wall);
@@ -386,8 +389,7 @@ void MeasurePrograms(const std::string& openmpt123, const std::string& directory
   }
   for (int p = 0; p < 2; ++p) times[p] = {Median(wall[p]), Median(processor[p]), ok[p]};
   std::remove(input.c_str());
-  std::remove((directory + "/vorn.wav").c_str());
-  std::remove((input + ".wav").c_str());
+  for (const std::string& output : outputs) std::remove(output.c_str());
 }
 
 void ReportPrograms(const std::vector<Module>& modules, const std::vector<SpeedRow>& speed,
