@@ -96,6 +96,22 @@ xm::Instrument Instrument(const char* name, xm::Sample sample) {
 // Arpeggio parameters the channels walk through.
 constexpr uint8_t kArpeggios[] = {0x37, 0x47, 0x38, 0x59, 0x3C, 0x4A};
 
+// Four patterns of 64 rows, played in order; fill(cell, pattern, row,
+// channel) writes each cell.
+template <typename Fill>
+void AddFourPatterns(xm::Module& module, Fill fill) {
+  const size_t channels = module.channelCount;
+  for (size_t p = 0; p < 4; ++p) {
+    xm::Pattern pattern;
+    pattern.rows.assign(64, std::vector<xm::Cell>(channels));
+    for (size_t r = 0; r < 64; ++r) {
+      for (size_t c = 0; c < channels; ++c) fill(pattern.rows[r][c], p, r, c);
+    }
+    module.patterns.push_back(std::move(pattern));
+  }
+  module.orders = {0, 1, 2, 3};
+}
+
 }  // namespace
 
 xm::Module DenseModule(uint16_t channelCount) {
@@ -120,32 +136,22 @@ xm::Module DenseModule(uint16_t channelCount) {
                         Instrument("square", ShortSquare()), Instrument("pad", PingPongPad(noise)),
                         std::move(bell)};
 
-  const size_t channels = channelCount;
-  for (size_t p = 0; p < 4; ++p) {
-    xm::Pattern pattern;
-    pattern.rows.assign(64, std::vector<xm::Cell>(channels));
-    for (size_t r = 0; r < 64; ++r) {
-      for (size_t c = 0; c < channels; ++c) {
-        xm::Cell& cell = pattern.rows[r][c];
-        if ((r + c) % 4 == 0) {
-          cell.note = static_cast<uint8_t>(37 + (r * 5 + c * 7 + p * 3) % 36);
-          cell.instrument = static_cast<uint8_t>(1 + c % 4);
-        }
-        // Vibrato in the volume column on every row; the first row of each
-        // pattern sets its speed through effect 4, the others arpeggiate.
-        cell.volume = static_cast<uint8_t>(0xB0 + 2 + c % 6);
-        if (r == 0) {
-          cell.effect = 0x4;
-          cell.parameter = static_cast<uint8_t>(0x60 + 0x10 * (c % 4) + 3);
-        } else {
-          cell.effect = 0x0;
-          cell.parameter = kArpeggios[(r / 4 + c) % std::size(kArpeggios)];
-        }
-      }
+  AddFourPatterns(module, [](xm::Cell& cell, size_t p, size_t r, size_t c) {
+    if ((r + c) % 4 == 0) {
+      cell.note = static_cast<uint8_t>(37 + (r * 5 + c * 7 + p * 3) % 36);
+      cell.instrument = static_cast<uint8_t>(1 + c % 4);
     }
-    module.patterns.push_back(std::move(pattern));
-  }
-  module.orders = {0, 1, 2, 3};
+    // Vibrato in the volume column on every row; the first row of each
+    // pattern sets its speed through effect 4, the others arpeggiate.
+    cell.volume = static_cast<uint8_t>(0xB0 + 2 + c % 6);
+    if (r == 0) {
+      cell.effect = 0x4;
+      cell.parameter = static_cast<uint8_t>(0x60 + 0x10 * (c % 4) + 3);
+    } else {
+      cell.effect = 0x0;
+      cell.parameter = kArpeggios[(r / 4 + c) % std::size(kArpeggios)];
+    }
+  });
   return module;
 }
 
@@ -154,6 +160,8 @@ std::vector<uint8_t> DenseModuleBytes(uint16_t channelCount) {
 }
 
 namespace {
+
+constexpr int Instruments = 12;
 
 // Instrument k of a busy module: a short attack, then a short loop (16 to
 // 280 frames: drums, chips and bass tones of real songs), 8-bit and 16-bit,
@@ -209,51 +217,40 @@ xm::Module BusyModule(uint16_t channelCount, uint16_t speed) {
   module.speed = speed;
   module.bpm = 150;
   module.flags = 1;
-  constexpr int Instruments = 12;
   for (int k = 0; k < Instruments; ++k) module.instruments.push_back(BusyInstrument(k, noise));
 
-  const size_t channels = channelCount;
-  for (size_t p = 0; p < 4; ++p) {
-    xm::Pattern pattern;
-    pattern.rows.assign(64, std::vector<xm::Cell>(channels));
-    for (size_t r = 0; r < 64; ++r) {
-      for (size_t c = 0; c < channels; ++c) {
-        xm::Cell& cell = pattern.rows[r][c];
-        if ((r + c) % 2 == 0) {
-          // A new note on every other row; now and then a key-off instead,
-          // so the envelopes release and fade out.
-          const bool release = r >= 4 && (r + c + p) % 16 == 6;
-          cell.note = release ? 97 : static_cast<uint8_t>(37 + (r * 7 + c * 5 + p * 11) % 36);
-          if (!release) cell.instrument = static_cast<uint8_t>(1 + (c + r / 8) % Instruments);
-          cell.volume = static_cast<uint8_t>(0x10 + 32 + (r * 3 + c) % 33);
-        } else {
-          // The rows between: volume slides and vibrato in the volume column.
-          cell.volume = static_cast<uint8_t>(r % 4 == 1 ? 0x62 : 0xB3);
-        }
-        switch ((c + p) % 4) {
-          case 0:
-            cell.effect = 0x0;
-            cell.parameter = kArpeggios[(r / 2 + c) % std::size(kArpeggios)];
-            break;
-          case 1:
-            cell.effect = 0x4;
-            cell.parameter = 0x46;
-            break;
-          case 2:
-            cell.effect = 0xA;
-            cell.parameter = r % 8 < 4 ? 0x02 : 0x20;
-            break;
-          default:
-            // Panning set with each note, the pitch sliding down between.
-            cell.effect = cell.note != 0 ? 0x8 : 0x2;
-            cell.parameter = cell.note != 0 ? static_cast<uint8_t>(r * 4) : 0x04;
-            break;
-        }
-      }
+  AddFourPatterns(module, [](xm::Cell& cell, size_t p, size_t r, size_t c) {
+    if ((r + c) % 2 == 0) {
+      // A new note on every other row; now and then a key-off instead, so
+      // the envelopes release and fade out.
+      const bool release = r >= 4 && (r + c + p) % 16 == 6;
+      cell.note = release ? 97 : static_cast<uint8_t>(37 + (r * 7 + c * 5 + p * 11) % 36);
+      if (!release) cell.instrument = static_cast<uint8_t>(1 + (c + r / 8) % Instruments);
+      cell.volume = static_cast<uint8_t>(0x10 + 32 + (r * 3 + c) % 33);
+    } else {
+      // The rows between: volume slides and vibrato in the volume column.
+      cell.volume = static_cast<uint8_t>(r % 4 == 1 ? 0x62 : 0xB3);
     }
-    module.patterns.push_back(std::move(pattern));
-  }
-  module.orders = {0, 1, 2, 3};
+    switch ((c + p) % 4) {
+      case 0:
+        cell.effect = 0x0;
+        cell.parameter = kArpeggios[(r / 2 + c) % std::size(kArpeggios)];
+        break;
+      case 1:
+        cell.effect = 0x4;
+        cell.parameter = 0x46;
+        break;
+      case 2:
+        cell.effect = 0xA;
+        cell.parameter = r % 8 < 4 ? 0x02 : 0x20;
+        break;
+      default:
+        // Panning set with each note, the pitch sliding down between.
+        cell.effect = cell.note != 0 ? 0x8 : 0x2;
+        cell.parameter = cell.note != 0 ? static_cast<uint8_t>(r * 4) : 0x04;
+        break;
+    }
+  });
   return module;
 }
 
