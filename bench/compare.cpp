@@ -19,7 +19,7 @@
 // vorn-render against `openmpt123 --render --filter 2 --no-float`, each
 // writing the same length of 16-bit WAV, in wall-clock and processor time
 // (start-up, loading and writing included), and vorn-render's processor time
-// against the render loop of the faster peer from the first table.
+// against the render loop alone of the faster of libopenmpt and libxmp.
 //
 // Then the start-up and playing costs: PlaySong's first fill of the ring, the
 // output thread's share of a core while songs play through the system sound
@@ -195,7 +195,7 @@ SpeedRow MeasureSpeed(const Module& module, const Options& options, std::vector<
   return row;
 }
 
-std::vector<SpeedRow> ReportSpeed(const std::vector<Module>& modules, const Options& options) {
+void ReportSpeed(const std::vector<Module>& modules, const Options& options) {
   std::printf(
       "Render speed: %.0f s of sound per run, 44100 Hz 16-bit stereo, linear interpolation,\n"
       "%d runs; in each the three players take turns, a second of sound at a time.\n"
@@ -208,7 +208,6 @@ std::vector<SpeedRow> ReportSpeed(const std::vector<Module>& modules, const Opti
               "vorn/openmpt", "vorn/xmp", "vorn/faster", "worst/fast");
   std::vector<int16_t> out(static_cast<size_t>(options.seconds * kRate) * 2 + 2);
   std::fill(out.begin(), out.end(), int16_t{1});  // fault the pages in before timing
-  std::vector<SpeedRow> rows;
   std::vector<double> toFaster;
   for (const Module& module : modules) {
     const SpeedRow row = MeasureSpeed(module, options, out);
@@ -216,11 +215,9 @@ std::vector<SpeedRow> ReportSpeed(const std::vector<Module>& modules, const Opti
                 module.name.c_str(), row.factor[0], row.factor[1], row.factor[2], row.ratio[0],
                 row.ratio[1], row.ratio[2], row.worstRatio);
     std::fflush(stdout);
-    rows.push_back(row);
     if (row.ratio[2] > 0) toFaster.push_back(row.ratio[2]);
   }
   std::printf("%-*s %54s %11.2fx\n\n", width, "median", "", Median(toFaster));
-  return rows;
 }
 
 // ---- Instruction counts (callgrind) ------------------------------------
@@ -321,6 +318,21 @@ void ReportInstructions(const std::vector<Module>& modules, const Options& optio
 
 // ---- Whole programs -----------------------------------------------------
 
+// Renders `seconds` of the module with the player into memory, a turn at a
+// time, and gives the processor seconds the session counted (its render
+// loop), or -1 when the player refuses the module.
+double RenderSeconds(Player player, const Module& module, double seconds) {
+  std::unique_ptr<PlayerSession> session = StartSession(player, module.bytes);
+  if (!session) return -1;
+  std::vector<int16_t> out(static_cast<size_t>(kTurnSeconds * kRate) * 2);
+  const auto totalFrames = static_cast<int64_t>(seconds * kRate);
+  for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
+    session->Render(out.data(), std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done));
+  }
+  session->Stop();
+  return session->seconds();
+}
+
 struct ProcessTime {
   double wall = 0;       // seconds
   double processor = 0;  // user and system seconds
@@ -355,9 +367,18 @@ ProcessTime RunProgram(const std::vector<std::string>& arguments) {
 }
 
 // vorn-render and openmpt123 --render on the same module file for the same
-// length, taking turns; medians of `runs` runs each.
-void MeasurePrograms(const std::string& openmpt123, const std::string& directory,
-                     const Module& module, const Options& options, ProcessTime times[2]) {
+// length, and the peers' render loops in this process for that length,
+// taking turns; medians of `runs` runs each. The loops are timed in the same
+// turns as the programs, so that a change in the machine's load between the
+// tables does not weigh on the ratio.
+struct ProgramRow {
+  ProcessTime vorn;
+  ProcessTime openmpt;
+  double fasterLoop = 0;  // processor seconds of the faster peer's render loop
+};
+
+ProgramRow MeasurePrograms(const std::string& openmpt123, const std::string& directory,
+                           const Module& module, const Options& options) {
   const std::string input = directory + "/" + module.name + ".xm";
   {
     std::ofstream file(input, std::ios::binary);
@@ -371,13 +392,21 @@ void MeasurePrograms(const std::string& openmpt123, const std::string& directory
       // at the same length as ours.
       {openmpt123, "--render", "--quiet", "--force", "--filter", "2", "--no-float", "--samplerate",
        "44100", "--repeat", "-1", "--end-time", seconds, input}};
+  const std::string outputs[2] = {directory + "/vorn.wav", input + ".wav"};
   std::vector<double> wall[2];
   std::vector<double> processor[2];
+  std::vector<double> loops;
   bool ok[2] = {true, true};
-  const std::string outputs[2] = {directory + "/vorn.wav", input + ".wav"};
   for (int run = 0; run < options.processRuns; ++run) {
-    for (int k = 0; k < 2; ++k) {
-      const int p = (run + k) % 2;
+    for (int k = 0; k < 3; ++k) {
+      const int p = (run + k) % 3;
+      if (p == 2) {
+        const double openmpt = RenderSeconds(Player::OpenMpt, module, options.processSeconds);
+        const double xmp = RenderSeconds(Player::Xmp, module, options.processSeconds);
+        const double faster = std::min(openmpt > 0 ? openmpt : 1e300, xmp > 0 ? xmp : 1e300);
+        if (faster < 1e300) loops.push_back(faster);
+        continue;
+      }
       if (!ok[p]) continue;
       // Each writes a new file, as a user's render would.
       std::remove(outputs[p].c_str());
@@ -387,13 +416,16 @@ void MeasurePrograms(const std::string& openmpt123, const std::string& directory
       processor[p].push_back(time.processor);
     }
   }
-  for (int p = 0; p < 2; ++p) times[p] = {Median(wall[p]), Median(processor[p]), ok[p]};
   std::remove(input.c_str());
   for (const std::string& output : outputs) std::remove(output.c_str());
+  ProgramRow row;
+  row.vorn = {Median(wall[0]), Median(processor[0]), ok[0]};
+  row.openmpt = {Median(wall[1]), Median(processor[1]), ok[1]};
+  row.fasterLoop = Median(loops);
+  return row;
 }
 
-void ReportPrograms(const std::vector<Module>& modules, const std::vector<SpeedRow>& speed,
-                    const Options& options) {
+void ReportPrograms(const std::vector<Module>& modules, const Options& options) {
   const std::string openmpt123 = FindOnPath("openmpt123");
   if (openmpt123.empty()) {
     std::printf("Whole programs: openmpt123 not found, skipped.\n\n");
@@ -409,28 +441,27 @@ void ReportPrograms(const std::vector<Module>& modules, const std::vector<SpeedR
       "taking turns: vorn-render against openmpt123 --render --filter 2 --no-float (which\n"
       "dithers, as it does by default), start-up, loading and writing included. Seconds of\n"
       "wall clock and of processor time (user + system). The last column sets vorn-render's\n"
-      "processor time against the render loop of the faster peer in the first table, scaled\n"
-      "to the same length of sound.\n\n",
+      "processor time against the faster peer's render loop alone (libopenmpt or libxmp as\n"
+      "in the first table, same length, timed in the same turns).\n\n",
       options.processSeconds, options.processRuns);
   const int width = NameWidth(modules);
   std::printf("%-*s %9s %9s %9s %9s %9s  %11s %11s\n", width, "module", "vorn wall", "vorn cpu",
               "mpt wall", "mpt cpu", "peer loop", "mpt/vorn wl", "loop/vorn");
   std::vector<double> wallRatios;
   std::vector<double> loopRatios;
-  for (size_t m = 0; m < modules.size(); ++m) {
-    ProcessTime times[2];
-    MeasurePrograms(openmpt123, directory, modules[m], options, times);
-    const double faster = std::max(speed[m].factor[1], speed[m].factor[2]);
-    const double loop = faster > 0 ? options.processSeconds / faster : 0;
-    const double wallRatio = times[0].ok && times[1].ok ? times[1].wall / times[0].wall : 0;
-    const double loopRatio = times[0].ok && loop > 0 ? loop / times[0].processor : 0;
+  for (const Module& module : modules) {
+    const ProgramRow row = MeasurePrograms(openmpt123, directory, module, options);
+    const bool ok = row.vorn.ok && row.openmpt.ok;
+    const double wallRatio = ok ? row.openmpt.wall / row.vorn.wall : 0;
+    const double loopRatio =
+        row.vorn.ok && row.fasterLoop > 0 ? row.fasterLoop / row.vorn.processor : 0;
     if (wallRatio > 0) wallRatios.push_back(wallRatio);
     if (loopRatio > 0) loopRatios.push_back(loopRatio);
     std::printf(
-        "%-*s %9.3f %9.3f %9.3f %9.3f %9.3f  %10.2fx %10.2fx%s\n", width, modules[m].name.c_str(),
-        times[0].wall, times[0].processor, times[1].wall, times[1].processor, loop, wallRatio,
-        loopRatio,
-        times[0].ok ? (times[1].ok ? "" : "  (openmpt123 failed)") : "  (vorn-render failed)");
+        "%-*s %9.3f %9.3f %9.3f %9.3f %9.3f  %10.2fx %10.2fx%s\n", width, module.name.c_str(),
+        row.vorn.wall, row.vorn.processor, row.openmpt.wall, row.openmpt.processor, row.fasterLoop,
+        wallRatio, loopRatio,
+        row.vorn.ok ? (row.openmpt.ok ? "" : "  (openmpt123 failed)") : "  (vorn-render failed)");
     std::fflush(stdout);
   }
   std::printf("%-*s %49s  %10.2fx %10.2fx\n\n", width, "median", "", Median(wallRatios),
@@ -514,15 +545,7 @@ int RenderOnce(const std::vector<Module>& modules, int argc, char** argv) {
   if (module == nullptr && ReadModule(argv[3], file)) module = &file;
   const double seconds = std::atof(argv[4]);
   if (module == nullptr || seconds <= 0) return 2;
-  std::unique_ptr<PlayerSession> session = StartSession(player, module->bytes);
-  if (!session) return 1;
-  std::vector<int16_t> out(static_cast<size_t>(kTurnSeconds * kRate) * 2);
-  const auto totalFrames = static_cast<int64_t>(seconds * kRate);
-  for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
-    session->Render(out.data(), std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done));
-  }
-  session->Stop();
-  return 0;
+  return RenderSeconds(player, *module, seconds) >= 0 ? 0 : 1;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -614,9 +637,9 @@ int main(int argc, char** argv) {
     modules = {*module};
   }
 
-  const std::vector<SpeedRow> speed = ReportSpeed(modules, options);
+  ReportSpeed(modules, options);
   if (options.instructions) ReportInstructions(modules, options);
-  if (options.processes) ReportPrograms(modules, speed, options);
+  if (options.processes) ReportPrograms(modules, options);
   ReportPlaying(modules, options);
   if (options.only.empty()) ReportViewer(options.viewer, VORN_SOURCE_DIR, options.playSeconds);
   return 0;
