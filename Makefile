@@ -65,13 +65,17 @@ test-fuzz: fuzz-build
 test: test-tsan test-sanitize test-fuzz test-release
 
 # Our player against libopenmpt and libxmp (installed here), instruction
-# counts under callgrind, start-up and playing costs, and the viewer's start-up
-# time and memory. Run it on an otherwise quiet machine where possible.
+# counts under callgrind, vorn-render against openmpt123 as whole programs,
+# start-up and playing costs, and the viewer's start-up time and memory. Run
+# it on an otherwise quiet machine where possible. MODULES adds module files
+# to the built-in ones (make bench MODULES="a.xm b.xm"); by default the
+# real-world modules in ../shared/modules, where that folder exists.
+MODULES ?= $(wildcard ../shared/modules/*.xm)
 bench:
 	VORN_BENCH_DEPS=1 bash tools/install-deps.sh
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target compare
-	SDL_AUDIODRIVER=dummy ./$(BUILD)/bench/compare
+	SDL_AUDIODRIVER=dummy ./$(BUILD)/bench/compare $(if $(strip $(MODULES)),--module $(MODULES))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,16 +1,25 @@
 // compare: our player against libopenmpt and libxmp on the same modules.
 //
-// Renders each module (the five embedded tunes and the dense 8-, 16- and
-// 32-channel test modules) for 60 s at 44100 Hz, 16-bit stereo, linear
-// interpolation, into memory, with the three players in turn, several times,
-// and prints the median realtime factor of each and the median of the ratios
-// ours / peer. Realtime factors are worked out from processor time, which the
-// other work on a shared machine disturbs less than wall-clock time.
+// The modules: the five embedded tunes, the dense 8-, 16- and 32-channel test
+// modules, the busy test modules (speed 1 to 3, 16 to 32 channels, short
+// loops and envelopes everywhere, like real songs), and any module files
+// given with --module. Each is rendered for 60 s at 44100 Hz, 16-bit stereo,
+// linear interpolation, into memory, with the three players in turn, several
+// times, and the table gives the median realtime factor of each and the
+// median of the ratios ours / peer. Realtime factors are worked out from
+// processor time, which the other work on a shared machine disturbs less
+// than wall-clock time.
 //
 // Then, unless --no-instructions or valgrind is missing, the repeatable
 // figure: instructions per second of sound inside each player's render call
 // (RenderBlock, openmpt::module::read_interleaved_stereo, xmp_play_buffer),
 // counted by callgrind in a child run of this program.
+//
+// Then the whole programs as a user runs them, unless --no-processes:
+// vorn-render against `openmpt123 --render --filter 2 --no-float`, each
+// writing the same length of 16-bit WAV, in wall-clock and processor time
+// (start-up, loading and writing included), and vorn-render's processor time
+// against the render loop alone of the faster of libopenmpt and libxmp.
 //
 // Then the start-up and playing costs: PlaySong's first fill of the ring, the
 // output thread's share of a core while songs play through the system sound
@@ -18,10 +27,14 @@
 // the viewer's own start-up time and peak memory (viewer_usage.h).
 //
 //   compare [--seconds S] [--repetitions N] [--no-instructions]
-//           [--instruction-seconds S] [--play-seconds S] [--only NAME]
-//           [--viewer PATH]
-//   compare --render PLAYER MODULE SECONDS     (one render, for callgrind)
+//           [--instruction-seconds S] [--no-processes] [--process-seconds S]
+//           [--process-runs N] [--play-seconds S] [--only NAME] [--viewer PATH]
+//           [--module FILE...]
+//   compare --render PLAYER MODULE SECONDS     (one render, for callgrind;
+//                                               MODULE a name or a file)
 //   compare --write-modules DIRECTORY          (the modules as .xm files)
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +53,7 @@
 #include "dense_modules.h"
 #include "output.h"
 #include "players.h"
+#include "program_path.h"
 #include "render_sound_device.h"
 #include "resource_store.h"
 #include "sound_device.h"
@@ -53,20 +67,36 @@ constexpr int32_t kRate = 44100;
 struct Module {
   std::string name;
   std::vector<uint8_t> bytes;
-  bool dense;
+  std::string path;  // the file it came from, "" for a built-in one
 };
 
-std::vector<Module> AllModules() {
+std::vector<Module> BuiltInModules() {
   std::vector<Module> modules;
   for (const char* tune : {"MUSIC1", "MUSIC2", "MUSIC3", "MUSIC4", "MUSIC5"}) {
     const ResourceBytes bytes = FindResourceBytes("XMMOD", tune);
     if (bytes.data == nullptr) continue;
-    modules.push_back({tune, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size), false});
+    modules.push_back({tune, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size), ""});
   }
   for (uint16_t channels : {8, 16, 32}) {
-    modules.push_back({"dense-" + std::to_string(channels), DenseModuleBytes(channels), true});
+    modules.push_back({"dense-" + std::to_string(channels), DenseModuleBytes(channels), ""});
+  }
+  for (const auto& [channels, speed] : {std::pair<uint16_t, uint16_t>{16, 1}, {24, 2}, {32, 3}}) {
+    modules.push_back({"busy-" + std::to_string(channels) + "-speed" + std::to_string(speed),
+                       BusyModuleBytes(channels, speed), ""});
   }
   return modules;
+}
+
+// A module file, named after the file without its directory and ".xm".
+bool ReadModule(const std::string& path, Module& module) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  module.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0) name.resize(name.size() - 3);
+  module.name = name;
+  module.path = path;
+  return !module.bytes.empty();
 }
 
 const Module* FindModule(const std::vector<Module>& modules, const std::string& name) {
@@ -93,15 +123,30 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double Largest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 struct Options {
   double seconds = 60;
   int repetitions = 9;
   bool instructions = true;
   double instructionSeconds = 60;
+  bool processes = true;
+  double processSeconds = 120;
+  int processRuns = 5;
   double playSeconds = 10;
   std::string only;                  // one module by name, or all
   std::string viewer = VORN_VIEWER;  // "" when this build has none
+  std::vector<std::string> moduleFiles;
 };
+
+// The name column fits the longest module name.
+int NameWidth(const std::vector<Module>& modules) {
+  size_t width = 9;
+  for (const Module& module : modules) width = std::max(width, module.name.size());
+  return static_cast<int>(width);
+}
 
 // ---- Render speed -------------------------------------------------------
 
@@ -158,35 +203,24 @@ void ReportSpeed(const std::vector<Module>& modules, const Options& options) {
       "ratios are the medians of the per-run ratios. Ours is charged PlaySong, RenderBlock\n"
       "and StopSong, the peers their render calls.\n\n",
       options.seconds, options.repetitions);
-  std::printf("%-9s %9s %9s %9s  %12s %9s %12s %11s\n", "module", "vorn", "openmpt", "xmp",
+  const int width = NameWidth(modules);
+  std::printf("%-*s %9s %9s %9s  %12s %9s %12s %11s\n", width, "module", "vorn", "openmpt", "xmp",
               "vorn/openmpt", "vorn/xmp", "vorn/faster", "worst/fast");
   std::vector<int16_t> out(static_cast<size_t>(options.seconds * kRate) * 2 + 2);
   std::fill(out.begin(), out.end(), int16_t{1});  // fault the pages in before timing
+  std::vector<double> toFaster;
   for (const Module& module : modules) {
     const SpeedRow row = MeasureSpeed(module, options, out);
-    std::printf("%-9s %8.0fx %8.0fx %8.0fx  %11.2fx %8.2fx %11.2fx %10.2fx\n", module.name.c_str(),
-                row.factor[0], row.factor[1], row.factor[2], row.ratio[0], row.ratio[1],
-                row.ratio[2], row.worstRatio);
+    std::printf("%-*s %8.0fx %8.0fx %8.0fx  %11.2fx %8.2fx %11.2fx %10.2fx\n", width,
+                module.name.c_str(), row.factor[0], row.factor[1], row.factor[2], row.ratio[0],
+                row.ratio[1], row.ratio[2], row.worstRatio);
     std::fflush(stdout);
+    if (row.ratio[2] > 0) toFaster.push_back(row.ratio[2]);
   }
-  std::printf("\n");
+  std::printf("%-*s %54s %11.2fx\n\n", width, "median", "", Median(toFaster));
 }
 
 // ---- Instruction counts (callgrind) ------------------------------------
-
-std::string FindOnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
 
 // The function whose calls callgrind counts for each player: the render call
 // and everything below it.
@@ -217,6 +251,7 @@ double CountInstructions(const std::string& valgrind, Player player, const Modul
   const std::string outArg = std::string("--callgrind-out-file=") + outName;
   const std::string toggle = std::string("--toggle-collect=") + RenderFunction(player);
   const std::string secondsArg = std::to_string(seconds);
+  const std::string& moduleArg = module.path.empty() ? module.name : module.path;
   const pid_t child = fork();
   if (child == 0) {
     // The child's own output is of no interest; callgrind's file is.
@@ -226,7 +261,7 @@ double CountInstructions(const std::string& valgrind, Player player, const Modul
       dup2(fileno(devnull), STDERR_FILENO);
     }
     execl(valgrind.c_str(), valgrind.c_str(), "--tool=callgrind", "--collect-atstart=no",
-          toggle.c_str(), outArg.c_str(), exe, "--render", PlayerName(player), module.name.c_str(),
+          toggle.c_str(), outArg.c_str(), exe, "--render", PlayerName(player), moduleArg.c_str(),
           secondsArg.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -259,7 +294,9 @@ void ReportInstructions(const std::vector<Module>& modules, const Options& optio
       "Instructions per second of sound inside the render call (callgrind, %.0f s rendered,\n"
       "millions); ratio = ours / the leaner peer.\n\n",
       options.instructionSeconds);
-  std::printf("%-9s %9s %9s %9s  %13s\n", "module", "vorn", "openmpt", "xmp", "vorn/leaner");
+  const int width = NameWidth(modules);
+  std::printf("%-*s %9s %9s %9s  %13s\n", width, "module", "vorn", "openmpt", "xmp", "vorn/leaner");
+  std::vector<double> ratios;
   for (const Module& module : modules) {
     double perSecond[3];
     for (int p = 0; p < 3; ++p) {
@@ -269,11 +306,167 @@ void ReportInstructions(const std::vector<Module>& modules, const Options& optio
     }
     const double leaner =
         std::min(perSecond[1] > 0 ? perSecond[1] : 1e300, perSecond[2] > 0 ? perSecond[2] : 1e300);
-    std::printf("%-9s %8.2fM %8.2fM %8.2fM  %12.3fx\n", module.name.c_str(), perSecond[0],
-                perSecond[1], perSecond[2], leaner < 1e300 ? perSecond[0] / leaner : 0);
+    const double ratio = leaner < 1e300 ? perSecond[0] / leaner : 0;
+    if (ratio > 0) ratios.push_back(ratio);
+    std::printf("%-*s %8.2fM %8.2fM %8.2fM  %12.3fx\n", width, module.name.c_str(), perSecond[0],
+                perSecond[1], perSecond[2], ratio);
     std::fflush(stdout);
   }
-  std::printf("\n");
+  std::printf("%-*s%30s  %12.3fx\n%-*s%30s  %12.3fx\n\n", width, "median", "", Median(ratios),
+              width, "highest", "", Largest(ratios));
+}
+
+// ---- Whole programs -----------------------------------------------------
+
+// Renders `seconds` of the module with the player into memory, a turn at a
+// time, and gives the processor seconds the session counted (its render
+// loop), or -1 when the player refuses the module.
+double RenderSeconds(Player player, const Module& module, double seconds) {
+  std::unique_ptr<PlayerSession> session = StartSession(player, module.bytes);
+  if (!session) return -1;
+  std::vector<int16_t> out(static_cast<size_t>(kTurnSeconds * kRate) * 2);
+  const auto totalFrames = static_cast<int64_t>(seconds * kRate);
+  for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
+    session->Render(out.data(), std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done));
+  }
+  session->Stop();
+  return session->seconds();
+}
+
+struct ProcessTime {
+  double wall = 0;       // seconds
+  double processor = 0;  // user and system seconds
+  bool ok = false;
+};
+
+// Runs a program to its end, its output thrown away, and times it.
+ProcessTime RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ProcessTime time;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return time;
+  time.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  time.processor = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  time.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return time;
+}
+
+// vorn-render and openmpt123 --render on the same module file for the same
+// length, and the peers' render loops in this process for that length,
+// taking turns; medians of `runs` runs each. The loops are timed in the same
+// turns as the programs, so that a change in the machine's load between the
+// tables does not weigh on the ratio.
+struct ProgramRow {
+  ProcessTime vorn;
+  ProcessTime openmpt;
+  double fasterLoop = 0;  // processor seconds of the faster peer's render loop
+};
+
+ProgramRow MeasurePrograms(const std::string& openmpt123, const std::string& directory,
+                           const Module& module, const Options& options) {
+  const std::string input = directory + "/" + module.name + ".xm";
+  {
+    std::ofstream file(input, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(module.bytes.data()),
+               static_cast<std::streamsize>(module.bytes.size()));
+  }
+  const std::string seconds = std::to_string(options.processSeconds);
+  const std::vector<std::string> commands[2] = {
+      {VORN_RENDER, "--quiet", "--seconds", seconds, input, directory + "/vorn.wav"},
+      // Written next to the input as NAME.xm.wav; repeated for ever and cut
+      // at the same length as ours.
+      {openmpt123, "--render", "--quiet", "--force", "--filter", "2", "--no-float", "--samplerate",
+       "44100", "--repeat", "-1", "--end-time", seconds, input}};
+  const std::string outputs[2] = {directory + "/vorn.wav", input + ".wav"};
+  std::vector<double> wall[2];
+  std::vector<double> processor[2];
+  std::vector<double> loops;
+  bool ok[2] = {true, true};
+  for (int run = 0; run < options.processRuns; ++run) {
+    for (int k = 0; k < 3; ++k) {
+      const int p = (run + k) % 3;
+      if (p == 2) {
+        const double openmpt = RenderSeconds(Player::OpenMpt, module, options.processSeconds);
+        const double xmp = RenderSeconds(Player::Xmp, module, options.processSeconds);
+        const double faster = std::min(openmpt > 0 ? openmpt : 1e300, xmp > 0 ? xmp : 1e300);
+        if (faster < 1e300) loops.push_back(faster);
+        continue;
+      }
+      if (!ok[p]) continue;
+      // Each writes a new file, as a user's render would.
+      std::remove(outputs[p].c_str());
+      const ProcessTime time = RunProgram(commands[p]);
+      ok[p] = time.ok;
+      wall[p].push_back(time.wall);
+      processor[p].push_back(time.processor);
+    }
+  }
+  std::remove(input.c_str());
+  for (const std::string& output : outputs) std::remove(output.c_str());
+  ProgramRow row;
+  row.vorn = {Median(wall[0]), Median(processor[0]), ok[0]};
+  row.openmpt = {Median(wall[1]), Median(processor[1]), ok[1]};
+  row.fasterLoop = Median(loops);
+  return row;
+}
+
+void ReportPrograms(const std::vector<Module>& modules, const Options& options) {
+  const std::string openmpt123 = FindOnPath("openmpt123");
+  if (openmpt123.empty()) {
+    std::printf("Whole programs: openmpt123 not found, skipped.\n\n");
+    return;
+  }
+  char directory[] = "/tmp/vorn-compare-XXXXXX";
+  if (mkdtemp(directory) == nullptr) {
+    std::printf("Whole programs: no temporary directory, skipped.\n\n");
+    return;
+  }
+  std::printf(
+      "Whole programs: %.0f s of each module to a 16-bit WAV file, median of %d runs each,\n"
+      "taking turns: vorn-render against openmpt123 --render --filter 2 --no-float (which\n"
+      "dithers, as it does by default), start-up, loading and writing included. Seconds of\n"
+      "wall clock and of processor time (user + system). The last column sets vorn-render's\n"
+      "processor time against the faster peer's render loop alone (libopenmpt or libxmp as\n"
+      "in the first table, same length, timed in the same turns).\n\n",
+      options.processSeconds, options.processRuns);
+  const int width = NameWidth(modules);
+  std::printf("%-*s %9s %9s %9s %9s %9s  %11s %11s\n", width, "module", "vorn wall", "vorn cpu",
+              "mpt wall", "mpt cpu", "peer loop", "mpt/vorn wl", "loop/vorn");
+  std::vector<double> wallRatios;
+  std::vector<double> loopRatios;
+  for (const Module& module : modules) {
+    const ProgramRow row = MeasurePrograms(openmpt123, directory, module, options);
+    const bool ok = row.vorn.ok && row.openmpt.ok;
+    const double wallRatio = ok ? row.openmpt.wall / row.vorn.wall : 0;
+    const double loopRatio =
+        row.vorn.ok && row.fasterLoop > 0 ? row.fasterLoop / row.vorn.processor : 0;
+    if (wallRatio > 0) wallRatios.push_back(wallRatio);
+    if (loopRatio > 0) loopRatios.push_back(loopRatio);
+    std::printf(
+        "%-*s %9.3f %9.3f %9.3f %9.3f %9.3f  %10.2fx %10.2fx%s\n", width, module.name.c_str(),
+        row.vorn.wall, row.vorn.processor, row.openmpt.wall, row.openmpt.processor, row.fasterLoop,
+        wallRatio, loopRatio,
+        row.vorn.ok ? (row.openmpt.ok ? "" : "  (openmpt123 failed)") : "  (vorn-render failed)");
+    std::fflush(stdout);
+  }
+  std::printf("%-*s %49s  %10.2fx %10.2fx\n\n", width, "median", "", Median(wallRatios),
+              Median(loopRatios));
+  rmdir(directory);
 }
 
 // ---- First fill and output thread ---------------------------------------
@@ -307,16 +500,10 @@ double OutputThreadShare(const Module& module, double seconds, std::string& sche
     if (song != nullptr) StopSong(song.get());
     return -1;
   }
-  const std::string task = OutputThreadTask();
-  const double before = RunSeconds(task);
-  const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double used = RunSeconds(task) - before;
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  scheduling = Scheduling(task);
+  const ThreadShare share = WatchOutputThread(seconds);
+  scheduling = share.scheduling;
   StopSong(song.get());
-  return 100 * used / wall;
+  return share.percent;
 }
 
 void ReportPlaying(const std::vector<Module>& modules, const Options& options) {
@@ -327,7 +514,8 @@ void ReportPlaying(const std::vector<Module>& modules, const Options& options) {
     double median = 0;
     double fastest = 0;
     MeasureFirstFill(module, 21, median, fastest);
-    std::printf("  %-9s median %6.2f ms, fastest %6.2f ms\n", module.name.c_str(), median, fastest);
+    std::printf("  %-*s median %6.2f ms, fastest %6.2f ms\n", NameWidth(modules),
+                module.name.c_str(), median, fastest);
   }
   std::printf(
       "\nOutput thread's share of one core while playing through the system device "
@@ -353,17 +541,11 @@ int RenderOnce(const std::vector<Module>& modules, int argc, char** argv) {
   Player player;
   if (argc != 5 || !ParsePlayer(argv[2], player)) return 2;
   const Module* module = FindModule(modules, argv[3]);
+  Module file;
+  if (module == nullptr && ReadModule(argv[3], file)) module = &file;
   const double seconds = std::atof(argv[4]);
   if (module == nullptr || seconds <= 0) return 2;
-  std::unique_ptr<PlayerSession> session = StartSession(player, module->bytes);
-  if (!session) return 1;
-  std::vector<int16_t> out(static_cast<size_t>(kTurnSeconds * kRate) * 2);
-  const auto totalFrames = static_cast<int64_t>(seconds * kRate);
-  for (int64_t done = 0; done < totalFrames; done += kTurnSeconds * kRate) {
-    session->Render(out.data(), std::min<int64_t>(kTurnSeconds * kRate, totalFrames - done));
-  }
-  session->Stop();
-  return 0;
+  return RenderSeconds(player, *module, seconds) >= 0 ? 0 : 1;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -372,6 +554,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     const bool hasValue = i + 1 < argc;
     if (argument == "--no-instructions") {
       options.instructions = false;
+    } else if (argument == "--no-processes") {
+      options.processes = false;
+    } else if (argument == "--process-seconds" && hasValue) {
+      options.processSeconds = std::atof(argv[++i]);
+    } else if (argument == "--process-runs" && hasValue) {
+      options.processRuns = std::atoi(argv[++i]);
+    } else if (argument == "--module" && hasValue) {
+      // One or more files, up to the next option.
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        options.moduleFiles.push_back(argv[++i]);
+      }
     } else if (argument == "--seconds" && hasValue) {
       options.seconds = std::atof(argv[++i]);
     } else if (argument == "--repetitions" && hasValue) {
@@ -389,7 +582,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   return options.seconds > 0 && options.repetitions > 0 && options.instructionSeconds > 0 &&
-         options.playSeconds >= 0;
+         options.processSeconds > 0 && options.processRuns > 0 && options.playSeconds >= 0;
 }
 
 }  // namespace
@@ -410,7 +603,7 @@ int WriteModules(const std::vector<Module>& modules, const char* directory) {
 }
 
 int main(int argc, char** argv) {
-  std::vector<Module> modules = AllModules();
+  std::vector<Module> modules = BuiltInModules();
   if (argc > 1 && std::strcmp(argv[1], "--render") == 0) return RenderOnce(modules, argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--write-modules") == 0) {
     return WriteModules(modules, argv[2]);
@@ -421,10 +614,19 @@ int main(int argc, char** argv) {
   if (help || !ParseOptions(argc, argv, options)) {
     std::fprintf(help ? stdout : stderr,
                  "usage: compare [--seconds S] [--repetitions N] [--no-instructions]\n"
-                 "               [--instruction-seconds S] [--play-seconds S] [--only MODULE]\n"
-                 "               [--viewer PATH]\n"
+                 "               [--instruction-seconds S] [--no-processes]\n"
+                 "               [--process-seconds S] [--process-runs N] [--play-seconds S]\n"
+                 "               [--only MODULE] [--viewer PATH] [--module FILE...]\n"
                  "       compare --write-modules DIRECTORY\n");
     return help ? 0 : 2;
+  }
+  for (const std::string& path : options.moduleFiles) {
+    Module module;
+    if (!ReadModule(path, module)) {
+      std::fprintf(stderr, "compare: cannot read the module %s\n", path.c_str());
+      return 2;
+    }
+    modules.push_back(std::move(module));
   }
   if (!options.only.empty()) {
     const Module* module = FindModule(modules, options.only);
@@ -437,6 +639,7 @@ int main(int argc, char** argv) {
 
   ReportSpeed(modules, options);
   if (options.instructions) ReportInstructions(modules, options);
+  if (options.processes) ReportPrograms(modules, options);
   ReportPlaying(modules, options);
   if (options.only.empty()) ReportViewer(options.viewer, VORN_SOURCE_DIR, options.playSeconds);
   return 0;

@@ -4,11 +4,9 @@
 // SDL_AUDIODRIVER=dummy, which pulls sound at the real rate.
 //
 //   output_load [SECONDS]   (default 10 per tune)
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "front_end.h"
 #include "output.h"
@@ -23,17 +21,10 @@ int main(int argc, char** argv) {
       StopMusic();
       return 1;
     }
-    const std::string task = OutputThreadTask();
-    const double before = RunSeconds(task);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double used = RunSeconds(task) - before;
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string scheduling = Scheduling(task);
+    const ThreadShare share = WatchOutputThread(seconds);
     StopMusic();
     std::printf("%s: output thread (%s) ran %.4f s in %.1f s: %.3f%% of one core\n", tune,
-                scheduling.c_str(), used, wall, 100 * used / wall);
+                share.scheduling.c_str(), share.runSeconds, share.wallSeconds, share.percent);
   }
   return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 std::string OutputThreadTask(const std::string& process) {
   const std::string directory = "/proc/" + process + "/task/";
@@ -40,4 +42,18 @@ std::string Scheduling(const std::string& task) {
   }
   const char* name = policy == "1" ? "FIFO" : policy == "2" ? "RR" : "normal";
   return std::string(name) + ", nice " + nice;
+}
+
+ThreadShare WatchOutputThread(double seconds) {
+  ThreadShare share;
+  const std::string task = OutputThreadTask();
+  const double before = RunSeconds(task);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  share.runSeconds = RunSeconds(task) - before;
+  share.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  share.percent = 100 * share.runSeconds / share.wallSeconds;
+  share.scheduling = Scheduling(task);
+  return share;
 }

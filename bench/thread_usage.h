@@ -13,3 +13,13 @@ double RunSeconds(const std::string& task);
 
 // The thread's scheduling policy and nice value, e.g. "FIFO, nice 0".
 std::string Scheduling(const std::string& task);
+
+// What the output thread of this process used while the caller slept for
+// `seconds` of wall-clock time.
+struct ThreadShare {
+  double runSeconds = 0;   // its time on a processor
+  double wallSeconds = 0;  // the time it was watched
+  double percent = 0;      // runSeconds as a share of one core
+  std::string scheduling;  // as Scheduling gives it
+};
+ThreadShare WatchOutputThread(double seconds);

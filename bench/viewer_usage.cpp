@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "program_path.h"
 #include "thread_usage.h"
 
 namespace {
@@ -28,20 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string FindProgram(const char* program) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
 }
 
 bool Exists(const std::string& path) {
@@ -178,7 +165,7 @@ void ReportViewer(const std::string& viewer, const std::string& workingDirectory
     std::printf("  not built: skipped\n\n");
     return;
   }
-  const std::string xvfb = FindProgram("Xvfb");
+  const std::string xvfb = FindOnPath("Xvfb");
   if (xvfb.empty()) {
     std::printf("  Xvfb not found: skipped\n\n");
     return;

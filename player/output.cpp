@@ -84,7 +84,11 @@ void SetTempo(Song* song, int32_t bpm) {
   song->samplesPerTick = static_cast<int32_t>(rounded);
 }
 
-void RenderBlock() {
+namespace {
+
+// Mixes block fillBlock of playingSong into mixBuffer: runs the song's tick
+// whenever one is due and mixes the voices between ticks.
+void MixBlock() {
   float* slice = mixBuffer;
   FillBytes(slice, 0, static_cast<size_t>(blockFrames) * 2 * sizeof(float));
 
@@ -110,11 +114,27 @@ void RenderBlock() {
   }
   // A tick's frames run on across block boundaries.
   playingSong->tickSamplesLeft = left;
+}
 
-  ConvertMixBuffer(outputRing + static_cast<int64_t>(fillBlock) * blockFrames * 2, slice,
+// Converts the mixed block into its place in outputRing and moves fillBlock on.
+void ConvertBlock() {
+  ConvertMixBuffer(outputRing + static_cast<int64_t>(fillBlock) * blockFrames * 2, mixBuffer,
                    blockFrames);
   fillBlock += 1;
   if (fillBlock >= blockCount) fillBlock = 0;
+}
+
+}  // namespace
+
+void RenderBlock() {
+  MixBlock();
+  ConvertBlock();
+}
+
+void RenderBlockWithGain(float gain) {
+  MixBlock();
+  for (int32_t i = 0; i < blockFrames * 2; ++i) mixBuffer[i] *= gain;
+  ConvertBlock();
 }
 
 void OutputThread() {
@@ -137,10 +157,11 @@ void OutputThread() {
   threadFinished.store(true, std::memory_order_release);
 }
 
-bool PlaySong(Song* song) {
-  if (song == nullptr) return false;
-  StopSong(song);
+namespace {
 
+// The play-start state: sizes, voices, the song's playback state and its
+// channels. Nothing is allocated.
+void ResetForPlay(Song* song) {
   blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
   ringFrames = (bufferLengthMs / 20) * blockFrames * 2;
   blockCount = ringFrames / blockFrames;
@@ -151,14 +172,25 @@ bool PlaySong(Song* song) {
   ResetPlaybackState(song);
   ResetChannels(song);
   playingSong = song;
+}
+
+void AllocateBuffers() {
+  outputRing = AllocateArray<int16_t>(static_cast<int64_t>(ringFrames) * 2);
+  mixAllocation = Allocate(static_cast<int64_t>(blockFrames) * 8 + 256, 1);
+  mixBuffer = AlignTo16(mixAllocation);
+}
+
+}  // namespace
+
+bool PlaySong(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
 
   SoundDevice& device = ActiveSoundDevice();
   if (!device.Open(mixRate)) return false;
   openDevice = &device;
-
-  outputRing = AllocateArray<int16_t>(static_cast<int64_t>(ringFrames) * 2);
-  mixAllocation = Allocate(static_cast<int64_t>(blockFrames) * 8 + 256, 1);
-  mixBuffer = AlignTo16(mixAllocation);
+  AllocateBuffers();
 
   // First fill: every block of the ring, on the calling thread.
   do {
@@ -174,6 +206,14 @@ bool PlaySong(Song* song) {
   return true;
 }
 
+bool StartSongWithoutDevice(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
+  AllocateBuffers();
+  return true;
+}
+
 bool StopSong(Song* song) {
   if (song == nullptr) return false;
   stopRequested.store(true, std::memory_order_release);
@@ -184,11 +224,12 @@ bool StopSong(Song* song) {
     }
     outputThread.join();
   }
+  // The device lets go of the ring before the ring goes. (A song started
+  // without a device has a ring all the same.)
+  if (openDevice != nullptr) openDevice->Reset();
+  Release(outputRing);
+  outputRing = nullptr;
   if (openDevice != nullptr) {
-    // The device lets go of the ring before the ring goes.
-    openDevice->Reset();
-    Release(outputRing);
-    outputRing = nullptr;
     openDevice->Close();
     openDevice = nullptr;
   }

@@ -45,6 +45,13 @@ extern std::atomic<bool> threadFinished;  // set by the output thread as its las
 // no device can be opened (nothing then plays and nothing stays allocated).
 bool PlaySong(Song* song);
 
+// PlaySong without the sound: the same play-start state and buffers, but no
+// device, no output thread and nothing rendered yet. The caller renders the
+// song on its own thread with RenderBlock, block 0 first, reads each block
+// from outputRing, and ends with StopSong. Stops whatever played before.
+// False for a null song.
+bool StartSongWithoutDevice(Song* song);
+
 // Ends the output thread, stops and closes the device and releases the
 // buffers. False for a null song, else true. Makes no device call when
 // nothing plays.
@@ -53,6 +60,11 @@ bool StopSong(Song* song);
 // Renders block fillBlock of playingSong and moves fillBlock on: runs the
 // song's tick whenever one is due and mixes the voices between ticks.
 void RenderBlock();
+
+// RenderBlock with the mix scaled by gain before it is converted to 16 bits
+// (values beyond the 16-bit range clip there as always). RenderBlock itself
+// never scales.
+void RenderBlockWithGain(float gain);
 
 // The output thread: every 5 ms renders the blocks the device has finished
 // playing, until stopRequested.

@@ -1,5 +1,8 @@
 #include "song_renderer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "output.h"
 
 SongRenderer::SongRenderer(Song* song, uint64_t countOrigin)
@@ -46,4 +49,42 @@ bool RenderSongFrames(Song* song, int16_t* out, int64_t frameCount) {
   if (!renderer.started()) return false;
   renderer.Render(out, frameCount);
   return true;
+}
+
+DirectRenderer::DirectRenderer(Song* song, float gain)
+    : song_(song), gain_(gain), started_(StartSongWithoutDevice(song)) {}
+
+DirectRenderer::~DirectRenderer() { StopSong(song_); }
+
+std::span<const int16_t> DirectRenderer::Next(int64_t frameCount) {
+  if (!started_ || frameCount <= 0) return {};
+  if (pending_ == 0) {
+    const int64_t wanted = (frameCount + blockFrames - 1) / blockFrames;
+    const int32_t first = fillBlock;
+    const int32_t blocks = static_cast<int32_t>(std::min<int64_t>(wanted, blockCount - first));
+    for (int32_t b = 0; b < blocks; ++b) {
+      if (gain_ == 1.0f) {
+        RenderBlock();
+      } else {
+        RenderBlockWithGain(gain_);
+      }
+    }
+    next_ = outputRing + static_cast<int64_t>(first) * blockFrames * 2;
+    pending_ = static_cast<int64_t>(blocks) * blockFrames;
+  }
+  const int64_t frames = std::min(frameCount, pending_);
+  const std::span<const int16_t> run(next_, static_cast<size_t>(frames) * 2);
+  next_ += frames * 2;
+  pending_ -= frames;
+  return run;
+}
+
+void DirectRenderer::Render(int16_t* out, int64_t frameCount) {
+  while (frameCount > 0) {
+    const std::span<const int16_t> run = Next(frameCount);
+    if (run.empty()) return;
+    std::memcpy(out, run.data(), run.size_bytes());
+    out += run.size();
+    frameCount -= static_cast<int64_t>(run.size() / 2);
+  }
 }

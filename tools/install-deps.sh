@@ -12,10 +12,11 @@ packages=(
   libicu-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
-# make bench: the peer players, callgrind, and X Damage for timing the
-# viewer's first drawing.
+# make bench: the peer players (libraries, and openmpt123 for the
+# whole-program comparison), callgrind, and X Damage for timing the viewer's
+# first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev valgrind libxdamage-dev)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev)
 fi
 
 missing=()

@@ -1,7 +1,10 @@
 // vorn-render: renders an XM module, from a file or from the tunes built
 // into the program, to a 16-bit stereo 44100 Hz WAV file. It plays the song
-// through the same loader, output ring, output thread, sequencer and mixer as
-// the viewer, with a sound device that plays as fast as it is asked.
+// through the same loader, sequencer, mixer and RenderBlock as the viewer,
+// but calls RenderBlock itself, block after block, instead of waiting for an
+// output thread to refill a device's ring: the sound is the same, bit for
+// bit, and nothing sleeps. Each ring's worth (about 2 s) goes to the file in
+// one write.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +13,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "disk_file.h"
 #include "file_access.h"
 #include "front_end.h"
+#include "ignored_effects.h"
 #include "output.h"
+#include "render_levels.h"
 #include "resource_store.h"
 #include "song_loading.h"
 #include "song_renderer.h"
@@ -25,13 +31,20 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: vorn-render [--seconds S] MODULE.xm OUT.wav\n"
-    "       vorn-render [--seconds S] --resource NAME OUT.wav\n"
+    "usage: vorn-render [--seconds S] [--gain DB] [--quiet] MODULE.xm OUT.wav\n"
+    "       vorn-render [--seconds S] [--gain DB] [--quiet] --resource NAME OUT.wav\n"
     "Renders S seconds (default 60) of a module file, or of the embedded tune\n"
-    "NAME (MUSIC1 to MUSIC5), to a 16-bit stereo 44100 Hz WAV file.\n";
+    "NAME (MUSIC1 to MUSIC5), to a 16-bit stereo 44100 Hz WAV file.\n"
+    "  --gain DB  scales the mix by DB decibels before it is converted to 16 bits\n"
+    "             (default 0: the sound exactly as the viewer plays it)\n"
+    "  --quiet    no warning about effects the player ignores, no summary line\n"
+    "The summary gives the length, the peak level and the samples clipped (at\n"
+    "full scale, 32767 or -32768).\n";
 
 struct Options {
   double seconds = 60;
+  double gainDb = 0;
+  bool quiet = false;
   std::string module;    // a file on disk, or
   std::string resource;  // the name of an embedded tune
   std::string output;
@@ -52,7 +65,9 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--seconds" || argument == "--resource") {
+    if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "--seconds" || argument == "--resource" || argument == "--gain") {
       if (i + 1 >= argc) return argument + " needs a value";
       const std::string value = argv[++i];
       if (argument == "--resource") {
@@ -61,10 +76,19 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       }
       char* end = nullptr;
       errno = 0;
-      options.seconds = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != '\0' || errno != 0 || !std::isfinite(options.seconds) ||
-          options.seconds <= 0) {
-        return "--seconds needs a positive number of seconds, not '" + value + "'";
+      const double number = std::strtod(value.c_str(), &end);
+      const bool isNumber = !value.empty() && *end == '\0' && errno == 0 && std::isfinite(number);
+      if (argument == "--gain") {
+        // Beyond about +-700 dB the factor is no longer a float.
+        if (!isNumber || std::fabs(number) > 700) {
+          return "--gain needs a number of decibels, not '" + value + "'";
+        }
+        options.gainDb = number;
+      } else {
+        if (!isNumber || number <= 0) {
+          return "--seconds needs a positive number of seconds, not '" + value + "'";
+        }
+        options.seconds = number;
       }
     } else if (argument.size() > 1 && argument[0] == '-') {
       return "unknown option '" + argument + "'";
@@ -120,21 +144,20 @@ Song* Load(const Options& options, std::string& error) {
   return song;
 }
 
-// Renders frameCount frames of the song into the WAV file; false when the
-// file could not be written.
-bool Render(Song* song, uint32_t frameCount, std::FILE* file) {
+// Renders frameCount frames of the song into the WAV file and counts their
+// levels; false when the file could not be written.
+bool Render(Song* song, uint32_t frameCount, float gain, std::FILE* file, Levels& levels) {
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   WavWriter wav(file, mixRate, frameCount);
-  std::vector<int16_t> chunk(static_cast<size_t>(mixRate) * 2);
-  SongRenderer renderer(song);
+  DirectRenderer renderer(song, gain);
   if (!renderer.started()) return false;
   uint32_t done = 0;
   while (done < frameCount && wav.ok()) {
-    uint32_t run = static_cast<uint32_t>(mixRate);
-    if (run > frameCount - done) run = frameCount - done;
-    renderer.Render(chunk.data(), run);
-    wav.Write(chunk.data(), run);
-    done += run;
+    const std::span<const int16_t> run = renderer.Next(frameCount - done);
+    const auto frames = static_cast<uint32_t>(run.size() / 2);
+    wav.Write(run.data(), frames);
+    AddLevels(levels, run);
+    done += frames;
     if (showProgress) {
       std::fprintf(stderr, "\rrendering %.1f of %.1f s (%3d%%)", done / double{mixRate},
                    frameCount / double{mixRate},
@@ -169,16 +192,29 @@ int main(int argc, char** argv) {
   Song* song = Load(options, error);
   if (song == nullptr) return Fail(error);
 
+  if (!options.quiet) {
+    if (const std::string warning = IgnoredEffectsWarning(*song); !warning.empty()) {
+      std::fprintf(stderr, "vorn-render: %s\n", warning.c_str());
+    }
+  }
+
   std::FILE* file = std::fopen(options.output.c_str(), "wb");
   if (file == nullptr) {
     FreeSong(song);
     return Fail("cannot write '" + options.output + "': " + std::strerror(errno));
   }
-  const bool written = Render(song, frameCount, file);
+  // 0 dB is exactly 1, which renders without scaling.
+  const auto gain = static_cast<float>(std::pow(10.0, options.gainDb / 20));
+  Levels levels;
+  const bool written = Render(song, frameCount, gain, file, levels);
   FreeSong(song);
   if (std::fclose(file) != 0 || !written) {
     std::remove(options.output.c_str());
     return Fail("could not write all of '" + options.output + "'");
+  }
+  if (!options.quiet) {
+    std::printf("%s: %s\n", options.output.c_str(),
+                LevelSummary(levels, frameCount / double{mixRate}).c_str());
   }
   return 0;
 }

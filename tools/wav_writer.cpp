@@ -1,5 +1,6 @@
 #include "wav_writer.h"
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -35,11 +36,15 @@ WavWriter::WavWriter(std::FILE* file, uint32_t frameRate, uint32_t frameCount) :
 }
 
 void WavWriter::Write(const int16_t* frames, uint32_t frameCount) {
-  std::vector<uint8_t> bytes(size_t{frameCount} * 4);
-  for (size_t i = 0; i < size_t{frameCount} * 2; ++i) {
-    Put16(&bytes[i * 2], static_cast<uint16_t>(frames[i]));
+  const size_t values = size_t{frameCount} * 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The frames are laid out in memory as the file stores them.
+    Put(frames, values * 2);
+  } else {
+    std::vector<uint8_t> bytes(values * 2);
+    for (size_t i = 0; i < values; ++i) Put16(&bytes[i * 2], static_cast<uint16_t>(frames[i]));
+    Put(bytes.data(), bytes.size());
   }
-  Put(bytes.data(), bytes.size());
 }
 
 void WavWriter::Put(const void* bytes, size_t count) {

@@ -10,7 +10,8 @@ class WavWriter {
   // through Write. The caller owns file.
   WavWriter(std::FILE* file, uint32_t frameRate, uint32_t frameCount);
 
-  // Appends frames (two values each, left first) as little-endian.
+  // Appends frames (two values each, left first) as little-endian, in one
+  // write to the file when the host is little-endian.
   void Write(const int16_t* frames, uint32_t frameCount);
 
   // False once any write has failed.

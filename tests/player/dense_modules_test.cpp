@@ -38,4 +38,43 @@ TEST(DenseModules, EveryChannelPlaysLoopedSamplesWithMovingPitch) {
   }
 }
 
+TEST(BusyModules, EveryChannelRetriggersShortLoopsUnderMovingEnvelopes) {
+  for (const auto& [channels, speed] : {std::pair<uint16_t, uint16_t>{16, 1}, {24, 2}, {32, 3}}) {
+    OwnedSong song = LoadForPlay(BusyModule(channels, speed));
+    ASSERT_NE(song, nullptr) << channels;
+    EXPECT_EQ(song->channelCount, channels);
+    EXPECT_EQ(song->defaultSpeed, speed);
+    for (int i = 0; i < song->instrumentCount; ++i) {
+      const Instrument& instrument = song->instruments[i];
+      EXPECT_TRUE(instrument.volumeFlags & EnvelopeOn) << i;
+      EXPECT_TRUE(instrument.panningFlags & EnvelopeOn) << i;
+      const Sample& sample = *instrument.samples[0];
+      EXPECT_NE(sample.loopMode, LoopNone) << i;
+      EXPECT_LE(sample.loopLength, 280u) << i;
+    }
+    // Two rows: every channel has had a note. Then four rows more, in which
+    // every channel is struck again and its envelopes move.
+    RunTicks(*song, 2 * speed);
+    std::set<const Voice*> voices[32];
+    std::set<int32_t> volumes[32];
+    std::set<int32_t> pannings[32];
+    for (int tick = 0; tick < 4 * speed; ++tick) {
+      for (int c = 0; c < channels; ++c) {
+        const MusicChannel& channel = ChannelTable[c];
+        ASSERT_NE(channel.voice->sample, nullptr) << channels << " channels, channel " << c;
+        voices[c].insert(channel.voice);
+        volumes[c].insert(channel.volumeEnvelope.value);
+        pannings[c].insert(channel.panningEnvelope.value);
+      }
+      RunTicks(*song, 1);
+    }
+    for (int c = 0; c < channels; ++c) {
+      // A new note moves the channel to its partner voice.
+      EXPECT_EQ(voices[c].size(), 2u) << channels << " channels, channel " << c;
+      EXPECT_GE(volumes[c].size(), 2u) << channels << " channels, channel " << c;
+      EXPECT_GE(pannings[c].size(), 2u) << channels << " channels, channel " << c;
+    }
+  }
+}
+
 }  // namespace

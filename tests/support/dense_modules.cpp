@@ -96,6 +96,22 @@ xm::Instrument Instrument(const char* name, xm::Sample sample) {
 // Arpeggio parameters the channels walk through.
 constexpr uint8_t kArpeggios[] = {0x37, 0x47, 0x38, 0x59, 0x3C, 0x4A};
 
+// Four patterns of 64 rows, played in order; fill(cell, pattern, row,
+// channel) writes each cell.
+template <typename Fill>
+void AddFourPatterns(xm::Module& module, Fill fill) {
+  const size_t channels = module.channelCount;
+  for (size_t p = 0; p < 4; ++p) {
+    xm::Pattern pattern;
+    pattern.rows.assign(64, std::vector<xm::Cell>(channels));
+    for (size_t r = 0; r < 64; ++r) {
+      for (size_t c = 0; c < channels; ++c) fill(pattern.rows[r][c], p, r, c);
+    }
+    module.patterns.push_back(std::move(pattern));
+  }
+  module.orders = {0, 1, 2, 3};
+}
+
 }  // namespace
 
 xm::Module DenseModule(uint16_t channelCount) {
@@ -120,35 +136,124 @@ xm::Module DenseModule(uint16_t channelCount) {
                         Instrument("square", ShortSquare()), Instrument("pad", PingPongPad(noise)),
                         std::move(bell)};
 
-  const size_t channels = channelCount;
-  for (size_t p = 0; p < 4; ++p) {
-    xm::Pattern pattern;
-    pattern.rows.assign(64, std::vector<xm::Cell>(channels));
-    for (size_t r = 0; r < 64; ++r) {
-      for (size_t c = 0; c < channels; ++c) {
-        xm::Cell& cell = pattern.rows[r][c];
-        if ((r + c) % 4 == 0) {
-          cell.note = static_cast<uint8_t>(37 + (r * 5 + c * 7 + p * 3) % 36);
-          cell.instrument = static_cast<uint8_t>(1 + c % 4);
-        }
-        // Vibrato in the volume column on every row; the first row of each
-        // pattern sets its speed through effect 4, the others arpeggiate.
-        cell.volume = static_cast<uint8_t>(0xB0 + 2 + c % 6);
-        if (r == 0) {
-          cell.effect = 0x4;
-          cell.parameter = static_cast<uint8_t>(0x60 + 0x10 * (c % 4) + 3);
-        } else {
-          cell.effect = 0x0;
-          cell.parameter = kArpeggios[(r / 4 + c) % std::size(kArpeggios)];
-        }
-      }
+  AddFourPatterns(module, [](xm::Cell& cell, size_t p, size_t r, size_t c) {
+    if ((r + c) % 4 == 0) {
+      cell.note = static_cast<uint8_t>(37 + (r * 5 + c * 7 + p * 3) % 36);
+      cell.instrument = static_cast<uint8_t>(1 + c % 4);
     }
-    module.patterns.push_back(std::move(pattern));
-  }
-  module.orders = {0, 1, 2, 3};
+    // Vibrato in the volume column on every row; the first row of each
+    // pattern sets its speed through effect 4, the others arpeggiate.
+    cell.volume = static_cast<uint8_t>(0xB0 + 2 + c % 6);
+    if (r == 0) {
+      cell.effect = 0x4;
+      cell.parameter = static_cast<uint8_t>(0x60 + 0x10 * (c % 4) + 3);
+    } else {
+      cell.effect = 0x0;
+      cell.parameter = kArpeggios[(r / 4 + c) % std::size(kArpeggios)];
+    }
+  });
   return module;
 }
 
 std::vector<uint8_t> DenseModuleBytes(uint16_t channelCount) {
   return xm::Write(DenseModule(channelCount));
+}
+
+namespace {
+
+constexpr int Instruments = 12;
+
+// Instrument k of a busy module: a short attack, then a short loop (16 to
+// 280 frames: drums, chips and bass tones of real songs), 8-bit and 16-bit,
+// forward and ping-pong in turn, with volume and panning envelopes. Played
+// from C-3 to B-5, a loop of 16 frames ends every 22 to 168 output frames.
+xm::Instrument BusyInstrument(int k, Noise& noise) {
+  xm::Sample sample;
+  sample.sixteenBit = k % 2 == 1;
+  const int32_t amplitude = sample.sixteenBit ? 12000 : 48;
+  const int attack = 32 * (1 + k % 4);
+  const int loop = 16 + 24 * k;
+  for (int f = 0; f < attack; ++f) sample.frames.push_back(noise.Next(amplitude));
+  for (int f = 0; f < loop; ++f) {
+    const double value = amplitude * (0.7 * Sine(f / double(loop)) + 0.3 * Sine(3.0 * f / loop));
+    sample.frames.push_back(static_cast<int32_t>(std::lround(value)));
+  }
+  sample.loopType = k % 3 == 2 ? xm::PingPongLoop : xm::ForwardLoop;
+  sample.loopStart = static_cast<uint32_t>(attack);
+  sample.loopLength = static_cast<uint32_t>(loop);
+  sample.volume = static_cast<uint8_t>(36 + k % 4 * 6);
+  sample.panning = static_cast<uint8_t>(32 + k * 16);
+
+  xm::Instrument instrument = Instrument("busy", std::move(sample));
+  // A fast attack and decay to a sustained level, looped between two points
+  // (a tremolo), released at key-off.
+  instrument.volumeEnvelope.points = {{0, 0}, {2, 64}, {6, 40}, {10, 52}, {30, 0}};
+  instrument.volumeEnvelope.sustain = 3;
+  instrument.volumeEnvelope.loopStart = 2;
+  instrument.volumeEnvelope.loopEnd = 3;
+  instrument.volumeEnvelope.flags = 1 | 2 | 4;
+  // A panning sweep that keeps going until key-off.
+  instrument.panningEnvelope.points = {{0, 16}, {12, 48}, {24, 16}};
+  instrument.panningEnvelope.sustain = 2;
+  instrument.panningEnvelope.loopStart = 0;
+  instrument.panningEnvelope.loopEnd = 2;
+  instrument.panningEnvelope.flags = 1 | 4;
+  instrument.fadeout = static_cast<uint16_t>(512 + 256 * (k % 4));
+  if (k % 3 == 0) {
+    instrument.vibratoType = static_cast<uint8_t>(k % 4);
+    instrument.vibratoDepth = 3;
+    instrument.vibratoRate = 16;
+  }
+  return instrument;
+}
+
+}  // namespace
+
+xm::Module BusyModule(uint16_t channelCount, uint16_t speed) {
+  Noise noise;
+  xm::Module module;
+  module.name = "busy " + std::to_string(channelCount) + " ch speed " + std::to_string(speed);
+  module.channelCount = channelCount;
+  module.speed = speed;
+  module.bpm = 150;
+  module.flags = 1;
+  for (int k = 0; k < Instruments; ++k) module.instruments.push_back(BusyInstrument(k, noise));
+
+  AddFourPatterns(module, [](xm::Cell& cell, size_t p, size_t r, size_t c) {
+    if ((r + c) % 2 == 0) {
+      // A new note on every other row; now and then a key-off instead, so
+      // the envelopes release and fade out.
+      const bool release = r >= 4 && (r + c + p) % 16 == 6;
+      cell.note = release ? 97 : static_cast<uint8_t>(37 + (r * 7 + c * 5 + p * 11) % 36);
+      if (!release) cell.instrument = static_cast<uint8_t>(1 + (c + r / 8) % Instruments);
+      cell.volume = static_cast<uint8_t>(0x10 + 32 + (r * 3 + c) % 33);
+    } else {
+      // The rows between: volume slides and vibrato in the volume column.
+      cell.volume = static_cast<uint8_t>(r % 4 == 1 ? 0x62 : 0xB3);
+    }
+    switch ((c + p) % 4) {
+      case 0:
+        cell.effect = 0x0;
+        cell.parameter = kArpeggios[(r / 2 + c) % std::size(kArpeggios)];
+        break;
+      case 1:
+        cell.effect = 0x4;
+        cell.parameter = 0x46;
+        break;
+      case 2:
+        cell.effect = 0xA;
+        cell.parameter = r % 8 < 4 ? 0x02 : 0x20;
+        break;
+      default:
+        // Panning set with each note, the pitch sliding down between.
+        cell.effect = cell.note != 0 ? 0x8 : 0x2;
+        cell.parameter = cell.note != 0 ? static_cast<uint8_t>(r * 4) : 0x04;
+        break;
+    }
+  });
+  return module;
+}
+
+std::vector<uint8_t> BusyModuleBytes(uint16_t channelCount, uint16_t speed) {
+  return xm::Write(BusyModule(channelCount, speed));
 }

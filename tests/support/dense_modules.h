@@ -1,7 +1,8 @@
-// Dense test modules for the player comparison: every channel plays looped
-// samples, with a fast arpeggio in the effect column and a vibrato in the
-// volume column on every row, and a new note every four rows. Built with the
-// test XM writer, so the same bytes go to every player.
+// Dense and busy test modules for the player comparison. In the dense ones
+// every channel plays looped samples, with a fast arpeggio in the effect
+// column and a vibrato in the volume column on every row, and a new note
+// every four rows; the busy ones stress what real songs do (below). Built
+// with the test XM writer, so the same bytes go to every player.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +18,14 @@ xm::Module DenseModule(uint16_t channelCount);
 
 // DenseModule as file bytes.
 std::vector<uint8_t> DenseModuleBytes(uint16_t channelCount);
+
+// A busy module in the way real songs are busy: channelCount (1 to 32)
+// channels at speed `speed` (1 to 3 for the heaviest songs), 150 BPM, twelve
+// instruments with short forward and ping-pong loops (16 to 280 frames), a
+// looped volume envelope, a panning envelope and a fadeout on every one, a
+// note (now and then a key-off) on every other row of every channel, with
+// arpeggio, vibrato, volume slides, panning and portamento.
+xm::Module BusyModule(uint16_t channelCount, uint16_t speed);
+
+// BusyModule as file bytes.
+std::vector<uint8_t> BusyModuleBytes(uint16_t channelCount, uint16_t speed);
