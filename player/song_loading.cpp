@@ -2,6 +2,7 @@
 
 #include "file_access.h"
 #include "memory.h"
+#include "song_update.h"
 #include "xm_loader.h"
 
 Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback) {
@@ -11,7 +12,10 @@ Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback) {
     Release(song);
     return nullptr;
   }
+  // The loader consults the sample callback for every sample; the tick
+  // callback is how the output later reaches the sequencer without knowing it.
   song->sampleLoadCallback = sampleLoadCallback;
+  song->tickCallback = UpdateSong;
   bool ok = LoadXM(song, file);
   ModuleFileClose(file);
   if (!ok) {

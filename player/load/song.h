@@ -27,6 +27,10 @@ constexpr uint8_t EnvelopeOn = 1;
 constexpr uint8_t EnvelopeSustain = 2;
 constexpr uint8_t EnvelopeLoop = 4;
 
+// The most tracks a song may have, and so the size of the sequencer's
+// channel table.
+constexpr int ChannelCount = 32;
+
 // Stored note value meaning key off (the file stores 97).
 constexpr uint8_t KeyOffNote = 255;
 

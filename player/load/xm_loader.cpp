@@ -4,9 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "channel.h"
 #include "memory.h"
-#include "row_processing.h"
 
 namespace {
 
@@ -275,7 +273,6 @@ bool LoadXM(Song* song, ModuleFile* file) {
   uint32_t fileSize = std::min<uint32_t>(
       ModuleFileTell(file), static_cast<uint32_t>(std::numeric_limits<int32_t>::max()));
 
-  song->tickCallback = UpdateSong;
   song->defaultGlobalVolume = 64;
 
   uint8_t header[4 + 6 + 2 + 264] = {};

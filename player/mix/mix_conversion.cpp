@@ -1,10 +1,9 @@
-// ConvertMixBuffer: float stereo frames to 16-bit stereo frames, rounded to
-// nearest (ties to even) by adding 1.5 * 2^52 and clipped to -32768..32767.
+// The plain conversion rounds by adding 1.5 * 2^52, the SSE2 one with the
+// processor's rounding; both clip to -32768..32767 and give the same bits.
+#include "mix_conversion.h"
+
 #include <cstdint>
 #include <cstring>
-
-#include "mix_kernels.h"
-#include "mixer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -68,8 +67,3 @@ void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount) {
   if (frame < frameCount) ConvertFramesPlain(output, mix, frameCount - frame);
 }
 #endif
-
-void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
-  if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
-  FastestMixLoops().convert(output, mix, frameCount);
-}

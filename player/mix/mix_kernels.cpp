@@ -103,10 +103,6 @@ inline __m128d FrameValues(int32_t pair0, int32_t pair1, int32_t weight0, int32_
   return _mm_add_pd(_mm_cvtepi32_pd(firsts), _mm_mul_pd(weight, difference));
 }
 
-}  // namespace
-
-namespace {
-
 // Adds two frames' values times the gains to the four floats at out.
 inline void AddTwoFrames(float* out, __m128d values, __m128d gains) {
   const __m128 mixed = _mm_loadu_ps(out);
@@ -116,6 +112,8 @@ inline void AddTwoFrames(float* out, __m128d values, __m128d gains) {
                                     _mm_mul_pd(_mm_unpackhi_pd(values, values), gains));
   _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(frame0), _mm_cvtpd_ps(frame1)));
 }
+
+}  // namespace
 
 uint64_t MixFramesConstantSse2(float* out, int32_t frames, const int16_t* data, uint64_t position,
                                uint64_t advance, float leftGain, float rightGain) {
@@ -180,8 +178,6 @@ uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint
   return position;
 }
 
-}  // namespace
-
 #endif
 
 bool RampIsExact(double gain, double step, int32_t frames) {
@@ -202,62 +198,4 @@ uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
   // advance's own bit 0.
   return (position & ~uint64_t{1}) + static_cast<uint64_t>(frames) * (advance & ~uint64_t{1}) +
          (advance & 1);
-}
-
-namespace {
-
-struct LoopTable {
-  MixLoops loops[4];
-  size_t count = 0;
-};
-
-LoopTable FindRunnableLoops() {
-  LoopTable table;
-  table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain,
-                                ConvertFramesPlain};
-#if defined(__SSE2__)
-  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2,
-                                ConvertFramesSse2};
-#endif
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) {
-    table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2,
-                                  ConvertFramesSse2};
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
-      table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512,
-                                    ConvertFramesAvx512};
-    }
-  }
-#endif
-  return table;
-}
-
-const LoopTable& RunnableLoopTable() {
-  static const LoopTable table = FindRunnableLoops();
-  return table;
-}
-
-}  // namespace
-
-std::span<const MixLoops> RunnableMixLoops() {
-  return {RunnableLoopTable().loops, RunnableLoopTable().count};
-}
-
-const MixLoops& FastestMixLoops() {
-  static const MixLoops& fastest = RunnableLoopTable().loops[RunnableLoopTable().count - 1];
-  return fastest;
-}
-
-uint64_t MixFramesConstant(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                           uint64_t advance, float leftGain, float rightGain) {
-  return FastestMixLoops().constant(out, frames, data, position, advance, leftGain, rightGain);
-}
-
-uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t position,
-                       uint64_t advance, double* leftGain, double* rightGain, double leftStep,
-                       double rightStep) {
-  return FastestMixLoops().ramp(out, frames, data, position, advance, leftGain, rightGain, leftStep,
-                                rightStep);
 }

@@ -1,5 +1,5 @@
 // The mixer's inner loops for processors with AVX2, compiled for AVX2 only in
-// these functions and chosen at run time (mix_kernels.cpp).
+// these functions and chosen at run time (mix_dispatch.cpp).
 //
 // Four frames per iteration. With bit 0 cleared before every add, the
 // position of frame k differs from (start with bit 0 cleared) + k * stride,
@@ -14,6 +14,8 @@
 // out four lanes at a time gives the same bits; the products with the gains
 // and the sums are the same double operations as in the plain loops, one
 // rounding each, and the sums are stored as float with the same rounding.
+#include "mix_kernels_avx2.h"
+
 #include "mix_kernels.h"
 
 #if defined(__x86_64__)

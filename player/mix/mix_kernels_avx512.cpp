@@ -1,6 +1,6 @@
 // The mixer's inner loops for processors with AVX-512 (F, VL, BW
 // and DQ), compiled for AVX-512 only in these functions and chosen at run time
-// (mix_kernels.cpp).
+// (mix_dispatch.cpp).
 //
 // Eight frames per iteration, in the same way as the AVX2 loops
 // (mix_kernels_avx2.cpp): eight positions in 64-bit lanes, all even and equal
@@ -15,7 +15,10 @@
 // slow on some processors, serve the other steps. The last frames go through
 // the same code with the lanes past the end masked off: nothing is read or
 // written for them.
+#include "mix_kernels_avx512.h"
+
 #include "mix_kernels.h"
+#include "mix_kernels_avx2.h"
 
 #if defined(__x86_64__)
 

@@ -1,19 +1,26 @@
 // MixVoices: each of voices 0..63 is mixed over the whole stretch before the
 // next one, in segments. A segment is a run of frames in which the voice meets
 // no loop boundary, no end of its volume ramp and no end of the stretch, so the
-// inner loops (mix_kernels.cpp) test nothing but their frame count.
+// inner loops (mix_kernels.h) test nothing but their frame count.
 #include "mixer.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "mix_dispatch.h"
 #include "mix_kernels.h"
-
-int32_t rampFrames = 128;
-float rampStep = 0.0078125f;
+#include "mix_rate.h"
 
 namespace {
+
+// The mixer's own state: the length of every volume ramp and its reciprocal.
+struct MixerState {
+  int32_t rampFrames = 128;
+  float rampStep = 0.0078125f;
+};
+
+MixerState mixer;
 
 // Float32 constants of the gain arithmetic; products are worked out in double.
 constexpr float kOneOver255 = 1.0f / 255.0f;
@@ -204,12 +211,12 @@ int32_t PlanRamp(Voice& voice) {
   const int64_t rightDiff =
       int64_t{voice.rightVolume} - (static_cast<uint32_t>(voice.currentRight) >> 8);
   if (leftDiff != 0) {
-    leftStep = static_cast<float>(static_cast<double>(leftDiff) * kOneOver255 * rampStep);
-    length = rampFrames;
+    leftStep = static_cast<float>(static_cast<double>(leftDiff) * kOneOver255 * mixer.rampStep);
+    length = mixer.rampFrames;
   }
   if (rightDiff != 0) {
-    rightStep = static_cast<float>(static_cast<double>(rightDiff) * kOneOver255 * rampStep);
-    length = rampFrames;
+    rightStep = static_cast<float>(static_cast<double>(rightDiff) * kOneOver255 * mixer.rampStep);
+    length = mixer.rampFrames;
   }
   voice.rampStepLeft = leftStep;
   voice.rampStepRight = rightStep;
@@ -366,6 +373,14 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
 }
 
 }  // namespace
+
+const int32_t& rampFrames = mixer.rampFrames;
+const float& rampStep = mixer.rampStep;
+
+void ResetMixer() {
+  mixer.rampFrames = mixRate * 128 / 44100;
+  mixer.rampStep = static_cast<float>(1.0 / mixer.rampFrames);
+}
 
 void MixVoices(float* span, int32_t frameCount) {
   if (frameCount <= 0 || span == nullptr) return;

@@ -1,19 +1,18 @@
-// The voice mixer: adds voices 0..63 into a float stereo buffer and converts
-// float stereo blocks to 16-bit stereo with rounding and clipping.
+// The voice mixer: adds voices 0..63 into a float stereo buffer.
 #pragma once
 
 #include <cstdint>
 
 #include "voice.h"
 
-// Ramp length in frames and its reciprocal, set at play start.
-extern int32_t rampFrames;
-extern float rampStep;
+// Ramp length in frames and its reciprocal, owned by mixer.cpp.
+extern const int32_t& rampFrames;
+extern const float& rampStep;
+
+// Sets the ramp for mixRate, as a song starts playing: 128 frames at 44100
+// frames per second (2.9 ms), and its reciprocal as a float.
+void ResetMixer();
 
 // Adds frameCount frames of voices 0..63 into span (interleaved left/right
 // floats). Does nothing for frameCount <= 0.
 void MixVoices(float* span, int32_t frameCount);
-
-// Rounds (ties to even) and clips frameCount float stereo frames into 16-bit
-// stereo frames. Does nothing for frameCount <= 0 or a null pointer.
-void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount);

@@ -34,3 +34,7 @@ struct Voice {
 };
 
 extern Voice VoiceTable[VoiceCount];
+
+// Zeroes every voice, each with its own index and a step of one frame, as a
+// song starts playing.
+void ResetVoiceTable();

@@ -10,39 +10,52 @@
 
 #include "channel.h"
 #include "memory.h"
+#include "mix_dispatch.h"
 #include "mixer.h"
 #include "sound_device.h"
 #include "thread_priority.h"
 #include "voice.h"
 
-int32_t blockFrames = 0;
-int32_t ringFrames = 0;
-int32_t blockCount = 0;
-float* mixBuffer = nullptr;
-int16_t* outputRing = nullptr;
-int32_t fillBlock = 0;
-Song* playingSong = nullptr;
-
-std::atomic<bool> stopRequested{false};
-std::atomic<bool> rendering{false};
-std::atomic<bool> threadFinished{true};
-
 namespace {
 
-// The allocation mixBuffer lies in, and the device and thread of the running
-// song (none while stopped).
-void* mixAllocation = nullptr;
-SoundDevice* openDevice = nullptr;
-std::thread outputThread;
+// Everything the output holds between PlaySong and StopSong, in one place.
+struct OutputState {
+  int32_t blockFrames = 0;
+  int32_t ringFrames = 0;
+  int32_t blockCount = 0;
+  float* mixBuffer = nullptr;
+  int16_t* outputRing = nullptr;
+  int32_t fillBlock = 0;
+  Song* playingSong = nullptr;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> rendering{false};
+  std::atomic<bool> threadFinished{true};
+  // The allocation mixBuffer lies in, and the device and thread of the
+  // running song (none while stopped).
+  void* mixAllocation = nullptr;
+  SoundDevice* openDevice = nullptr;
+  std::thread outputThread;
+};
 
-void ResetVoices() {
-  FillBytes(VoiceTable, 0, sizeof VoiceTable);
-  for (int i = 0; i < VoiceCount; ++i) {
-    VoiceTable[i].index = i;
-    VoiceTable[i].stepInt = 1;
-    VoiceTable[i].stepFrac = 0;
-  }
+OutputState output;
+
+float* AlignTo16(void* block) {
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  return reinterpret_cast<float*>((address + 15) & ~uintptr_t{15});
 }
+
+}  // namespace
+
+const int32_t& blockFrames = output.blockFrames;
+const int32_t& ringFrames = output.ringFrames;
+const int32_t& blockCount = output.blockCount;
+float* const& mixBuffer = output.mixBuffer;
+int16_t* const& outputRing = output.outputRing;
+const int32_t& fillBlock = output.fillBlock;
+Song* const& playingSong = output.playingSong;
+const std::atomic<bool>& stopRequested = output.stopRequested;
+const std::atomic<bool>& rendering = output.rendering;
+const std::atomic<bool>& threadFinished = output.threadFinished;
 
 void ResetPlaybackState(Song* song) {
   song->globalVolume = song->defaultGlobalVolume;
@@ -56,23 +69,6 @@ void ResetPlaybackState(Song* song) {
   SetTempo(song, song->defaultBpm);
 }
 
-void ResetChannels(const Song* song) {
-  int32_t count = song->channelCount;
-  if (count < 0) count = 0;
-  if (count > ChannelCount) count = ChannelCount;
-  for (int32_t c = 0; c < count; ++c) {
-    FillBytes(&ChannelTable[c], 0, sizeof ChannelTable[c]);
-    ChannelTable[c].voice = &VoiceTable[c];
-  }
-}
-
-float* AlignTo16(void* block) {
-  const auto address = reinterpret_cast<uintptr_t>(block);
-  return reinterpret_cast<float*>((address + 15) & ~uintptr_t{15});
-}
-
-}  // namespace
-
 void SetTempo(Song* song, int32_t bpm) {
   if (bpm < 1) bpm = 1;
   // Ticks per second, b * 2 * 0.2, held in single precision.
@@ -85,117 +81,119 @@ void SetTempo(Song* song, int32_t bpm) {
 }
 
 void RenderBlock() {
-  float* slice = mixBuffer;
-  FillBytes(slice, 0, static_cast<size_t>(blockFrames) * 2 * sizeof(float));
+  Song* song = output.playingSong;
+  const int32_t frames = output.blockFrames;
+  float* slice = output.mixBuffer;
+  FillBytes(slice, 0, static_cast<size_t>(frames) * 2 * sizeof(float));
 
   int32_t done = 0;
-  int32_t left = playingSong->tickSamplesLeft;
-  while (done < blockFrames) {
+  int32_t left = song->tickSamplesLeft;
+  while (done < frames) {
     int32_t n;
     if (left <= 0) {
-      if (playingSong->tickCallback != nullptr) playingSong->tickCallback(playingSong);
+      if (song->tickCallback != nullptr) song->tickCallback(song);
       // SetTempo never gives less than one frame per tick; should the value
       // be off all the same, a tick still covers one frame, so the block
       // always ends.
-      assert(playingSong->samplesPerTick >= 1);
-      left = playingSong->samplesPerTick >= 1 ? playingSong->samplesPerTick : 1;
+      assert(song->samplesPerTick >= 1);
+      left = song->samplesPerTick >= 1 ? song->samplesPerTick : 1;
       n = left;
     } else {
       n = left;
     }
-    if (n > blockFrames - done) n = blockFrames - done;
+    if (n > frames - done) n = frames - done;
     MixVoices(slice + static_cast<ptrdiff_t>(done) * 2, n);
     done += n;
     left -= n;
   }
   // A tick's frames run on across block boundaries.
-  playingSong->tickSamplesLeft = left;
+  song->tickSamplesLeft = left;
 
-  ConvertMixBuffer(outputRing + static_cast<int64_t>(fillBlock) * blockFrames * 2, slice,
-                   blockFrames);
-  fillBlock += 1;
-  if (fillBlock >= blockCount) fillBlock = 0;
+  ConvertMixBuffer(output.outputRing + static_cast<int64_t>(output.fillBlock) * frames * 2, slice,
+                   frames);
+  output.fillBlock += 1;
+  if (output.fillBlock >= output.blockCount) output.fillBlock = 0;
 }
 
 void OutputThread() {
   RaiseThreadPriority();
-  while (!stopRequested.load(std::memory_order_acquire)) {
+  while (!output.stopRequested.load(std::memory_order_acquire)) {
     // The count is 64-bit and cannot wrap, so the play position inside the
     // ring follows from it directly.
-    const uint64_t frame = openDevice->BytesPlayed() / 4;
-    const auto playingBlock = static_cast<int32_t>(frame % static_cast<uint64_t>(ringFrames) /
-                                                   static_cast<uint64_t>(blockFrames));
+    const uint64_t frame = output.openDevice->BytesPlayed() / 4;
+    const auto playingBlock =
+        static_cast<int32_t>(frame % static_cast<uint64_t>(output.ringFrames) /
+                             static_cast<uint64_t>(output.blockFrames));
     // Refill, in ring order, every block that has finished playing since the
     // last poll.
-    while (fillBlock != playingBlock) {
-      rendering.store(true, std::memory_order_release);
+    while (output.fillBlock != playingBlock) {
+      output.rendering.store(true, std::memory_order_release);
       RenderBlock();
-      rendering.store(false, std::memory_order_release);
+      output.rendering.store(false, std::memory_order_release);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  threadFinished.store(true, std::memory_order_release);
+  output.threadFinished.store(true, std::memory_order_release);
 }
 
 bool PlaySong(Song* song) {
   if (song == nullptr) return false;
   StopSong(song);
 
-  blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
-  ringFrames = (bufferLengthMs / 20) * blockFrames * 2;
-  blockCount = ringFrames / blockFrames;
-  rampFrames = mixRate * 128 / 44100;
-  rampStep = static_cast<float>(1.0 / rampFrames);
-
-  ResetVoices();
+  output.blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
+  output.ringFrames = (bufferLengthMs / 20) * output.blockFrames * 2;
+  output.blockCount = output.ringFrames / output.blockFrames;
+  ResetMixer();
+  ResetVoiceTable();
   ResetPlaybackState(song);
-  ResetChannels(song);
-  playingSong = song;
+  ResetChannelTable(song->channelCount);
+  output.playingSong = song;
 
   SoundDevice& device = ActiveSoundDevice();
   if (!device.Open(mixRate)) return false;
-  openDevice = &device;
+  output.openDevice = &device;
 
-  outputRing = AllocateArray<int16_t>(static_cast<int64_t>(ringFrames) * 2);
-  mixAllocation = Allocate(static_cast<int64_t>(blockFrames) * 8 + 256, 1);
-  mixBuffer = AlignTo16(mixAllocation);
+  output.outputRing = AllocateArray<int16_t>(static_cast<int64_t>(output.ringFrames) * 2);
+  output.mixAllocation = Allocate(static_cast<int64_t>(output.blockFrames) * 8 + 256, 1);
+  output.mixBuffer = AlignTo16(output.mixAllocation);
 
   // First fill: every block of the ring, on the calling thread.
   do {
     RenderBlock();
-  } while (fillBlock != 0);
+  } while (output.fillBlock != 0);
 
-  device.Start(outputRing, static_cast<uint32_t>(ringFrames) * 4);
+  device.Start(output.outputRing, static_cast<uint32_t>(output.ringFrames) * 4);
 
-  stopRequested.store(false, std::memory_order_release);
-  threadFinished.store(false, std::memory_order_release);
-  outputThread = std::thread(OutputThread);
-  pthread_setname_np(outputThread.native_handle(), "vorn-output");  // for top -H and the like
+  output.stopRequested.store(false, std::memory_order_release);
+  output.threadFinished.store(false, std::memory_order_release);
+  output.outputThread = std::thread(OutputThread);
+  // Named for top -H and the like.
+  pthread_setname_np(output.outputThread.native_handle(), "vorn-output");
   return true;
 }
 
 bool StopSong(Song* song) {
   if (song == nullptr) return false;
-  stopRequested.store(true, std::memory_order_release);
-  while (rendering.load(std::memory_order_acquire)) std::this_thread::yield();
-  if (outputThread.joinable()) {
-    while (!threadFinished.load(std::memory_order_acquire)) {
+  output.stopRequested.store(true, std::memory_order_release);
+  while (output.rendering.load(std::memory_order_acquire)) std::this_thread::yield();
+  if (output.outputThread.joinable()) {
+    while (!output.threadFinished.load(std::memory_order_acquire)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    outputThread.join();
+    output.outputThread.join();
   }
-  if (openDevice != nullptr) {
+  if (output.openDevice != nullptr) {
     // The device lets go of the ring before the ring goes.
-    openDevice->Reset();
-    Release(outputRing);
-    outputRing = nullptr;
-    openDevice->Close();
-    openDevice = nullptr;
+    output.openDevice->Reset();
+    Release(output.outputRing);
+    output.outputRing = nullptr;
+    output.openDevice->Close();
+    output.openDevice = nullptr;
   }
-  Release(mixAllocation);
-  mixAllocation = nullptr;
-  mixBuffer = nullptr;
-  playingSong = nullptr;
-  fillBlock = 0;
+  Release(output.mixAllocation);
+  output.mixAllocation = nullptr;
+  output.mixBuffer = nullptr;
+  output.playingSong = nullptr;
+  output.fillBlock = 0;
   return true;
 }

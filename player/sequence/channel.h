@@ -12,8 +12,6 @@ constexpr uint8_t UpdateVolume = 2;
 constexpr uint8_t UpdatePanning = 4;
 constexpr uint8_t TriggerNote = 8;
 
-constexpr int ChannelCount = 32;
-
 struct EnvelopeState {
   int32_t tick;
   int32_t point;
@@ -51,3 +49,7 @@ struct MusicChannel {
 };
 
 extern MusicChannel ChannelTable[ChannelCount];
+
+// Zeroes the first `count` channels (0 to 32; the song's channelCount as a
+// song starts playing) and puts each on the voice of its own number.
+void ResetChannelTable(int32_t count);

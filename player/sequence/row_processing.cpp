@@ -6,45 +6,9 @@
 #include "effects.h"
 #include "envelope.h"
 #include "pitch.h"
+#include "song_position.h"
 #include "vibrato.h"
 #include "voice_update.h"
-
-const Pattern* CurrentPattern(const Song& song) {
-  if (song.currentOrder < 0 || song.currentOrder >= song.songLength) return nullptr;
-  const int32_t pattern = song.orderTable[song.currentOrder];
-  if (pattern >= song.patternCount) return nullptr;
-  return &song.patterns[pattern];
-}
-
-const Note* CurrentRowCells(const Song& song) {
-  const Pattern* pattern = CurrentPattern(song);
-  if (pattern == nullptr || pattern->notes == nullptr) return nullptr;
-  if (song.currentRow < 0 || song.currentRow >= pattern->rowCount) return nullptr;
-  return pattern->notes + static_cast<int64_t>(song.currentRow) * song.channelCount;
-}
-
-void UpdateSong(Song* song) {
-  if (song->tick == 0) {
-    if (song->nextOrder >= 0) song->currentOrder = song->nextOrder;
-    if (song->nextRow >= 0) song->currentRow = song->nextRow;
-    ProcessRow(song);
-    if (song->nextRow == -1) {
-      song->nextRow = song->currentRow + 1;
-      // A position without a pattern (a song without played order entries,
-      // or an order entry naming no pattern) counts as an empty pattern.
-      const Pattern* pattern = CurrentPattern(*song);
-      if (song->nextRow >= (pattern != nullptr ? pattern->rowCount : 0)) {
-        song->nextOrder = song->currentOrder + 1;
-        song->nextRow = 0;
-        if (song->nextOrder >= song->songLength) song->nextOrder = song->restartPosition;
-      }
-    }
-  } else {
-    ProcessTick(song);
-  }
-  song->tick += 1;
-  if (song->tick >= song->speed) song->tick = 0;
-}
 
 void ResetInstrumentState(MusicChannel& channel, const Sample& sample) {
   // Well-formed samples have volumes 0..64; a larger one would push the

@@ -1,7 +1,9 @@
+#include "tick_processing.h"
+
 #include "channel_select.h"
 #include "effects.h"
 #include "envelope.h"
-#include "row_processing.h"
+#include "song_position.h"
 #include "vibrato.h"
 #include "voice_update.h"
 

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "mix_rate.h"
 #include "pitch.h"
 
 namespace {
-
-// Output frames per second the step is computed for.
-constexpr int64_t kMixRate = 44100;
 
 constexpr int64_t kLinearMiddlePeriod = 4608;
 constexpr int64_t kAmigaClock = 14317056;
@@ -85,7 +83,7 @@ void UpdateVoice(MusicChannel& channel, const Sample& sample, const Song& song) 
             ? LinearFrequency(kLinearMiddlePeriod - channel.period + channel.periodDelta)
             : kAmigaClock / period;
     const uint64_t floored = static_cast<uint64_t>(std::max(frequency, FrequencyFloor));
-    voice->stepInt = static_cast<int32_t>(floored / kMixRate);
-    voice->stepFrac = static_cast<uint32_t>(((floored % kMixRate) << 32) / kMixRate);
+    voice->stepInt = static_cast<int32_t>(floored / mixRate);
+    voice->stepFrac = static_cast<uint32_t>(((floored % mixRate) << 32) / mixRate);
   }
 }

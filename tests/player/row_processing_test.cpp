@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sequencer_state.h"
+#include "song_update.h"
 
 namespace {
 
