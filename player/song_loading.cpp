@@ -31,7 +31,7 @@ bool ReleaseSongTree(Song* song) {
   if (song->instruments != nullptr) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
       Instrument& instrument = song->instruments[i];
-      for (int32_t s = 0; s < instrument.sampleCount && s < 16; ++s) {
+      for (int32_t s = 0; s < instrument.sampleCount && s < MaxSamplesPerInstrument; ++s) {
         Sample* sample = instrument.samples[s];
         if (sample == nullptr || sample == &EmptySample) continue;
         Release(sample->data);

@@ -15,7 +15,6 @@ constexpr int32_t MaxSongLength = 256;
 constexpr int32_t MaxStoredPatterns = 256;
 constexpr uint32_t MaxRows = 1024;
 constexpr int32_t MissingPatternRows = 64;
-constexpr uint32_t MaxSamples = 16;
 constexpr uint32_t SampleHeaderBytes = 40;
 constexpr uint8_t MaxEnvelopePoints = 12;
 constexpr uint16_t MaxEnvelopeValue = 64;
@@ -209,7 +208,7 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   uint8_t countBytes[2] = {};
   Read(file, countBytes, 2);
   uint32_t sampleCount = U16(countBytes);
-  if (sampleCount > MaxSamples) return false;
+  if (sampleCount > MaxSamplesPerInstrument) return false;
   instrument->sampleCount = static_cast<int32_t>(sampleCount);
 
   if (sampleCount == 0) {
@@ -238,6 +237,8 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   instrument->vibratoSweep = rest[11];
   instrument->vibratoDepth = rest[12];
   instrument->vibratoRate = rest[13];
+  // The file counts the fadeout in 1/32768ths of full volume per tick, the
+  // channel's fadeoutVolume in 1/65536ths.
   instrument->fadeout = static_cast<uint16_t>(U16(rest + 14) << 1);
   BoundEnvelope(instrument->volumePointCount, instrument->volumeSustain,
                 instrument->volumeLoopStart, instrument->volumeLoopEnd, instrument->volumeFlags);

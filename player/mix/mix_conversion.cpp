@@ -13,14 +13,14 @@ namespace {
 
 // Adding this to a double of magnitude below 2^51 leaves the value rounded to
 // an integer in the low 32 bits of the sum's bits (bits 0x59C00000 as float).
-constexpr float kRoundingBias = 6755399441055744.0f;
+constexpr float RoundingBias = 6755399441055744.0f;
 
 int16_t ToSample(float value) {
   // Values beyond the 16-bit range clip before the rounding, where the low 32
   // bits would no longer hold the integer; inside it both orders agree.
   if (value >= 32767.0f) return 32767;
   if (value <= -32768.0f) return -32768;
-  const double biased = static_cast<double>(value) + static_cast<double>(kRoundingBias);
+  const double biased = static_cast<double>(value) + static_cast<double>(RoundingBias);
   uint64_t bits;
   std::memcpy(&bits, &biased, sizeof bits);
   const int32_t rounded = static_cast<int32_t>(static_cast<uint32_t>(bits));

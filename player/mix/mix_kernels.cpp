@@ -10,7 +10,7 @@
 namespace {
 
 // 2^-31: turns the top 31 bits of the fraction into a weight in [0, 1).
-constexpr double kWeightScale = 0x1p-31;
+constexpr double WeightScale = 0x1p-31;
 
 inline uint64_t Advance(uint64_t position, uint64_t advance) {
   return (position & ~uint64_t{1}) + advance;
@@ -19,7 +19,7 @@ inline uint64_t Advance(uint64_t position, uint64_t advance) {
 // Linear interpolation between the frame at the position and the next one.
 inline double FrameValue(const int16_t* data, uint64_t position) {
   const int16_t* frame = data + static_cast<uint32_t>(position >> 32);
-  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * kWeightScale;
+  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WeightScale;
   const int32_t first = frame[0];
   return static_cast<double>(first) + weight * static_cast<double>(frame[1] - first);
 }
@@ -98,7 +98,7 @@ inline __m128d FrameValues(int32_t pair0, int32_t pair1, int32_t weight0, int32_
   const __m128i seconds = _mm_srai_epi32(pairs, 16);
   const __m128i weights =
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(weight0), _mm_cvtsi32_si128(weight1));
-  const __m128d weight = _mm_mul_pd(_mm_cvtepi32_pd(weights), _mm_set1_pd(kWeightScale));
+  const __m128d weight = _mm_mul_pd(_mm_cvtepi32_pd(weights), _mm_set1_pd(WeightScale));
   const __m128d difference = _mm_cvtepi32_pd(_mm_sub_epi32(seconds, firsts));
   return _mm_add_pd(_mm_cvtepi32_pd(firsts), _mm_mul_pd(weight, difference));
 }

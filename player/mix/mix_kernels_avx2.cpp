@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr double kWeightScale = 0x1p-31;
+constexpr double WeightScale = 0x1p-31;
 
 // One frame as the plain loops mix it, at a reading position (bit 0 ignored).
 inline void MixOneFrame(float* out, const int16_t* data, uint64_t position, double left,
                         double right) {
   const int16_t* frame = data + static_cast<uint32_t>(position >> 32);
-  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * kWeightScale;
+  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WeightScale;
   const int32_t first = frame[0];
   const double value = static_cast<double>(first) + weight * static_cast<double>(frame[1] - first);
   out[0] = static_cast<float>(static_cast<double>(out[0]) + value * left);

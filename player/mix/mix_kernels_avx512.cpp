@@ -129,9 +129,9 @@ VORN_AVX512 inline __m512d RampGains(double left, double right, double leftStep,
       ScaledRampGain(left, leftStep, k + 3), ScaledRampGain(right, rightStep, k + 3));
 }
 
-// Mixes the frames with the gains of the first eight; with kRamp the gains
+// Mixes the frames with the gains of the first eight; with Ramping the gains
 // move on by eightSteps after each eight frames.
-template <bool kRamp>
+template <bool Ramping>
 VORN_AVX512 uint64_t MixEightAtATime(float* out, int32_t frames, const int16_t* data,
                                      uint64_t position, uint64_t advance, EightGains gains,
                                      __m512d eightSteps) {
@@ -158,7 +158,7 @@ VORN_AVX512 uint64_t MixEightAtATime(float* out, int32_t frames, const int16_t* 
       lanes = _mm512_add_epi64(lanes, laneStep);
       first += 8 * stride;
       AddFrames(out, values, gains, 8);
-      if constexpr (kRamp) MoveOn(gains, eightSteps);
+      if constexpr (Ramping) MoveOn(gains, eightSteps);
       out += 16;
     }
   }
@@ -177,7 +177,7 @@ VORN_AVX512 uint64_t MixEightAtATime(float* out, int32_t frames, const int16_t* 
     }
     lanes = _mm512_add_epi64(lanes, laneStep);
     AddFrames(out, values, gains, left);
-    if constexpr (kRamp) MoveOn(gains, eightSteps);
+    if constexpr (Ramping) MoveOn(gains, eightSteps);
     out += 16;
   }
   return start + static_cast<uint64_t>(frames) * stride + (advance & 1);

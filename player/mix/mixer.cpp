@@ -23,26 +23,26 @@ struct MixerState {
 MixerState mixer;
 
 // Float32 constants of the gain arithmetic; products are worked out in double.
-constexpr float kOneOver255 = 1.0f / 255.0f;
-constexpr float kOneOver256 = 1.0f / 256.0f;
-constexpr float kGainToVolume = 255.0f;
-constexpr float kVolumeToCurrent = 256.0f;
+constexpr float OneOver255 = 1.0f / 255.0f;
+constexpr float OneOver256 = 1.0f / 256.0f;
+constexpr float GainToVolume = 255.0f;
+constexpr float VolumeToCurrent = 256.0f;
 
 // One frame in raw 32.32 units.
-constexpr int64_t kFrame = int64_t{1} << 32;
+constexpr int64_t OneFrame = int64_t{1} << 32;
 
 // A step of 0 (and the steps below 256 raw units, whose top 56 bits are 0)
 // counts as the step of 256 Hz at 44100 Hz in the frame estimate.
-constexpr uint64_t kIdleStepEstimate = 24932236;
+constexpr uint64_t IdleStepEstimate = 24932236;
 
 // Frames after a sample's last one that its data block holds; interpolation
 // reads the frame at the position and the one after it, so positions below
-// length + kSpareFrames - 1 frames can be read.
-constexpr int64_t kSpareFrames = 8;
+// length + SpareFrames - 1 frames can be read.
+constexpr int64_t SpareFrames = 8;
 
 // Longest sample whose readable positions all fit the signed 32-bit integer
 // half of a position.
-constexpr uint32_t kLongestPlayableLength = 0x80000000u - kSpareFrames;
+constexpr uint32_t LongestPlayableLength = 0x80000000u - SpareFrames;
 
 int64_t VoicePosition(const Voice& voice) {
   return static_cast<int64_t>(
@@ -70,7 +70,7 @@ int32_t VolumeTimes256(int32_t volume) {
 
 // round(gain * 255 * 256), ties to even, kept inside the int32 range.
 int32_t GainToCurrent(double gain) {
-  const double value = std::nearbyint(gain * kGainToVolume * kVolumeToCurrent);
+  const double value = std::nearbyint(gain * GainToVolume * VolumeToCurrent);
   if (value >= 2147483647.0) return INT32_MAX;
   if (value >= -2147483648.0) return static_cast<int32_t>(value);
   return value < 0 ? INT32_MIN : 0;  // NaN gives 0
@@ -80,7 +80,7 @@ int32_t GainToCurrent(double gain) {
 // loop reaching past the data, a loop of no frames) stops the voice at once
 // without reading data.
 bool Playable(const Sample& sample) {
-  if (sample.data == nullptr || sample.length == 0 || sample.length > kLongestPlayableLength) {
+  if (sample.data == nullptr || sample.length == 0 || sample.length > LongestPlayableLength) {
     return false;
   }
   if (uint64_t{sample.loopStart} + sample.loopLength > sample.length) return false;
@@ -97,7 +97,7 @@ struct Segment {
 // division). Worked out on the top 56 bits of distance and step.
 uint64_t FramesToCover(int64_t distance, uint64_t step, int32_t frames) {
   uint64_t divisor = step >> 8;
-  if (divisor == 0) divisor = kIdleStepEstimate >> 8;
+  if (divisor == 0) divisor = IdleStepEstimate >> 8;
   const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
   // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
   if (static_cast<unsigned __int128>(scaled) >
@@ -137,7 +137,7 @@ bool LastFrameReadable(int64_t position, uint64_t advance, int32_t frames, int64
 Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int32_t framesLeft) {
   if (!playable) return {0, true};
   const int64_t position = VoicePosition(voice);
-  const int64_t readLimit = (int64_t{sample.length} + kSpareFrames - 1) << 32;
+  const int64_t readLimit = (int64_t{sample.length} + SpareFrames - 1) << 32;
   // A position the data cannot be read at goes straight to the boundary, which
   // brings a looping voice back into its loop and ends any other.
   if (position < 0 || position >= readLimit) return {0, true};
@@ -150,7 +150,7 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   if (forward) {
     if (position <= loopEnd) {
       distance = loopEnd - position;
-    } else if (position < loopEnd + kFrame) {
+    } else if (position < loopEnd + OneFrame) {
       distance = 0;  // on the loop end's frame with a fraction: the boundary is here
     } else {
       // Past the loop end: the boundary is the end of the sample.
@@ -160,7 +160,7 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   } else {
     if (position >= loopStart) {
       distance = position - loopStart;
-    } else if (position >= loopStart - kFrame) {
+    } else if (position >= loopStart - OneFrame) {
       distance = 0;  // on the frame before the loop start: the boundary is here
     } else {
       distance = position;  // before the loop: the boundary is the start of the data
@@ -211,11 +211,11 @@ int32_t PlanRamp(Voice& voice) {
   const int64_t rightDiff =
       int64_t{voice.rightVolume} - (static_cast<uint32_t>(voice.currentRight) >> 8);
   if (leftDiff != 0) {
-    leftStep = static_cast<float>(static_cast<double>(leftDiff) * kOneOver255 * mixer.rampStep);
+    leftStep = static_cast<float>(static_cast<double>(leftDiff) * OneOver255 * mixer.rampStep);
     length = mixer.rampFrames;
   }
   if (rightDiff != 0) {
-    rightStep = static_cast<float>(static_cast<double>(rightDiff) * kOneOver255 * mixer.rampStep);
+    rightStep = static_cast<float>(static_cast<double>(rightDiff) * OneOver255 * mixer.rampStep);
     length = mixer.rampFrames;
   }
   voice.rampStepLeft = leftStep;
@@ -324,14 +324,14 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
       // (a note the channel has left, faded out) only moves on.
       next = SkipFrames(frames, position, advance);
     } else if (!ramping) {
-      const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * kOneOver255);
-      const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * kOneOver255);
+      const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
+      const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
       next = MixFramesConstant(out, frames, sample.data, position, advance, left, right);
     } else {
       double left =
-          static_cast<float>(static_cast<double>(voice.currentLeft) * kOneOver256 * kOneOver255);
+          static_cast<float>(static_cast<double>(voice.currentLeft) * OneOver256 * OneOver255);
       double right =
-          static_cast<float>(static_cast<double>(voice.currentRight) * kOneOver256 * kOneOver255);
+          static_cast<float>(static_cast<double>(voice.currentRight) * OneOver256 * OneOver255);
       next = MixFramesRamp(out, frames, sample.data, position, advance, &left, &right,
                            voice.rampStepLeft, voice.rampStepRight);
       voice.currentLeft = GainToCurrent(left);

@@ -140,6 +140,8 @@ bool PlaySong(Song* song) {
   if (song == nullptr) return false;
   StopSong(song);
 
+  // 20 ms blocks, rounded up to a whole number of 4 frames: 884 frames
+  // (20.045 ms) at 44100 Hz.
   output.blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
   output.ringFrames = (bufferLengthMs / 20) * output.blockFrames * 2;
   output.blockCount = output.ringFrames / output.blockFrames;
@@ -154,6 +156,8 @@ bool PlaySong(Song* song) {
   output.openDevice = &device;
 
   output.outputRing = AllocateArray<int16_t>(static_cast<int64_t>(output.ringFrames) * 2);
+  // 8 bytes a frame (two floats), and room to move the start up to the next
+  // multiple of 16 bytes.
   output.mixAllocation = Allocate(static_cast<int64_t>(output.blockFrames) * 8 + 256, 1);
   output.mixBuffer = AlignTo16(output.mixAllocation);
 

@@ -4,6 +4,6 @@ InstrumentAndSample SelectInstrumentAndSample(const MusicChannel& channel, const
   if (channel.instrumentIndex >= song.instrumentCount) return {&EmptyInstrument, &EmptySample};
   const Instrument& instrument = song.instruments[channel.instrumentIndex];
   const uint8_t slot = instrument.sampleMap[channel.noteIndex];
-  if (slot >= 16) return {&instrument, &EmptySample};
+  if (slot >= MaxSamplesPerInstrument) return {&instrument, &EmptySample};
   return {&instrument, instrument.samples[slot]};
 }

@@ -39,7 +39,7 @@ void StartTonePortamento(MusicChannel& channel) {
 // Period offset that raises the pitch by the given number of semitones.
 int32_t SemitoneOffset(const MusicChannel& channel, const Sample& sample, const Song& song,
                        int32_t semitones) {
-  if (song.flags & 1) return semitones * 64;
+  if (UsesLinearFrequencies(song)) return semitones * 64;
   return AmigaPeriod(channel.realNote + semitones, sample.finetune) -
          AmigaPeriod(channel.realNote, sample.finetune);
 }
@@ -48,37 +48,37 @@ int32_t SemitoneOffset(const MusicChannel& channel, const Sample& sample, const 
 
 void ProcessVolumeColumn(MusicChannel& channel, uint8_t volumeColumn) {
   const uint8_t y = LowNibble(volumeColumn);
-  if (volumeColumn >= 0x10 && volumeColumn <= 0x50) {
-    channel.volume = volumeColumn - 0x10;
+  if (volumeColumn >= VolumeColumnSetVolume && volumeColumn <= VolumeColumnSetVolume + 64) {
+    channel.volume = volumeColumn - VolumeColumnSetVolume;
     channel.updateFlags |= UpdateVolume;
     return;
   }
   switch (HighNibble(volumeColumn)) {
-    case 0x6:
-    case 0x8:
+    case VolumeColumnSlideDown:
+    case VolumeColumnFineSlideDown:
       SlideVolume(channel, -y);
       break;
-    case 0x7:
-    case 0x9:
+    case VolumeColumnSlideUp:
+    case VolumeColumnFineSlideUp:
       SlideVolume(channel, y);
       break;
-    case 0xA:
+    case VolumeColumnVibratoSpeed:
       channel.vibratoSpeed = y;
       break;
-    case 0xB:
+    case VolumeColumnVibrato:
       channel.vibratoDepth = y;
       break;
-    case 0xC:
+    case VolumeColumnSetPanning:
       channel.panning = y * 16;
       channel.updateFlags |= UpdatePanning;
       break;
-    case 0xD:
+    case VolumeColumnPanningSlideDown:
       SlidePanning(channel, -y);
       break;
-    case 0xE:
+    case VolumeColumnPanningSlideUp:
       SlidePanning(channel, y);
       break;
-    case 0xF:
+    case VolumeColumnTonePortamento:
       if (y != 0) channel.portaSpeed = static_cast<uint8_t>(y * 16);
       StartTonePortamento(channel);
       break;
@@ -90,24 +90,24 @@ void ProcessVolumeColumn(MusicChannel& channel, uint8_t volumeColumn) {
 void VolumeColumnLaterTick(MusicChannel& channel, uint8_t volumeColumn) {
   const uint8_t y = LowNibble(volumeColumn);
   switch (HighNibble(volumeColumn)) {
-    case 0x6:
+    case VolumeColumnSlideDown:
       SlideVolume(channel, -y);
       break;
-    case 0x7:
+    case VolumeColumnSlideUp:
       SlideVolume(channel, y);
       break;
-    case 0xB:
+    case VolumeColumnVibrato:
       channel.vibratoDepth = y;
       Vibrato(channel);
       AdvanceVibrato(channel);
       break;
-    case 0xD:
+    case VolumeColumnPanningSlideDown:
       SlidePanning(channel, -y);
       break;
-    case 0xE:
+    case VolumeColumnPanningSlideUp:
       SlidePanning(channel, y);
       break;
-    case 0xF:
+    case VolumeColumnTonePortamento:
       TonePortamentoStep(channel);
       break;
     default:

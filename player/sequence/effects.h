@@ -20,6 +20,20 @@ constexpr uint8_t EffectExtended = 0x0E;
 constexpr uint8_t EffectKeyOff = 0x14;
 constexpr uint8_t ExtendedFineVolumeDown = 0xB;
 
+// Volume-column bytes: 0x10..0x50 set the volume 0..64; from 0x60 on the high
+// nibble names a command and the low nibble is its parameter.
+constexpr uint8_t VolumeColumnSetVolume = 0x10;  // 0x10 + volume
+constexpr uint8_t VolumeColumnSlideDown = 0x6;
+constexpr uint8_t VolumeColumnSlideUp = 0x7;
+constexpr uint8_t VolumeColumnFineSlideDown = 0x8;
+constexpr uint8_t VolumeColumnFineSlideUp = 0x9;
+constexpr uint8_t VolumeColumnVibratoSpeed = 0xA;
+constexpr uint8_t VolumeColumnVibrato = 0xB;
+constexpr uint8_t VolumeColumnSetPanning = 0xC;
+constexpr uint8_t VolumeColumnPanningSlideDown = 0xD;
+constexpr uint8_t VolumeColumnPanningSlideUp = 0xE;
+constexpr uint8_t VolumeColumnTonePortamento = 0xF;
+
 // First-tick handling of a non-zero volume-column byte.
 void ProcessVolumeColumn(MusicChannel& channel, uint8_t volumeColumn);
 

@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr int32_t kMaxLevel = 64;
-constexpr int32_t kMaxFraction = kMaxLevel << 16;
+constexpr int32_t MaxLevel = 64;
+constexpr int32_t MaxFraction = MaxLevel << 16;
 
-int32_t PointLevel(const EnvelopePoint& point) { return std::min<int32_t>(point.value, kMaxLevel); }
+int32_t PointLevel(const EnvelopePoint& point) { return std::min<int32_t>(point.value, MaxLevel); }
 
 }  // namespace
 
@@ -42,10 +42,10 @@ void StepEnvelope(MusicChannel& channel, EnvelopeState& state, const Envelope& e
       // Within a segment the level moves between two points' levels; only a
       // segment that never ends (positions that do not increase) can push it
       // further, and it is held within 0..64 there.
-      state.fraction = std::clamp(state.fraction + state.step, 0, kMaxFraction);
+      state.fraction = std::clamp(state.fraction + state.step, 0, MaxFraction);
     }
   }
-  state.value = std::clamp(state.fraction >> 16, 0, kMaxLevel);
+  state.value = std::clamp(state.fraction >> 16, 0, MaxLevel);
   // A segment that never ends counts ticks for ever; stop short of overflow.
   if (state.tick < std::numeric_limits<int32_t>::max()) state.tick += 1;
   channel.updateFlags |= updateFlag;

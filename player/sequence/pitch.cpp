@@ -14,24 +14,24 @@ int32_t NotePeriod(int32_t note) {
 }
 
 // Linear periods per octave.
-constexpr int64_t kOctave = 768;
+constexpr int64_t Octave = 768;
 
 // Terms below this give less than a tenth of the floor, terms above it twice
 // the ceiling: the power is only worked out between them.
-constexpr int64_t kLowestTerm = -10 * kOctave;
-constexpr int64_t kHighestTerm = 19 * kOctave;
+constexpr int64_t LowestTerm = -10 * Octave;
+constexpr int64_t HighestTerm = 19 * Octave;
 
 // 8363 * 2^(r / 768) for r = 0..767, worked out in extended precision and
 // rounded to double. Scaled by 2^q it gives 8363 * 2^((q * 768 + r) / 768),
 // and rounded to an integer it gives the same frequency as the power worked
 // out in extended precision for that term itself, for every term between
-// kLowestTerm and kHighestTerm: the tests check each one. One multiplication
+// LowestTerm and HighestTerm: the tests check each one. One multiplication
 // instead of an extended-precision power and rounding on every channel's
 // every tick.
 struct PowerTable {
-  double power[kOctave];
+  double power[Octave];
   PowerTable() {
-    for (int64_t r = 0; r < kOctave; ++r) {
+    for (int64_t r = 0; r < Octave; ++r) {
       power[r] = static_cast<double>(8363.0L * std::exp2(static_cast<long double>(r) / 768.0L));
     }
   }
@@ -45,11 +45,11 @@ const PowerTable& Powers() {
 }  // namespace
 
 int64_t LinearFrequency(int64_t term) {
-  if (term < kLowestTerm) return FrequencyFloor;
-  if (term > kHighestTerm) return FrequencyCeiling;
+  if (term < LowestTerm) return FrequencyFloor;
+  if (term > HighestTerm) return FrequencyCeiling;
   // term = octave * 768 + step with step in 0..767 (octave may be negative).
-  const int64_t octave = (term - kLowestTerm) / kOctave + kLowestTerm / kOctave;
-  const int64_t step = term - octave * kOctave;
+  const int64_t octave = (term - LowestTerm) / Octave + LowestTerm / Octave;
+  const int64_t step = term - octave * Octave;
   const double scale = std::bit_cast<double>(static_cast<uint64_t>(octave + 1023) << 52);
   const double frequency = Powers().power[step] * scale;
   // Below 2^52, adding and taking away 2^52 rounds to an integer, ties to even.

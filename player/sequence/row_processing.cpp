@@ -15,6 +15,10 @@ void ResetInstrumentState(MusicChannel& channel, const Sample& sample) {
   // volume product past the mixer's range.
   channel.volume = std::min<int32_t>(sample.volume, 64);
   channel.panning = sample.panning;
+  // Both envelopes start again from tick 0 and point 0, but their 16.16
+  // levels stay: until a restarted envelope reaches its first point (when
+  // that point is not at tick 0) it goes on at the level the last note's
+  // envelope had reached.
   const int32_t volumeFraction = channel.volumeEnvelope.fraction;
   const int32_t panningFraction = channel.panningEnvelope.fraction;
   channel.volumeEnvelope = EnvelopeState{0, 0, volumeFraction, 64, 0, 0};
@@ -45,8 +49,9 @@ void ProcessCell(MusicChannel& channel, const Note& cell, const Song& song) {
   channel.updateFlags = 0;
   if (hasNote) {
     channel.realNote = static_cast<uint8_t>(sample.relativeNote + cell.note - 1);
-    channel.notePeriod = (song.flags & 1) ? LinearPeriod(channel.realNote, sample.finetune)
-                                          : AmigaPeriod(channel.realNote, sample.finetune);
+    channel.notePeriod = UsesLinearFrequencies(song)
+                             ? LinearPeriod(channel.realNote, sample.finetune)
+                             : AmigaPeriod(channel.realNote, sample.finetune);
     if (!tonePortamento) channel.period = channel.notePeriod;
     // Also under effects 3 and 5; effect 3's first tick takes it back.
     channel.updateFlags = TriggerNote;

@@ -41,6 +41,10 @@ const SineTables& Sines() {
 
 void Vibrato(MusicChannel& channel) {
   const int32_t w = Sines().vibrato[channel.vibratoPosition + 128];
+  // The sine (0..256) times the depth (0..15), in period units: >> 7 leaves
+  // up to 2 * depth, and the 4 makes the crest 8 period units per depth step,
+  // so depth 8 swings a linear-mode semitone (64) either way. The shift goes
+  // first, so the offset is always a multiple of 4.
   const int32_t d = ((w * channel.vibratoDepth) >> 7) * 4;
   channel.periodDelta = channel.vibratoPosition >= 0 ? -d : d;
   channel.updateFlags |= UpdateFrequency;
@@ -53,6 +57,8 @@ void AdvanceVibrato(MusicChannel& channel) {
 }
 
 void TonePortamentoStep(MusicChannel& channel) {
+  // Speeds count in steps of 4 period units (a linear-mode semitone is 64),
+  // as effect 2's does.
   const int32_t amount = channel.portaSpeed * 4;
   if (channel.period < channel.portaTarget) {
     channel.period += amount;
@@ -71,8 +77,12 @@ int32_t AutoVibratoWaveform(uint8_t type, int32_t phase) {
     case 1:
       return phase < 128 ? 64 : -64;
     case 2:
+      // Ramp down: from 0 at phase 0 to -64 at 127, from 64 at 128 back to 0.
       return (128 - ((phase + 128) % 256)) >> 1;
     case 3:
+      // Ramp up, the mirror image: from 0 to 64 at 128, from -64 back to 0.
+      // 384 is 128 + 256, which keeps 384 - phase positive for every phase
+      // 0..255, where % gives the remainder the waveform needs.
       return (128 - ((384 - phase) % 256)) >> 1;
     default:
       return 0;

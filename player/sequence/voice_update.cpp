@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int64_t kLinearMiddlePeriod = 4608;
-constexpr int64_t kAmigaClock = 14317056;
+constexpr int64_t LinearMiddlePeriod = 4608;
+constexpr int64_t AmigaClock = 14317056;
 // Last factor of the volume product, 255 / 2^35, exact in single precision.
-constexpr float kVolumeScale = 255.0f / 34359738368.0f;
+constexpr float VolumeScale = 255.0f / 34359738368.0f;
 
 // A new note on a voice that still sounds goes to the partner voice (i + 32
 // for i below 32, else i - 32), which takes a copy of the whole record. The
@@ -57,15 +57,20 @@ void UpdateVoice(MusicChannel& channel, const Sample& sample, const Song& song) 
     t = static_cast<float>(channel.volume) * t;
     t = static_cast<float>(channel.fadeoutVolume) * t;
     t = static_cast<float>(song.globalVolume) * t;
-    t = kVolumeScale * t;
+    t = VolumeScale * t;
     const int32_t volume = static_cast<int32_t>(std::nearbyint(t));
     voice->finalVolume = volume;
+    // Panning 255 puts the voice wholly on the left, 0 wholly on the right.
     voice->leftVolume = volume * voice->finalPanning / 255;
     voice->rightVolume = volume * (255 - voice->finalPanning) / 255;
   }
 
   if (channel.updateFlags & UpdatePanning) {
     // Panning slides leave the channel panning unclamped, so work in 64 bits.
+    // The envelope (0..64, 32 the middle) swings the panning by k per level
+    // step, where k, the distance to the nearer edge / 32, is 4 in the middle
+    // and falls to 0 at the edges; so an envelope can move a panning halfway
+    // to either edge at most, and never past one.
     const int64_t panning = channel.panning;
     const int64_t k = (128 - std::llabs(panning - 128)) / 32;
     const int64_t moved = panning + k * (channel.panningEnvelope.value - 32);
@@ -79,9 +84,9 @@ void UpdateVoice(MusicChannel& channel, const Sample& sample, const Song& song) 
     // Linear mode adds the delta to the exponent, so a positive delta raises
     // the pitch; Amiga mode divides by the period, so it lowers the pitch.
     const int64_t frequency =
-        (song.flags & 1)
-            ? LinearFrequency(kLinearMiddlePeriod - channel.period + channel.periodDelta)
-            : kAmigaClock / period;
+        UsesLinearFrequencies(song)
+            ? LinearFrequency(LinearMiddlePeriod - channel.period + channel.periodDelta)
+            : AmigaClock / period;
     const uint64_t floored = static_cast<uint64_t>(std::max(frequency, FrequencyFloor));
     voice->stepInt = static_cast<int32_t>(floored / mixRate);
     voice->stepFrac = static_cast<uint32_t>(((floored % mixRate) << 32) / mixRate);
