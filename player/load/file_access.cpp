@@ -3,17 +3,23 @@
 #include "memory.h"
 #include "resource_store.h"
 
-FileCallbacks fileCallbacks{};
+namespace {
+
+FileCallbacks installedCallbacks{};
+
+}  // namespace
+
+const FileCallbacks& fileCallbacks = installedCallbacks;
 std::string currentResourceType;
 
 void SetFileCallbacks(FileOpenOperation open, FileCloseOperation close, FileReadOperation read,
                       FileSeekOperation seek, FileTellOperation tell) {
   if (open == nullptr || close == nullptr || read == nullptr || seek == nullptr ||
       tell == nullptr) {
-    fileCallbacks = FileCallbacks{};
+    installedCallbacks = FileCallbacks{};
     return;
   }
-  fileCallbacks = FileCallbacks{open, close, read, seek, tell};
+  installedCallbacks = FileCallbacks{open, close, read, seek, tell};
 }
 
 ResourceStream* OpenByteStream(const unsigned char* data, uint32_t size) {

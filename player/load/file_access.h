@@ -27,8 +27,9 @@ struct FileCallbacks {
   FileTellOperation tell;
 };
 
-// The installed table; all none at start.
-extern FileCallbacks fileCallbacks;
+// The installed table, owned by file_access.cpp and changed only through
+// SetFileCallbacks; all none at start.
+extern const FileCallbacks& fileCallbacks;
 
 // Installs the five operations when all are given; when any one is none,
 // installs none for all five.
