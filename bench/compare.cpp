@@ -53,7 +53,6 @@ constexpr int32_t kRate = 44100;
 struct Module {
   std::string name;
   std::vector<uint8_t> bytes;
-  bool dense;
 };
 
 std::vector<Module> AllModules() {
@@ -61,10 +60,10 @@ std::vector<Module> AllModules() {
   for (const char* tune : {"MUSIC1", "MUSIC2", "MUSIC3", "MUSIC4", "MUSIC5"}) {
     const ResourceBytes bytes = FindResourceBytes("XMMOD", tune);
     if (bytes.data == nullptr) continue;
-    modules.push_back({tune, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size), false});
+    modules.push_back({tune, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size)});
   }
   for (uint16_t channels : {8, 16, 32}) {
-    modules.push_back({"dense-" + std::to_string(channels), DenseModuleBytes(channels), true});
+    modules.push_back({"dense-" + std::to_string(channels), DenseModuleBytes(channels)});
   }
   return modules;
 }
