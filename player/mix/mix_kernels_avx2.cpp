@@ -83,71 +83,77 @@ inline uint64_t EndPosition(uint64_t start, uint64_t stride, uint64_t advance, i
   return start + static_cast<uint64_t>(frames) * stride + (advance & 1);
 }
 
-}  // namespace
-
-VORN_AVX2 uint64_t MixFramesConstantAvx2(float* out, int32_t frames, const int16_t* data,
-                                         uint64_t position, uint64_t advance, float leftGain,
-                                         float rightGain) {
-  if (frames <= 0) return position;
+// Mixes `frames` frames (at least one), four per iteration. Without Ramping
+// every frame takes the gains (left, right); with Ramping frame k takes
+// left + k * leftStep and right + k * rightStep, which must be exact
+// (RampIsExact): four frames' gains then move on by four steps at once.
+template <bool Ramping>
+VORN_AVX2 uint64_t MixFourAtATime(float* out, int32_t frames, const int16_t* data,
+                                  uint64_t position, uint64_t advance, double left, double right,
+                                  double leftStep, double rightStep) {
   const uint64_t start = position & ~uint64_t{1};
   const uint64_t stride = advance & ~uint64_t{1};
-  const __m256d gains = _mm256_setr_pd(leftGain, rightGain, leftGain, rightGain);
+  __m256d gains01 = _mm256_setr_pd(left, right, left, right);
+  __m256d gains23 = gains01;
+  __m256d fourSteps = _mm256_setzero_pd();
+  if constexpr (Ramping) {
+    gains01 = _mm256_setr_pd(left, right, left + leftStep, right + rightStep);
+    gains23 = _mm256_setr_pd(left + 2 * leftStep, right + 2 * rightStep, left + 3 * leftStep,
+                             right + 3 * rightStep);
+    fourSteps = _mm256_setr_pd(4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep);
+  }
   const __m256i laneStep = _mm256_set1_epi64x(static_cast<int64_t>(4 * stride));
   __m256i lanes = FirstLanes(start, stride);
   int32_t done = 0;
   for (; done + 4 <= frames; done += 4) {
     const __m256d values = FourValues(data, lanes);
     lanes = _mm256_add_epi64(lanes, laneStep);
-    AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains);
-    AddTwoFrames(out + 4, _mm256_permute4x64_pd(values, 0xFA), gains);
+    AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains01);
+    AddTwoFrames(out + 4, _mm256_permute4x64_pd(values, 0xFA), gains23);
+    if constexpr (Ramping) {
+      gains01 = _mm256_add_pd(gains01, fourSteps);
+      gains23 = _mm256_add_pd(gains23, fourSteps);
+    }
     out += 8;
   }
   for (; done < frames; ++done) {
-    MixOneFrame(out, data, start + static_cast<uint64_t>(done) * stride, leftGain, rightGain);
+    const uint64_t at = start + static_cast<uint64_t>(done) * stride;
+    if constexpr (Ramping) {
+      MixOneFrame(out, data, at, left + done * leftStep, right + done * rightStep);
+    } else {
+      MixOneFrame(out, data, at, left, right);
+    }
     out += 2;
   }
   return EndPosition(start, stride, advance, frames);
+}
+
+}  // namespace
+
+VORN_AVX2 uint64_t MixFramesConstantAvx2(float* out, int32_t frames, const int16_t* data,
+                                         uint64_t position, uint64_t advance, float leftGain,
+                                         float rightGain) {
+  if (frames <= 0) return position;
+  return MixFourAtATime<false>(out, frames, data, position, advance, leftGain, rightGain, 0, 0);
 }
 
 VORN_AVX2 uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* data,
                                      uint64_t position, uint64_t advance, double* leftGain,
                                      double* rightGain, double leftStep, double rightStep) {
   if (frames <= 0) return position;
-  const uint64_t start = position & ~uint64_t{1};
-  const uint64_t stride = advance & ~uint64_t{1};
-  if (RampIsExact(*leftGain, leftStep, frames) && RampIsExact(*rightGain, rightStep, frames)) {
-    // The gains of frame k are gain + k * step exactly: four frames' gains
-    // move on by four steps at once.
-    const double left = *leftGain;
-    const double right = *rightGain;
-    __m256d gains01 = _mm256_setr_pd(left, right, left + leftStep, right + rightStep);
-    __m256d gains23 = _mm256_setr_pd(left + 2 * leftStep, right + 2 * rightStep,
-                                     left + 3 * leftStep, right + 3 * rightStep);
-    const __m256d fourSteps =
-        _mm256_setr_pd(4 * leftStep, 4 * rightStep, 4 * leftStep, 4 * rightStep);
-    const __m256i laneStep = _mm256_set1_epi64x(static_cast<int64_t>(4 * stride));
-    __m256i lanes = FirstLanes(start, stride);
-    int32_t done = 0;
-    for (; done + 4 <= frames; done += 4) {
-      const __m256d values = FourValues(data, lanes);
-      lanes = _mm256_add_epi64(lanes, laneStep);
-      AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains01);
-      AddTwoFrames(out + 4, _mm256_permute4x64_pd(values, 0xFA), gains23);
-      gains01 = _mm256_add_pd(gains01, fourSteps);
-      gains23 = _mm256_add_pd(gains23, fourSteps);
-      out += 8;
-    }
-    for (; done < frames; ++done) {
-      MixOneFrame(out, data, start + static_cast<uint64_t>(done) * stride, left + done * leftStep,
-                  right + done * rightStep);
-      out += 2;
-    }
+  const double left = *leftGain;
+  const double right = *rightGain;
+  if (RampIsExact(left, leftStep, frames) && RampIsExact(right, rightStep, frames)) {
+    const uint64_t end = MixFourAtATime<true>(out, frames, data, position, advance, left, right,
+                                              leftStep, rightStep);
     *leftGain = left + frames * leftStep;
     *rightGain = right + frames * rightStep;
-    return EndPosition(start, stride, advance, frames);
+    return end;
   }
+  const uint64_t start = position & ~uint64_t{1};
+  const uint64_t stride = advance & ~uint64_t{1};
   // The gains run on one add per frame, in order, exactly as in the plain loop.
-  __m128d gains = _mm_set_pd(*rightGain, *leftGain);
+  __m128d gains = _mm_set_pd(right, left);
   const __m128d steps = _mm_set_pd(rightStep, leftStep);
   const __m256i laneStep = _mm256_set1_epi64x(static_cast<int64_t>(4 * stride));
   __m256i lanes = FirstLanes(start, stride);
@@ -163,16 +169,16 @@ VORN_AVX2 uint64_t MixFramesRampAvx2(float* out, int32_t frames, const int16_t* 
     gains = _mm_add_pd(gains3, steps);
     out += 8;
   }
-  double left = _mm_cvtsd_f64(gains);
-  double right = _mm_cvtsd_f64(_mm_unpackhi_pd(gains, gains));
+  double runningLeft = _mm_cvtsd_f64(gains);
+  double runningRight = _mm_cvtsd_f64(_mm_unpackhi_pd(gains, gains));
   for (; done < frames; ++done) {
-    MixOneFrame(out, data, start + static_cast<uint64_t>(done) * stride, left, right);
-    left += leftStep;
-    right += rightStep;
+    MixOneFrame(out, data, start + static_cast<uint64_t>(done) * stride, runningLeft, runningRight);
+    runningLeft += leftStep;
+    runningRight += rightStep;
     out += 2;
   }
-  *leftGain = left;
-  *rightGain = right;
+  *leftGain = runningLeft;
+  *rightGain = runningRight;
   return EndPosition(start, stride, advance, frames);
 }
 
