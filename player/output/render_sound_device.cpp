@@ -1,13 +1,10 @@
 #include "render_sound_device.h"
 
-#include <cstring>
-
 bool RenderSoundDevice::Open(int32_t) { return true; }
 
 void RenderSoundDevice::Start(const int16_t* ring, uint32_t byteCount) {
-  ring_ = ring;
-  ringFrames_ = byteCount / 4;
-  position_ = 0;
+  // Whole frames only.
+  cursor_ = {reinterpret_cast<const uint8_t*>(ring), byteCount / 4 * 4, 0};
   bytesPlayed_.store(countOrigin_);
 }
 
@@ -19,25 +16,13 @@ uint64_t RenderSoundDevice::BytesPlayed() {
   return bytesPlayed_.load();
 }
 
-void RenderSoundDevice::Reset() {
-  ring_ = nullptr;
-  ringFrames_ = 0;
-  position_ = 0;
-}
+void RenderSoundDevice::Reset() { cursor_ = {}; }
 
 void RenderSoundDevice::Close() {}
 
 void RenderSoundDevice::Play(int16_t* out, uint32_t frameCount) {
-  if (ring_ == nullptr || ringFrames_ == 0) return;
-  uint32_t copied = 0;
-  while (copied < frameCount) {
-    uint32_t run = ringFrames_ - position_;
-    if (run > frameCount - copied) run = frameCount - copied;
-    std::memcpy(out + copied * 2, ring_ + position_ * 2, run * 4u);
-    copied += run;
-    position_ += run;
-    if (position_ == ringFrames_) position_ = 0;
-  }
+  if (cursor_.ring == nullptr || cursor_.ringBytes == 0) return;
+  CopyFromRing(cursor_, reinterpret_cast<uint8_t*>(out), frameCount * 4);
   bytesPlayed_.fetch_add(uint64_t{frameCount} * 4);
 }
 

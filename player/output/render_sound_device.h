@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ring_cursor.h"
 #include "sound_device.h"
 
 class RenderSoundDevice final : public SoundDevice {
@@ -37,9 +38,7 @@ class RenderSoundDevice final : public SoundDevice {
 
  private:
   const uint64_t countOrigin_;
-  const int16_t* ring_ = nullptr;
-  uint32_t ringFrames_ = 0;
-  uint32_t position_ = 0;  // frame of the ring played next
+  RingCursor cursor_;
   std::atomic<uint64_t> bytesPlayed_{0};
   std::atomic<uint64_t> polls_{0};
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "ring_cursor.h"
 #include "sound_device.h"
 
 namespace {
@@ -37,9 +38,7 @@ class SdlSoundDevice final : public SoundDevice {
 
   void Start(const int16_t* ring, uint32_t byteCount) override {
     SDL_LockAudioDevice(device_);
-    ring_ = reinterpret_cast<const uint8_t*>(ring);
-    ringBytes_ = byteCount;
-    position_ = 0;
+    cursor_ = {reinterpret_cast<const uint8_t*>(ring), byteCount, 0};
     bytesPlayed_.store(0, std::memory_order_release);
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
@@ -57,9 +56,7 @@ class SdlSoundDevice final : public SoundDevice {
     // taken and given back no callback is inside the ring any more.
     SDL_PauseAudioDevice(device_, 1);
     SDL_LockAudioDevice(device_);
-    ring_ = nullptr;
-    ringBytes_ = 0;
-    position_ = 0;
+    cursor_ = {};
     SDL_UnlockAudioDevice(device_);
   }
 
@@ -75,28 +72,18 @@ class SdlSoundDevice final : public SoundDevice {
   }
 
   void Fill(uint8_t* stream, uint32_t length) {
-    if (ring_ == nullptr || ringBytes_ == 0) {
+    if (cursor_.ring == nullptr || cursor_.ringBytes == 0) {
       std::memset(stream, 0, length);
       return;
     }
     bytesPlayed_.load(std::memory_order_acquire);
-    uint32_t copied = 0;
-    while (copied < length) {
-      uint32_t run = ringBytes_ - position_;
-      if (run > length - copied) run = length - copied;
-      std::memcpy(stream + copied, ring_ + position_, run);
-      copied += run;
-      position_ += run;
-      if (position_ == ringBytes_) position_ = 0;
-    }
+    CopyFromRing(cursor_, stream, length);
     bytesPlayed_.fetch_add(length, std::memory_order_acq_rel);
   }
 
   SDL_AudioDeviceID device_ = 0;
   // Touched by the callback and, with the device locked, by Start and Reset.
-  const uint8_t* ring_ = nullptr;
-  uint32_t ringBytes_ = 0;
-  uint32_t position_ = 0;
+  RingCursor cursor_;
   std::atomic<uint64_t> bytesPlayed_{0};
 };
 
