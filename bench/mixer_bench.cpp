@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "mix_kernels.h"
+#include "mix_dispatch.h"
 #include "mixer.h"
 
 namespace {
@@ -61,8 +61,7 @@ uint64_t StepOf(int voice) {  // 0.2 .. 4.0, spread over the voices
 
 void StartVoices() {
   std::memset(static_cast<void*>(VoiceTable), 0, sizeof VoiceTable);
-  rampFrames = 128;
-  rampStep = 0.0078125f;
+  ResetMixer();
   for (int v = 0; v < VoiceCount; ++v) {
     Voice& voice = VoiceTable[v];
     voice.index = v;

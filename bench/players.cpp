@@ -200,6 +200,4 @@ std::unique_ptr<PlayerSession> StartSession(Player player, const std::vector<uin
   return nullptr;
 }
 
-double ProcessSeconds() { return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-
 double ThreadSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }

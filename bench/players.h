@@ -39,8 +39,5 @@ class PlayerSession {
 // session of our player may exist at a time (it has one current song).
 std::unique_ptr<PlayerSession> StartSession(Player player, const std::vector<uint8_t>& module);
 
-// Processor time used by the whole process so far, in seconds.
-double ProcessSeconds();
-
 // Processor time used by the calling thread so far, in seconds.
 double ThreadSeconds();

@@ -3,8 +3,8 @@
 // channel recomputes its frequency on every tick.
 #include <benchmark/benchmark.h>
 
-#include "row_processing.h"
 #include "sequencer_state.h"
+#include "song_update.h"
 
 namespace {
 

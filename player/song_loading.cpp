@@ -2,6 +2,7 @@
 
 #include "file_access.h"
 #include "memory.h"
+#include "song_update.h"
 #include "xm_loader.h"
 
 Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback, LoadRefusal* refusal) {
@@ -12,7 +13,10 @@ Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback, LoadRefu
     if (refusal != nullptr) *refusal = {RefusalReason::NotOpened, 0, 0, 0, 0};
     return nullptr;
   }
+  // The loader consults the sample callback for every sample; the tick
+  // callback is how the output later reaches the sequencer without knowing it.
   song->sampleLoadCallback = sampleLoadCallback;
+  song->tickCallback = UpdateSong;
   bool ok = LoadXM(song, file, refusal);
   ModuleFileClose(file);
   if (!ok) {
@@ -28,7 +32,7 @@ bool ReleaseSongTree(Song* song) {
   if (song->instruments != nullptr) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
       Instrument& instrument = song->instruments[i];
-      for (int32_t s = 0; s < instrument.sampleCount && s < 16; ++s) {
+      for (int32_t s = 0; s < instrument.sampleCount && s < MaxSamplesPerInstrument; ++s) {
         Sample* sample = instrument.samples[s];
         if (sample == nullptr || sample == &EmptySample) continue;
         Release(sample->data);

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "row_processing.h"
 #include "sequencer_state.h"
+#include "song_update.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "mixer.h"
+#include "mix_dispatch.h"
 
 namespace {
 

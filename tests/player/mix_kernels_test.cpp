@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+#include "mix_conversion.h"
+#include "mix_dispatch.h"
+
 namespace {
 
 TEST(MixKernels, EveryRunnableLoopGivesThePlainLoopsBits) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "mix_stage_test.h"
 #include "mixer.h"
 #include "reference_mixer.h"
 #include "test_samples.h"
@@ -158,15 +159,8 @@ void RandomTick(Rng& rng, Voice* voices, const std::vector<std::unique_ptr<TestS
   return ::testing::AssertionSuccess();
 }
 
-class MixerAgainstReference : public ::testing::Test {
+class MixerAgainstReference : public MixStageTest {
  protected:
-  void SetUp() override {
-    ResetVoiceTable();
-    rampFrames = 128;
-    rampStep = 0.0078125f;
-  }
-  void TearDown() override { ResetVoiceTable(); }
-
   // Mixes one call with both mixers, from VoiceTable and from `voices` (which
   // start equal), and checks buffers and all 256 voices are equal after it.
   void MixBoth(Voice* voices, int32_t frameCount, Rng& rng, const std::string& context) {

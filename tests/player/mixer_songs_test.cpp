@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "byte_file.h"
+#include "mix_stage_test.h"
 #include "mixer.h"
 #include "reference_mixer.h"
 #include "resource_store.h"
-#include "row_processing.h"
 #include "sequencer_state.h"
+#include "song_update.h"
 #include "voice_compare.h"
 
 namespace {
@@ -21,17 +22,7 @@ namespace {
 constexpr int32_t kSeconds = 8;
 constexpr int32_t kRate = 44100;
 
-class EmbeddedSongs : public ::testing::TestWithParam<const char*> {
- protected:
-  void TearDown() override { ResetVoiceTableOnly(); }
-  static void ResetVoiceTableOnly() {
-    for (int i = 0; i < VoiceCount; ++i) {
-      VoiceTable[i] = Voice{};
-      VoiceTable[i].index = i;
-      VoiceTable[i].stepInt = 1;
-    }
-  }
-};
+class EmbeddedSongs : public MixStageTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EmbeddedSongs, MixLikeTheReference) {
   const ResourceBytes resource = FindResourceBytes("XMMOD", GetParam());
@@ -40,8 +31,6 @@ TEST_P(EmbeddedSongs, MixLikeTheReference) {
   OwnedSong song = LoadOwned(bytes);
   ASSERT_NE(song, nullptr);
   ResetSequencerState(*song);
-  rampFrames = 128;
-  rampStep = 0.0078125f;
   // Frames per tick at the song's tempo (2.5 s / bpm); the exact tempo rule is
   // not what this test is about.
   const auto tickFrames =

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mix_stage_test.h"
 #include "test_samples.h"
 #include "voice_compare.h"
 #include "voice_setup.h"
@@ -15,15 +16,8 @@ namespace {
 
 constexpr uint64_t kOneFrame = StepOfFrames(1.0);
 
-class MixVoicesTest : public ::testing::Test {
+class MixVoicesTest : public MixStageTest {
  protected:
-  void SetUp() override {
-    ResetVoiceTable();
-    rampFrames = 128;
-    rampStep = 0.0078125f;
-  }
-  void TearDown() override { ResetVoiceTable(); }
-
   // Mixes frameCount frames into a zeroed buffer and gives back its left values.
   static std::vector<float> MixLeft(int32_t frameCount) {
     std::vector<float> span(2 * static_cast<size_t>(frameCount), 0.0f);

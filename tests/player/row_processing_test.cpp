@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sequencer_state.h"
+#include "song_update.h"
 
 namespace {
 
@@ -166,6 +167,30 @@ TEST(RowProcessing, FadeoutRunsOnEveryTickAfterKeyOffAlsoWithTheEnvelopeOn) {
   }
   EXPECT_EQ(VoiceTable[0].finalVolume, 0);
   EXPECT_EQ(ChannelTable[0].volumeEnvelope.value, 64);
+}
+
+TEST(RowProcessing, AnInstrumentNumberRestartsTheEnvelopesButKeepsTheirLevelsUntilTheFirstPoint) {
+  // Envelopes whose first point lies at tick 2: until a restarted envelope
+  // reaches it, the level goes on from where the last note's envelope was.
+  xm::Module module = OneInstrumentModule({{{C4, 1}}, {{0, 1}}});
+  module.instruments[0].volumeEnvelope = {{{2, 40}, {100, 40}}, {}, 0, 0, 0, 1};
+  module.instruments[0].panningEnvelope = {{{2, 48}, {100, 48}}, {}, 0, 0, 0, 1};
+  OwnedSong song = LoadForPlay(module);
+  ASSERT_NE(song, nullptr);
+  const MusicChannel& channel = ChannelTable[0];
+  RunTicks(*song, 2);
+  EXPECT_EQ(channel.volumeEnvelope.value, 0);  // a fresh channel starts from level 0
+  RunTicks(*song, 4);
+  EXPECT_EQ(channel.volumeEnvelope.value, 40);
+  EXPECT_EQ(channel.panningEnvelope.value, 48);
+
+  RunTicks(*song, 1);  // row 1: the instrument number alone
+  EXPECT_EQ(channel.volumeEnvelope.tick, 1);
+  EXPECT_EQ(channel.volumeEnvelope.point, 0);
+  EXPECT_EQ(channel.volumeEnvelope.value, 40);
+  EXPECT_EQ(channel.panningEnvelope.point, 0);
+  EXPECT_EQ(channel.panningEnvelope.value, 48);
+  EXPECT_EQ(channel.voice->finalVolume, 80);  // 255 * 40 / 128, rounded
 }
 
 TEST(RowProcessing, TonePortamentoNotesSetTheTargetAndEffect5NotesRestartAtTheOldPeriod) {

@@ -5,8 +5,9 @@
 
 #include <random>
 
-#include "row_processing.h"
+#include "channel.h"
 #include "sequencer_state.h"
+#include "song_update.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "byte_file.h"
 #include "disk_file.h"
 #include "file_access.h"
-#include "row_processing.h"
+#include "song_update.h"
 #include "xm_writer.h"
 
 namespace {

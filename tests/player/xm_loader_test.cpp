@@ -8,7 +8,6 @@
 #include "byte_file.h"
 #include "loader_fixtures.h"
 #include "memory.h"
-#include "row_processing.h"
 #include "xm_writer.h"
 
 namespace {
@@ -60,7 +59,6 @@ TEST(XmLoader, ReadsWhatTheWriterWrote) {
   EXPECT_EQ(song->defaultBpm, 140);
   EXPECT_EQ(song->orderTable[1], 1);
   EXPECT_EQ(song->defaultGlobalVolume, 64);
-  EXPECT_EQ(song->tickCallback, &UpdateSong);
 
   const Pattern& p0 = song->patterns[0];
   ASSERT_EQ(p0.rowCount, 3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mix_dispatch.h"
 #include "mixer.h"
 #include "output.h"
 #include "sequencer_state.h"
@@ -14,9 +15,6 @@ PlainRenderer::PlainRenderer(Song& song)
       block_(static_cast<size_t>(blockFrames_) * 2),
       blockFramesUsed_(blockFrames_) {
   ResetSequencerState(song);
-  SetTempo(&song, song.defaultBpm);
-  rampFrames = mixRate * 128 / 44100;
-  rampStep = static_cast<float>(1.0 / rampFrames);
 }
 
 void PlainRenderer::RenderNextBlock() {

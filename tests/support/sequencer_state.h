@@ -8,9 +8,10 @@
 #include "song.h"
 #include "xm_writer.h"
 
-// Voices zeroed with their index and a step of 1.0; all 32 channels zeroed,
-// each on the voice of its own number; the song at order 0, row 0, tick 0 with
-// its default speed and global volume 64.
+// The play-start state that PlaySong sets, without a sound device: the
+// mixer's ramp, voices zeroed with their index and a step of 1.0, all 32
+// channels zeroed, each on the voice of its own number, and the song at
+// order 0, row 0, tick 0 with its default speed, tempo and global volume.
 void ResetSequencerState(Song& song);
 
 // Calls UpdateSong the given number of times.

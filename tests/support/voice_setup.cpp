@@ -1,6 +1,6 @@
 #include "voice_setup.h"
 
-#include <cstring>
+#include "mixer.h"
 
 uint64_t HighestPitchStep() {
   const uint64_t frequency = 2147483647;
@@ -8,12 +8,9 @@ uint64_t HighestPitchStep() {
   return (frequency / rate) << 32 | ((frequency % rate) << 32) / rate;
 }
 
-void ResetVoiceTable() {
-  std::memset(static_cast<void*>(VoiceTable), 0, sizeof VoiceTable);
-  for (int i = 0; i < VoiceCount; ++i) {
-    VoiceTable[i].index = i;
-    VoiceTable[i].stepInt = 1;
-  }
+void ResetMixStage() {
+  ResetVoiceTable();
+  ResetMixer();
 }
 
 void SetStep(Voice& voice, uint64_t rawStep) {

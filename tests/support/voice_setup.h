@@ -15,8 +15,9 @@ constexpr uint64_t StepOfFrames(double frames) {
 // 44100 frames per second): 48695 frames and a fraction.
 uint64_t HighestPitchStep();
 
-// Every voice zeroed, its index set and its step 1.0, as at play start.
-void ResetVoiceTable();
+// The mix stage as a song starts playing: every voice zeroed with its index
+// and a step of 1.0 (ResetVoiceTable), and the volume ramp at its length.
+void ResetMixStage();
 
 void SetStep(Voice& voice, uint64_t rawStep);
 void SetPosition(Voice& voice, int32_t frame, uint32_t fraction);

@@ -170,35 +170,32 @@ def offset(part, rows):
 DRUM_RATE = 22050
 
 
-def drum_kick(name="Kick", bits=8, volume=64, **kw):
-    return instrument(name, oneshot(name, synth.kick(DRUM_RATE, **kw), DRUM_RATE, bits,
-                                    volume=volume))
+# Default name and volume of each drum that synth makes.
+DRUMS = {
+    "kick": ("Kick", 64),
+    "snare": ("Snare", 56),
+    "hat": ("Hat", 40),
+    "tom": ("Tom", 56),
+    "clap": ("Clap", 48),
+}
 
 
-def drum_snare(name="Snare", bits=8, volume=56, **kw):
-    return instrument(name, oneshot(name, synth.snare(DRUM_RATE, **kw), DRUM_RATE, bits,
-                                    volume=volume))
+def drum_instrument(name, wave, bits=8, volume=40):
+    """A one-sample instrument that plays `wave` (at DRUM_RATE) once."""
+    return instrument(name, oneshot(name, wave, DRUM_RATE, bits, volume=volume))
 
 
-def drum_hat(name="Hat", bits=8, volume=40, **kw):
-    return instrument(name, oneshot(name, synth.hat(DRUM_RATE, **kw), DRUM_RATE, bits,
-                                    volume=volume))
-
-
-def drum_tom(name="Tom", bits=8, volume=56, **kw):
-    return instrument(name, oneshot(name, synth.tom(DRUM_RATE, **kw), DRUM_RATE, bits,
-                                    volume=volume))
-
-
-def drum_clap(name="Clap", bits=8, volume=48, **kw):
-    return instrument(name, oneshot(name, synth.clap(DRUM_RATE, **kw), DRUM_RATE, bits,
-                                    volume=volume))
+def drum(kind, name=None, bits=8, volume=None, **kw):
+    """The drum `kind` of DRUMS as an instrument; kw go to its synth recipe."""
+    default_name, default_volume = DRUMS[kind]
+    name = name or default_name
+    wave = getattr(synth, kind)(DRUM_RATE, **kw)
+    return drum_instrument(name, wave, bits, default_volume if volume is None else volume)
 
 
 def drum_noise(name, length, decay_s, color=0.5, bits=8, volume=40, seed=17):
-    return instrument(name, oneshot(name, synth.noise_burst(DRUM_RATE, length, decay_s, color,
-                                                            seed), DRUM_RATE, bits,
-                                    volume=volume))
+    return drum_instrument(name, synth.noise_burst(DRUM_RATE, length, decay_s, color, seed), bits,
+                           volume)
 
 
 def broken(chords, span, figure, instrument_no, low, high, volume=None):

@@ -5,7 +5,7 @@ pulse lead with auto-vibrato, a chorus pad and a tracker echo.
 """
 
 import synth
-from common import (bass, arpeggio, pad_parts, echo, drum_kick, drum_snare, drum_hat)
+from common import (bass, arpeggio, pad_parts, echo, drum)
 from notation import drums, join, track
 from tune import Tune, pitched, instrument, envelope
 
@@ -13,9 +13,9 @@ from tune import Tune, pitched, instrument, envelope
 def build():
     t = Tune("tune1", "Morning Boot", channels=8, speed=6, bpm=125, linear=True)
 
-    kick = t.add_instrument(drum_kick(volume=64))
-    snare = t.add_instrument(drum_snare(volume=50, tone=200.0))
-    hat = t.add_instrument(drum_hat(volume=36))
+    kick = t.add_instrument(drum("kick", volume=64))
+    snare = t.add_instrument(drum("snare", volume=50, tone=200.0))
+    hat = t.add_instrument(drum("hat", volume=36))
     bass_i = t.add_instrument(instrument(
         "Bounce Bass",
         pitched("Bounce Bass", synth.additive(256, lambda k: 1.0 / k ** 1.2, 30), 256,

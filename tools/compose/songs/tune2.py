@@ -6,7 +6,7 @@ strings and a bell whose echoes step down with fine volume slides.
 """
 
 import synth
-from common import (bass, broken, pad_parts, drum_kick, drum_snare, drum_hat, half_wave)
+from common import (bass, broken, pad_parts, drum, half_wave)
 from notation import drums, join, track
 from tune import Tune, pitched, instrument, envelope, oneshot
 
@@ -14,11 +14,11 @@ from tune import Tune, pitched, instrument, envelope, oneshot
 def build():
     t = Tune("tune2", "Rain on the Window", channels=8, speed=6, bpm=100, linear=False)
 
-    kick = t.add_instrument(drum_kick(volume=52, f_start=120.0, f_end=42.0, click=0.15))
-    rim = t.add_instrument(drum_snare("Brush", volume=36, tone=240.0, noise_decay=0.09,
-                                      mix=0.8, seed=21))
-    shaker = t.add_instrument(drum_hat("Shaker", volume=24, length=0.07, decay_s=0.025,
-                                       brightness=0.6, seed=23))
+    kick = t.add_instrument(drum("kick", volume=52, f_start=120.0, f_end=42.0, click=0.15))
+    rim = t.add_instrument(drum("snare", "Brush", volume=36, tone=240.0, noise_decay=0.09,
+                                mix=0.8, seed=21))
+    shaker = t.add_instrument(drum("hat", "Shaker", volume=24, length=0.07, decay_s=0.025,
+                                   brightness=0.6, seed=23))
     values, loop_start, loop_length = synth.fm_tone(64, 64 * 60, 1.0, 2.2, 0.6, 4)
     epiano = t.add_instrument(instrument(
         "Drift Piano",

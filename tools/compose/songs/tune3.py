@@ -6,8 +6,7 @@ loops once per beat, a saw lead with volume-column vibrato and falling toms.
 """
 
 import synth
-from common import (bass, arpeggio, pad_parts, echo, drum_kick, drum_snare, drum_hat,
-                    drum_tom)
+from common import (bass, arpeggio, pad_parts, echo, drum)
 from notation import drums, join, track, stretch
 from tune import Tune, pitched, instrument, envelope
 
@@ -15,11 +14,11 @@ from tune import Tune, pitched, instrument, envelope
 def build():
     t = Tune("tune3", "Night Drive", channels=8, speed=3, bpm=150, linear=True, gain=1.25)
 
-    kick = t.add_instrument(drum_kick(volume=64, f_start=190.0, f_end=48.0, sweep=0.03,
-                                      length=0.25))
-    snare = t.add_instrument(drum_snare(volume=52, tone=180.0, noise_decay=0.07))
-    hat = t.add_instrument(drum_hat(volume=30, length=0.05, decay_s=0.012))
-    tom = t.add_instrument(drum_tom(volume=50))
+    kick = t.add_instrument(drum("kick", volume=64, f_start=190.0, f_end=48.0, sweep=0.03,
+                                 length=0.25))
+    snare = t.add_instrument(drum("snare", volume=52, tone=180.0, noise_decay=0.07))
+    hat = t.add_instrument(drum("hat", volume=30, length=0.05, decay_s=0.012))
+    tom = t.add_instrument(drum("tom", volume=50))
     bass_i = t.add_instrument(instrument(
         "Gallop Bass",
         pitched("Gallop Bass", synth.saw(128, 24), 128, bits=16, amplitude=0.8, volume=40),

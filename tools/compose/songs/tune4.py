@@ -8,7 +8,7 @@ fadeouts, and a music box in fast arpeggios.
 """
 
 import synth
-from common import (bass, broken, pad_parts, arpeggio, echo, drum_kick, drum_snare, drum_hat)
+from common import (bass, broken, pad_parts, arpeggio, echo, drum)
 from notation import drums, join, track, stretch
 from tune import Tune, pitched, instrument, envelope
 
@@ -17,12 +17,12 @@ def build():
     t = Tune("tune4", "Paper Lanterns", channels=8, speed=5, bpm=112, linear=True,
              gain=0.92)
 
-    kick = t.add_instrument(drum_kick(volume=48, f_start=110.0, f_end=40.0, click=0.1,
-                                      length=0.35))
-    rim = t.add_instrument(drum_snare("Rim", volume=30, tone=420.0, noise_decay=0.02,
-                                      tone_decay=0.03, mix=0.4, length=0.12, seed=31))
-    hat = t.add_instrument(drum_hat("Soft Hat", volume=20, length=0.05, decay_s=0.015,
-                                    brightness=0.4, seed=33))
+    kick = t.add_instrument(drum("kick", volume=48, f_start=110.0, f_end=40.0, click=0.1,
+                                 length=0.35))
+    rim = t.add_instrument(drum("snare", "Rim", volume=30, tone=420.0, noise_decay=0.02,
+                                tone_decay=0.03, mix=0.4, length=0.12, seed=31))
+    hat = t.add_instrument(drum("hat", "Soft Hat", volume=20, length=0.05, decay_s=0.015,
+                                brightness=0.4, seed=33))
     values, loop_start, loop_length = synth.fm_tone(64, 64 * 60, 4.0, 1.2, 0.15, 4)
     vibes = t.add_instrument(instrument(
         "Vibraphone",

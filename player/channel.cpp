@@ -1,3 +1,0 @@
-#include "channel.h"
-
-MusicChannel ChannelTable[ChannelCount];

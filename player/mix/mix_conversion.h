@@ -1,0 +1,14 @@
+// Conversion of the mixer's float stereo frames to 16-bit stereo frames:
+// rounded to nearest, ties to even, clipped to -32768..32767, NaN to 0.
+// frameCount > 0 and both pointers valid.
+#pragma once
+
+#include <cstdint>
+
+// A value at a time.
+void ConvertFramesPlain(int16_t* output, const float* mix, int32_t frameCount);
+
+#if defined(__SSE2__)
+// Four values at a time.
+void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount);
+#endif

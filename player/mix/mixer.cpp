@@ -1,0 +1,391 @@
+// MixVoices: each of voices 0..63 is mixed over the whole stretch before the
+// next one, in segments. A segment is a run of frames in which the voice meets
+// no loop boundary, no end of its volume ramp and no end of the stretch, so the
+// inner loops (mix_kernels.h) test nothing but their frame count.
+#include "mixer.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "mix_dispatch.h"
+#include "mix_kernels.h"
+#include "mix_rate.h"
+
+namespace {
+
+// The mixer's own state: the length of every volume ramp and its reciprocal.
+struct MixerState {
+  int32_t rampFrames = 128;
+  float rampStep = 0.0078125f;
+};
+
+MixerState mixer;
+
+// Float32 constants of the gain arithmetic; products are worked out in double.
+constexpr float OneOver255 = 1.0f / 255.0f;
+constexpr float OneOver256 = 1.0f / 256.0f;
+constexpr float GainToVolume = 255.0f;
+constexpr float VolumeToCurrent = 256.0f;
+
+// One frame in raw 32.32 units.
+constexpr int64_t OneFrame = int64_t{1} << 32;
+
+// A step of 0 (and the steps below 256 raw units, whose top 56 bits are 0)
+// counts as the step of 256 Hz at 44100 Hz in the frame estimate.
+constexpr uint64_t IdleStepEstimate = 24932236;
+
+// Frames after a sample's last one that its data block holds; interpolation
+// reads the frame at the position and the one after it, so positions below
+// length + SpareFrames - 1 frames can be read.
+constexpr int64_t SpareFrames = 8;
+
+// Longest sample whose readable positions all fit the signed 32-bit integer
+// half of a position.
+constexpr uint32_t LongestPlayableLength = 0x80000000u - SpareFrames;
+
+int64_t VoicePosition(const Voice& voice) {
+  return static_cast<int64_t>(
+      static_cast<uint64_t>(static_cast<uint32_t>(voice.positionInt)) << 32 | voice.positionFrac);
+}
+
+uint64_t VoiceStep(const Voice& voice) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(voice.stepInt)) << 32 | voice.stepFrac;
+}
+
+void StorePosition(Voice& voice, uint64_t position) {
+  voice.positionInt = static_cast<int32_t>(static_cast<uint32_t>(position >> 32));
+  voice.positionFrac = static_cast<uint32_t>(position);
+}
+
+void StopVoice(Voice& voice) {
+  voice.sample = nullptr;
+  voice.positionInt = 0;
+  voice.positionFrac = 0;
+}
+
+int32_t VolumeTimes256(int32_t volume) {
+  return static_cast<int32_t>(static_cast<uint32_t>(volume) * 256u);
+}
+
+// round(gain * 255 * 256), ties to even, kept inside the int32 range.
+int32_t GainToCurrent(double gain) {
+  const double value = std::nearbyint(gain * GainToVolume * VolumeToCurrent);
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value >= -2147483648.0) return static_cast<int32_t>(value);
+  return value < 0 ? INT32_MIN : 0;  // NaN gives 0
+}
+
+// The sample records the loader makes always pass; anything else (no data, a
+// loop reaching past the data, a loop of no frames) stops the voice at once
+// without reading data.
+bool Playable(const Sample& sample) {
+  if (sample.data == nullptr || sample.length == 0 || sample.length > LongestPlayableLength) {
+    return false;
+  }
+  if (uint64_t{sample.loopStart} + sample.loopLength > sample.length) return false;
+  return (sample.loopMode & (LoopForward | LoopPingPong)) == 0 || sample.loopLength != 0;
+}
+
+struct Segment {
+  int32_t frames;
+  bool reachesBoundary;
+};
+
+// Frames the voice needs to cover `distance` raw units, rounded up, when that
+// is at most `frames`; else more than `frames` (then worked out without a
+// division). Worked out on the top 56 bits of distance and step.
+uint64_t FramesToCover(int64_t distance, uint64_t step, int32_t frames) {
+  uint64_t divisor = step >> 8;
+  if (divisor == 0) divisor = IdleStepEstimate >> 8;
+  const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
+  // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
+  if (static_cast<unsigned __int128>(scaled) >
+      static_cast<unsigned __int128>(divisor) * static_cast<uint32_t>(frames)) {
+    return static_cast<uint64_t>(frames) + 1;
+  }
+  return scaled / divisor + (scaled % divisor != 0 ? 1 : 0);
+}
+
+// How many frames can be mixed from `position` (inside [0, readLimit)) before
+// a frame would be read from outside [0, readLimit). After the first frame the
+// positions are exactly base + k * stride (k = 1, 2, ...), since clearing bit 0
+// before each add takes the odd part of the advance out of the stride.
+uint64_t ReadableFrames(int64_t position, uint64_t advance, int64_t readLimit) {
+  const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (advance & 1);
+  const uint64_t stride = advance & ~uint64_t{1};
+  if (static_cast<int64_t>(stride) < 0) return 1 + base / (0 - stride);
+  if (base >= static_cast<uint64_t>(readLimit)) return 1;
+  if (stride == 0) return UINT64_MAX;
+  return 1 + (static_cast<uint64_t>(readLimit) - 1 - base) / stride;
+}
+
+// Whether the last of `frames` frames from `position` (inside [0, readLimit))
+// is read inside [0, readLimit), and so every frame before it: the positions
+// move one way. One multiplication, where ReadableFrames divides; almost every
+// segment passes.
+bool LastFrameReadable(int64_t position, uint64_t advance, int32_t frames, int64_t readLimit) {
+  if (frames <= 1) return true;
+  const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (advance & 1);
+  const auto stride = static_cast<int64_t>(advance & ~uint64_t{1});
+  const __int128 last = static_cast<__int128>(base) + static_cast<__int128>(stride) * (frames - 1);
+  return last >= 0 && last < readLimit;
+}
+
+// The length of the next segment and whether it ends at the voice's boundary
+// (loop end going forward, loop start going backward).
+Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int32_t framesLeft) {
+  if (!playable) return {0, true};
+  const int64_t position = VoicePosition(voice);
+  const int64_t readLimit = (int64_t{sample.length} + SpareFrames - 1) << 32;
+  // A position the data cannot be read at goes straight to the boundary, which
+  // brings a looping voice back into its loop and ends any other.
+  if (position < 0 || position >= readLimit) return {0, true};
+
+  const int64_t loopStart = int64_t{sample.loopStart} << 32;
+  const int64_t loopEnd = (int64_t{sample.loopStart} + sample.loopLength) << 32;
+  const uint64_t step = VoiceStep(voice);
+  const bool forward = voice.direction == DirectionForward;
+  int64_t distance;
+  if (forward) {
+    if (position <= loopEnd) {
+      distance = loopEnd - position;
+    } else if (position < loopEnd + OneFrame) {
+      distance = 0;  // on the loop end's frame with a fraction: the boundary is here
+    } else {
+      // Past the loop end: the boundary is the end of the sample.
+      const int64_t sampleEnd = int64_t{sample.length} << 32;
+      distance = position < sampleEnd ? sampleEnd - position : 0;
+    }
+  } else {
+    if (position >= loopStart) {
+      distance = position - loopStart;
+    } else if (position >= loopStart - OneFrame) {
+      distance = 0;  // on the frame before the loop start: the boundary is here
+    } else {
+      distance = position;  // before the loop: the boundary is the start of the data
+    }
+  }
+
+  Segment segment{framesLeft, false};
+  const uint64_t toBoundary = FramesToCover(distance, step, segment.frames);
+  if (toBoundary <= static_cast<uint64_t>(segment.frames)) {
+    segment.frames = static_cast<int32_t>(toBoundary);
+    segment.reachesBoundary = true;
+  }
+  // The frame estimate works at reduced precision and may run past the
+  // boundary; never so far that a frame outside the data block is read.
+  const uint64_t advance = forward ? step : 0 - step;
+  if (!LastFrameReadable(position, advance, segment.frames, readLimit)) {
+    const uint64_t readable = ReadableFrames(position, advance, readLimit);
+    if (readable < static_cast<uint64_t>(segment.frames)) {
+      segment.frames = static_cast<int32_t>(readable);
+      segment.reachesBoundary = true;
+    }
+  }
+  return segment;
+}
+
+// Goes on with the running ramp while the target volumes are those it
+// was planned for, else plans a new one from the present gains. Gives the ramp
+// length, 0 when no ramp runs.
+int32_t PlanRamp(Voice& voice) {
+  if (voice.leftVolume == voice.rampTargetLeft && voice.rightVolume == voice.rampTargetRight) {
+    if (voice.rampFramesLeft != 0) return voice.rampFramesLeft;
+    // Steady at its targets (most voices, most of the time): planning anew
+    // would store what the voice already holds.
+    if (voice.currentLeft == VolumeTimes256(voice.leftVolume) &&
+        voice.currentRight == VolumeTimes256(voice.rightVolume) &&
+        std::bit_cast<uint32_t>(voice.rampStepLeft) == 0 &&
+        std::bit_cast<uint32_t>(voice.rampStepRight) == 0) {
+      return 0;
+    }
+  }
+  voice.rampTargetLeft = voice.leftVolume;
+  voice.rampTargetRight = voice.rightVolume;
+  float leftStep = 0.0f;
+  float rightStep = 0.0f;
+  int32_t length = 0;
+  const int64_t leftDiff =
+      int64_t{voice.leftVolume} - (static_cast<uint32_t>(voice.currentLeft) >> 8);
+  const int64_t rightDiff =
+      int64_t{voice.rightVolume} - (static_cast<uint32_t>(voice.currentRight) >> 8);
+  if (leftDiff != 0) {
+    leftStep = static_cast<float>(static_cast<double>(leftDiff) * OneOver255 * mixer.rampStep);
+    length = mixer.rampFrames;
+  }
+  if (rightDiff != 0) {
+    rightStep = static_cast<float>(static_cast<double>(rightDiff) * OneOver255 * mixer.rampStep);
+    length = mixer.rampFrames;
+  }
+  voice.rampStepLeft = leftStep;
+  voice.rampStepRight = rightStep;
+  if (length > 0) {
+    voice.rampFramesLeft = length;
+    return length;
+  }
+  // Nothing to ramp: any ramp still running is over, and the gains applied
+  // from now on are those of the target volumes.
+  voice.rampFramesLeft = 0;
+  voice.currentLeft = VolumeTimes256(voice.leftVolume);
+  voice.currentRight = VolumeTimes256(voice.rightVolume);
+  return 0;
+}
+
+// Forward loop: a position at or past the loop end goes back by whole loop
+// lengths until it is inside the loop (the fraction stays). A position left
+// short of the loop end by the estimate's rounding starts the loop again at
+// loopStart with its fraction, unless that fraction would leave it within 256
+// raw units of the loop end (a one-frame loop), where the next estimate would
+// give no frames again; then it starts at loopStart exactly.
+void WrapForwardLoop(Voice& voice, const Sample& sample) {
+  voice.direction = DirectionForward;
+  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+  if (voice.positionInt >= 0 && static_cast<uint32_t>(voice.positionInt) >= loopEnd) {
+    uint32_t past = static_cast<uint32_t>(voice.positionInt) - loopEnd;
+    if (past >= sample.loopLength) past %= sample.loopLength;  // steps longer than the loop
+    voice.positionInt = static_cast<int32_t>(sample.loopStart + past);
+    return;
+  }
+  voice.positionInt = static_cast<int32_t>(sample.loopStart);
+  if ((uint64_t{sample.loopLength} << 32) - voice.positionFrac < 256) voice.positionFrac = 0;
+}
+
+// Ping-pong loop: mirror the position at the loop end (forward) or the loop
+// start (backward), one raw unit inside the mirror image, as often as needed
+// to land inside the loop, turning the direction at each mirror. A position
+// that has not reached the boundary (left short by the estimate's rounding)
+// turns at the boundary itself.
+void ReflectPingPong(Voice& voice, const Sample& sample) {
+  const int64_t start = int64_t{sample.loopStart} << 32;
+  const uint64_t length = uint64_t{sample.loopLength} << 32;
+  const int64_t end = start + static_cast<int64_t>(length);
+  const int64_t position = VoicePosition(voice);
+  int64_t reflected;
+  int32_t direction;
+  if (voice.direction == DirectionForward) {
+    if (position < end) {
+      reflected = end - 1;
+      direction = DirectionBackward;
+    } else {
+      // Two mirrors (end, then start) move the position back by twice the loop.
+      const uint64_t past =
+          (static_cast<uint64_t>(position) - static_cast<uint64_t>(end)) % (2 * length);
+      if (past < length) {
+        reflected = end - 1 - static_cast<int64_t>(past);
+        direction = DirectionBackward;
+      } else {
+        reflected = start + static_cast<int64_t>(past - length);
+        direction = DirectionForward;
+      }
+    }
+  } else {
+    if (position >= start) {
+      reflected = start;
+      direction = DirectionForward;
+    } else {
+      const uint64_t before = static_cast<uint64_t>(start) - static_cast<uint64_t>(position);
+      const uint64_t folded = (before - 1) % (2 * length) + 1;
+      if (folded <= length) {
+        reflected = start + static_cast<int64_t>(folded) - 1;
+        direction = DirectionForward;
+      } else {
+        reflected = start + static_cast<int64_t>(2 * length - folded);
+        direction = DirectionBackward;
+      }
+    }
+  }
+  StorePosition(voice, static_cast<uint64_t>(reflected));
+  voice.direction = direction;
+}
+
+void MixVoice(Voice& voice, float* span, int32_t frameCount) {
+  const Sample& sample = *voice.sample;
+  const bool playable = Playable(sample);
+  float* out = span;
+  int32_t framesLeft = frameCount;
+  for (;;) {
+    const Segment segment = PlanSegment(voice, sample, playable, framesLeft);
+    int32_t frames = segment.frames;
+    const int32_t rampLength = PlanRamp(voice);
+    const bool ramping = rampLength > 0;
+    if (ramping && rampLength < frames) frames = rampLength;
+
+    const uint64_t position = static_cast<uint64_t>(VoicePosition(voice));
+    const uint64_t step = VoiceStep(voice);
+    const uint64_t advance = voice.direction == DirectionForward ? step : 0 - step;
+    uint64_t next;
+    if (!ramping && voice.leftVolume == 0 && voice.rightVolume == 0) {
+      // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
+      // either to a float that is not -0.0 leaves its bits as they were. The
+      // buffer holds no -0.0: it starts as +0.0, a sum is -0.0 only when both
+      // terms are, and a sum that is not 0 is far too large to round to 0 as
+      // a float (every value is a multiple of 2^-123 or so). So a silent voice
+      // (a note the channel has left, faded out) only moves on.
+      next = SkipFrames(frames, position, advance);
+    } else if (!ramping) {
+      const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
+      const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
+      next = MixFramesConstant(out, frames, sample.data, position, advance, left, right);
+    } else {
+      double left =
+          static_cast<float>(static_cast<double>(voice.currentLeft) * OneOver256 * OneOver255);
+      double right =
+          static_cast<float>(static_cast<double>(voice.currentRight) * OneOver256 * OneOver255);
+      next = MixFramesRamp(out, frames, sample.data, position, advance, &left, &right,
+                           voice.rampStepLeft, voice.rampStepRight);
+      voice.currentLeft = GainToCurrent(left);
+      voice.currentRight = GainToCurrent(right);
+      voice.rampFramesLeft -= frames;
+      if (voice.rampFramesLeft == 0) {
+        voice.rampStepLeft = 0.0f;
+        voice.rampStepRight = 0.0f;
+        voice.currentLeft = VolumeTimes256(voice.leftVolume);
+        voice.currentRight = VolumeTimes256(voice.rightVolume);
+        if (frames < segment.frames) {
+          // The ramp's end, not a boundary, ended this segment.
+          StorePosition(voice, next);
+          out += 2 * static_cast<int64_t>(frames);
+          framesLeft -= frames;
+          continue;
+        }
+      }
+    }
+
+    StorePosition(voice, next);
+    if (!segment.reachesBoundary) return;
+    if (!playable) {
+      StopVoice(voice);
+      return;
+    }
+    if (sample.loopMode & LoopForward) {
+      WrapForwardLoop(voice, sample);
+    } else if (sample.loopMode & LoopPingPong) {
+      ReflectPingPong(voice, sample);
+    } else {
+      StopVoice(voice);  // the end of a sample without a loop
+      return;
+    }
+    out += 2 * static_cast<int64_t>(frames);
+    framesLeft -= frames;
+    if (framesLeft == 0) return;
+  }
+}
+
+}  // namespace
+
+const int32_t& rampFrames = mixer.rampFrames;
+const float& rampStep = mixer.rampStep;
+
+void ResetMixer() {
+  mixer.rampFrames = mixRate * 128 / 44100;
+  mixer.rampStep = static_cast<float>(1.0 / mixer.rampFrames);
+}
+
+void MixVoices(float* span, int32_t frameCount) {
+  if (frameCount <= 0 || span == nullptr) return;
+  for (int index = 0; index < MixedVoiceCount; ++index) {
+    Voice& voice = VoiceTable[index];
+    if (voice.sample != nullptr) MixVoice(voice, span, frameCount);
+  }
+}

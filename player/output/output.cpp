@@ -1,0 +1,245 @@
+#include "output.h"
+
+#include <pthread.h>
+
+#include <cassert>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+#include "channel.h"
+#include "memory.h"
+#include "mix_dispatch.h"
+#include "mixer.h"
+#include "sound_device.h"
+#include "thread_priority.h"
+#include "voice.h"
+
+namespace {
+
+// Everything the output holds between PlaySong and StopSong, in one place.
+struct OutputState {
+  int32_t blockFrames = 0;
+  int32_t ringFrames = 0;
+  int32_t blockCount = 0;
+  float* mixBuffer = nullptr;
+  int16_t* outputRing = nullptr;
+  int32_t fillBlock = 0;
+  Song* playingSong = nullptr;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> rendering{false};
+  std::atomic<bool> threadFinished{true};
+  // The allocation mixBuffer lies in, and the device and thread of the
+  // running song (none while stopped).
+  void* mixAllocation = nullptr;
+  SoundDevice* openDevice = nullptr;
+  std::thread outputThread;
+};
+
+OutputState output;
+
+float* AlignTo16(void* block) {
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  return reinterpret_cast<float*>((address + 15) & ~uintptr_t{15});
+}
+
+}  // namespace
+
+const int32_t& blockFrames = output.blockFrames;
+const int32_t& ringFrames = output.ringFrames;
+const int32_t& blockCount = output.blockCount;
+float* const& mixBuffer = output.mixBuffer;
+int16_t* const& outputRing = output.outputRing;
+const int32_t& fillBlock = output.fillBlock;
+Song* const& playingSong = output.playingSong;
+const std::atomic<bool>& stopRequested = output.stopRequested;
+const std::atomic<bool>& rendering = output.rendering;
+const std::atomic<bool>& threadFinished = output.threadFinished;
+
+void ResetPlaybackState(Song* song) {
+  song->globalVolume = song->defaultGlobalVolume;
+  song->speed = song->defaultSpeed;
+  song->currentRow = 0;
+  song->currentOrder = 0;
+  song->tick = 0;
+  song->nextRow = -1;
+  song->nextOrder = -1;
+  song->tickSamplesLeft = 0;  // the first block starts with a tick
+  SetTempo(song, song->defaultBpm);
+}
+
+void SetTempo(Song* song, int32_t bpm) {
+  if (bpm < 1) bpm = 1;
+  // Ticks per second, b * 2 * 0.2, held in single precision.
+  const float tickRate = static_cast<float>(static_cast<long double>(bpm) * 2 * 0.2L);
+  const long double frames = static_cast<long double>(mixRate) * (1000.0L / tickRate) * 0.001L;
+  // Rounded to nearest, ties to even (the default rounding mode).
+  long double rounded = std::nearbyint(frames);
+  if (rounded < 1) rounded = 1;
+  song->samplesPerTick = static_cast<int32_t>(rounded);
+}
+
+namespace {
+
+// Mixes block fillBlock of playingSong into mixBuffer: runs the song's tick
+// whenever one is due and mixes the voices between ticks.
+void MixBlock() {
+  Song* song = output.playingSong;
+  const int32_t frames = output.blockFrames;
+  float* slice = output.mixBuffer;
+  FillBytes(slice, 0, static_cast<size_t>(frames) * 2 * sizeof(float));
+
+  int32_t done = 0;
+  int32_t left = song->tickSamplesLeft;
+  while (done < frames) {
+    int32_t n;
+    if (left <= 0) {
+      if (song->tickCallback != nullptr) song->tickCallback(song);
+      // SetTempo never gives less than one frame per tick; should the value
+      // be off all the same, a tick still covers one frame, so the block
+      // always ends.
+      assert(song->samplesPerTick >= 1);
+      left = song->samplesPerTick >= 1 ? song->samplesPerTick : 1;
+      n = left;
+    } else {
+      n = left;
+    }
+    if (n > frames - done) n = frames - done;
+    MixVoices(slice + static_cast<ptrdiff_t>(done) * 2, n);
+    done += n;
+    left -= n;
+  }
+  // A tick's frames run on across block boundaries.
+  song->tickSamplesLeft = left;
+}
+
+// Converts the mixed block into its place in outputRing and moves fillBlock on.
+void ConvertBlock() {
+  const int32_t frames = output.blockFrames;
+  ConvertMixBuffer(output.outputRing + static_cast<int64_t>(output.fillBlock) * frames * 2,
+                   output.mixBuffer, frames);
+  output.fillBlock += 1;
+  if (output.fillBlock >= output.blockCount) output.fillBlock = 0;
+}
+
+}  // namespace
+
+void RenderBlock() {
+  MixBlock();
+  ConvertBlock();
+}
+
+void RenderBlockWithGain(float gain) {
+  MixBlock();
+  for (int32_t i = 0; i < output.blockFrames * 2; ++i) output.mixBuffer[i] *= gain;
+  ConvertBlock();
+}
+
+void OutputThread() {
+  RaiseThreadPriority();
+  while (!output.stopRequested.load(std::memory_order_acquire)) {
+    // The count is 64-bit and cannot wrap, so the play position inside the
+    // ring follows from it directly.
+    const uint64_t frame = output.openDevice->BytesPlayed() / 4;
+    const auto playingBlock =
+        static_cast<int32_t>(frame % static_cast<uint64_t>(output.ringFrames) /
+                             static_cast<uint64_t>(output.blockFrames));
+    // Refill, in ring order, every block that has finished playing since the
+    // last poll.
+    while (output.fillBlock != playingBlock) {
+      output.rendering.store(true, std::memory_order_release);
+      RenderBlock();
+      output.rendering.store(false, std::memory_order_release);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  output.threadFinished.store(true, std::memory_order_release);
+}
+
+namespace {
+
+// The play-start state: sizes, mixer, voices, the song's playback state and
+// its channels. Nothing is allocated.
+void ResetForPlay(Song* song) {
+  // 20 ms blocks, rounded up to a whole number of 4 frames: 884 frames
+  // (20.045 ms) at 44100 Hz.
+  output.blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
+  output.ringFrames = (bufferLengthMs / 20) * output.blockFrames * 2;
+  output.blockCount = output.ringFrames / output.blockFrames;
+  ResetMixer();
+  ResetVoiceTable();
+  ResetPlaybackState(song);
+  ResetChannelTable(song->channelCount);
+  output.playingSong = song;
+}
+
+void AllocateBuffers() {
+  output.outputRing = AllocateArray<int16_t>(static_cast<int64_t>(output.ringFrames) * 2);
+  // 8 bytes a frame (two floats), and room to move the start up to the next
+  // multiple of 16 bytes.
+  output.mixAllocation = Allocate(static_cast<int64_t>(output.blockFrames) * 8 + 256, 1);
+  output.mixBuffer = AlignTo16(output.mixAllocation);
+}
+
+}  // namespace
+
+bool PlaySong(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
+
+  SoundDevice& device = ActiveSoundDevice();
+  if (!device.Open(mixRate)) return false;
+  output.openDevice = &device;
+  AllocateBuffers();
+
+  // First fill: every block of the ring, on the calling thread.
+  do {
+    RenderBlock();
+  } while (output.fillBlock != 0);
+
+  device.Start(output.outputRing, static_cast<uint32_t>(output.ringFrames) * 4);
+
+  output.stopRequested.store(false, std::memory_order_release);
+  output.threadFinished.store(false, std::memory_order_release);
+  output.outputThread = std::thread(OutputThread);
+  // Named for top -H and the like.
+  pthread_setname_np(output.outputThread.native_handle(), "vorn-output");
+  return true;
+}
+
+bool StartSongWithoutDevice(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
+  AllocateBuffers();
+  return true;
+}
+
+bool StopSong(Song* song) {
+  if (song == nullptr) return false;
+  output.stopRequested.store(true, std::memory_order_release);
+  while (output.rendering.load(std::memory_order_acquire)) std::this_thread::yield();
+  if (output.outputThread.joinable()) {
+    while (!output.threadFinished.load(std::memory_order_acquire)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    output.outputThread.join();
+  }
+  // The device lets go of the ring before the ring goes. (A song started
+  // without a device has a ring all the same.)
+  if (output.openDevice != nullptr) output.openDevice->Reset();
+  Release(output.outputRing);
+  output.outputRing = nullptr;
+  if (output.openDevice != nullptr) {
+    output.openDevice->Close();
+    output.openDevice = nullptr;
+  }
+  Release(output.mixAllocation);
+  output.mixAllocation = nullptr;
+  output.mixBuffer = nullptr;
+  output.playingSong = nullptr;
+  output.fillBlock = 0;
+  return true;
+}

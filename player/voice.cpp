@@ -1,3 +1,0 @@
-#include "voice.h"
-
-Voice VoiceTable[VoiceCount];
