@@ -158,6 +158,7 @@ void TForm1::BuildMenu() {
       {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
       {1, &ransparency1,     "ransparency1",     "Transparency"},
       {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
+      {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
   };
@@ -232,6 +233,8 @@ void TForm1::FormCreate() {
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
   SelectEncoding(settings_.encoding);
+  WordWrap1.setChecked(settings_.wordWrap);
+  Memo1.SetWordWrap(settings_.wordWrap);
   OpenDialog1.InitialDir = settings_.openFolder;
   ShowRecentFiles();
   // The tune last started (the first one on a first start) starts before any
@@ -458,6 +461,12 @@ void TForm1::Enabled2Click() {
   SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
   settings_.transparent = Enabled2.isChecked();
   SaveSettings();
+}
+
+// WordWrap1 has flipped its mark already.
+void TForm1::WordWrap1Click() {
+  Memo1.SetWordWrap(WordWrap1.isChecked());
+  RememberWordWrap(WordWrap1.isChecked());
 }
 
 // Shows the one about window and brings it to the front.

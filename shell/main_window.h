@@ -80,6 +80,7 @@ class TForm1 : public QWidget {
   void xm41Click();
   void xm51Click();
   void Enabled2Click();
+  void WordWrap1Click();
   void About2Click();
 
  signals:
@@ -180,6 +181,7 @@ class TForm1 : public QWidget {
   QAction xm51{this};               // Music > .xm #5
   QMenu ransparency1{this};         // Options > Transparency submenu
   QAction Enabled2{this};           // Transparency > Enabled (checked while see-through)
+  QAction WordWrap1{this};          // Options > Word Wrap (checked while lines wrap)
   QMenu About1{this};               // Help menu
   QAction About2{this};             // Help > About
   NfoView Memo1{this};              // the text view

@@ -2,12 +2,15 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -21,6 +24,8 @@ NfoView::NfoView(QWidget* parent)
   setFocusPolicy(Qt::WheelFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
+  // Moves without a button pressed show what a link opens.
+  viewport()->setMouseTracking(true);
   Relayout(false);
 }
 
@@ -28,8 +33,10 @@ void NfoView::SetText(NfoText text) {
   text_ = std::move(text);
   anchor_ = cursor_ = TextPosition{};
   selecting_ = false;
+  lineLinks_.clear();
   Relayout(false);
   verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
   viewport()->update();
 }
 
@@ -55,6 +62,19 @@ QSize NfoView::DeviceSize() const {
           static_cast<int>(std::ceil(viewport()->height() * ratio - 1e-6))};
 }
 
+void NfoView::SetWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  horizontalScrollBar()->setValue(0);
+  Relayout(true);
+  viewport()->update();
+}
+
+size_t NfoView::LeftColumn() const {
+  return wordWrap_ ? 0 : static_cast<size_t>(horizontalScrollBar()->value());
+}
+
 size_t NfoView::TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
 
 size_t NfoView::VisibleRows() const {
@@ -66,7 +86,10 @@ void NfoView::Relayout(bool keepTop) {
     masks_ = GlyphMasks(fontData_, Scale());
     fallback_ = FallbackGlyphs(Scale());
   }
-  const size_t columns = static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+  const size_t viewColumns =
+      static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+  // Unwrapped, a row is as wide as the widest line, so that no line wraps.
+  const size_t columns = wordWrap_ ? viewColumns : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
     if (keepTop && rows_.RowCount() > TopRow()) {
@@ -89,6 +112,14 @@ void NfoView::UpdateScrollBar() {
   bar->setRange(0, static_cast<int>(std::min<size_t>(last, INT_MAX)));
   bar->setPageStep(static_cast<int>(visible));
   bar->setSingleStep(1);
+  const size_t viewColumns =
+      static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+  const size_t widest = wordWrap_ ? 0 : rows_.Columns();
+  QScrollBar* across = horizontalScrollBar();
+  across->setRange(0, static_cast<int>(std::min<size_t>(
+                          widest > viewColumns ? widest - viewColumns : 0, INT_MAX)));
+  across->setPageStep(static_cast<int>(viewColumns));
+  across->setSingleStep(1);
 }
 
 void NfoView::resizeEvent(QResizeEvent* event) {
@@ -136,6 +167,10 @@ void NfoView::paintEvent(QPaintEvent*) {
   const int cellWidth = masks_.Width();
   const int cellHeight = masks_.Height();
   const size_t first = TopRow();
+  const size_t left = LeftColumn();
+  const size_t shownColumns = static_cast<size_t>(size.width() / cellWidth + 1);
+  // The lowest font pixel row of a cell, where links are underlined.
+  const int underline = cellHeight - masks_.Scale();
   for (int y = 0; y < size.height() && first + y / cellHeight < rows_.RowCount(); y += cellHeight) {
     const ScreenRow row = rows_.RowAt(text_, first + y / cellHeight);
     // The part of this row inside the selection, as cell indexes on the row.
@@ -148,7 +183,12 @@ void NfoView::paintEvent(QPaintEvent*) {
       selectedTo = std::clamp(end, row.offset, row.offset + row.length) - row.offset;
     }
     const size_t lineCell = text_.lineStarts[row.line] + row.offset;
-    for (size_t column = 0; column < row.length; ++column) {
+    const std::vector<LinkSpan>& links = LinksOfLine(row.line);
+    auto link = links.begin();
+    const size_t end = std::min(row.length, left + shownColumns);
+    for (size_t column = left; column < end; ++column) {
+      while (link != links.end() && link->offset + link->length <= row.offset + column) ++link;
+      const bool linked = link != links.end() && link->offset <= row.offset + column;
       const bool selected = column >= selectedFrom && column < selectedTo;
       const Cell cell = text_.CellAt(lineCell + column);
       if (cell == kWideTail) continue;  // drawn with the cell before it
@@ -156,21 +196,29 @@ void NfoView::paintEvent(QPaintEvent*) {
       QRgb ink = ColourOf(Foreground(colours), foreground);
       QRgb paper = ColourOf(Background(colours), background);
       if (selected) std::swap(ink, paper);
-      const int x = static_cast<int>(column) * cellWidth;
+      const int x = (static_cast<int>(column) - static_cast<int>(left)) * cellWidth;
+      int cells = 1;
       if (!IsUnicodeCell(cell)) {
-        if (paper == background && masks_.IsBlank(static_cast<uint8_t>(cell))) continue;
-        DrawMask(x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
-        continue;
+        if (paper != background || !masks_.IsBlank(static_cast<uint8_t>(cell))) {
+          DrawMask(x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
+        }
+      } else {
+        const size_t next = lineCell + column + 1;
+        cells = next < text_.CellCount() && text_.CellAt(next) == kWideTail ? 2 : 1;
+        DrawMask(x, y, fallback_.Glyph(CellCharacter(cell), cells), cells * cellWidth, ink, paper);
       }
-      const size_t next = lineCell + column + 1;
-      const int cells = next < text_.CellCount() && text_.CellAt(next) == kWideTail ? 2 : 1;
-      DrawMask(x, y, fallback_.Glyph(CellCharacter(cell), cells), cells * cellWidth, ink, paper);
+      if (linked) {
+        for (int line = y + underline; line < std::min(y + cellHeight, size.height()); ++line) {
+          QRgb* pixel = reinterpret_cast<QRgb*>(frame_.scanLine(line));
+          std::fill(pixel + x, pixel + std::min(x + cells * cellWidth, size.width()), ink);
+        }
+      }
     }
     // A selected line break shows as one selected cell after the line's end.
     const bool lastRowOfLine = row.offset + row.length == text_.LineLength(row.line);
-    const int breakX = static_cast<int>(row.length) * cellWidth;
+    const int breakX = (static_cast<int>(row.length) - static_cast<int>(left)) * cellWidth;
     if (HasSelection() && lastRowOfLine && row.line >= from.line && row.line < to.line &&
-        breakX + cellWidth <= size.width()) {
+        breakX >= 0 && breakX + cellWidth <= size.width()) {
       DrawMask(breakX, y, masks_.Glyph(' '), cellWidth, background, foreground);
     }
   }
@@ -189,14 +237,56 @@ TextPosition NfoView::PositionAt(QPoint point) const {
     return {last.line, last.offset + last.length};
   }
   const ScreenRow screenRow = rows_.RowAt(text_, static_cast<size_t>(row));
-  const double column = std::floor((point.x() * ratio + masks_.Width() / 2.0) / masks_.Width());
+  const double column = std::floor((point.x() * ratio + masks_.Width() / 2.0) / masks_.Width()) +
+                        static_cast<double>(LeftColumn());
   const size_t cells =
       static_cast<size_t>(std::clamp(column, 0.0, static_cast<double>(screenRow.length)));
   return {screenRow.line, screenRow.offset + cells};
 }
 
+const std::vector<LinkSpan>& NfoView::LinksOfLine(size_t line) const {
+  // Kept for the lines drawn lately; a long scroll through a big file starts
+  // the store afresh rather than letting it grow.
+  if (lineLinks_.size() > 4096) lineLinks_.clear();
+  auto found = lineLinks_.find(line);
+  if (found == lineLinks_.end()) {
+    found =
+        lineLinks_
+            .emplace(line,
+                     FindLinks(text_.Characters(text_.lineStarts[line], text_.LineLength(line))))
+            .first;
+  }
+  return found->second;
+}
+
+QString NfoView::LinkAt(QPoint point) const {
+  const qreal ratio = devicePixelRatioF();
+  if (point.x() < 0 || point.y() < 0) return {};
+  const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / masks_.Height());
+  if (row >= rows_.RowCount()) return {};
+  const ScreenRow screenRow = rows_.RowAt(text_, row);
+  const size_t column = LeftColumn() + static_cast<size_t>(point.x() * ratio / masks_.Width());
+  if (column >= screenRow.length) return {};
+  const size_t offset = screenRow.offset + column;
+  for (const LinkSpan& link : LinksOfLine(screenRow.line)) {
+    if (offset >= link.offset && offset < link.offset + link.length) {
+      return QString::fromStdString(link.target);
+    }
+  }
+  return {};
+}
+
+void NfoView::OpenLink(const QString& target) const {
+  // Only the schemes links are made of, handed over as one URL: the desktop's
+  // handler gets it as a single argument, never through a shell.
+  if (!IsOpenableLink(target.toStdString())) return;
+  const QUrl url(target, QUrl::TolerantMode);
+  if (url.isValid()) QDesktopServices::openUrl(url);
+}
+
 void NfoView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  pressedLink_ = LinkAt(event->position().toPoint());
   const TextPosition position = PositionAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = position;
   cursor_ = position;
@@ -205,7 +295,17 @@ void NfoView::mousePressEvent(QMouseEvent* event) {
 }
 
 void NfoView::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
+    // Over a link: a pointing hand, and the link's target in a tip.
+    const QString link = LinkAt(event->position().toPoint());
+    viewport()->setCursor(link.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    if (link.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(event->globalPosition().toPoint(), link, viewport());
+    }
+    return;
+  }
   const QPoint point = event->position().toPoint();
   // Dragging past the top or bottom edge scrolls the text along.
   if (point.y() < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -223,10 +323,21 @@ void NfoView::mouseReleaseEvent(QMouseEvent* event) {
   if (HasSelection() && clipboard->supportsSelection()) {
     clipboard->setText(SelectedText(), QClipboard::Selection);
   }
+  // A click that selected nothing, pressed and released on the same link,
+  // opens it; a drag from a link selects text as anywhere else.
+  const QString link = LinkAt(event->position().toPoint());
+  if (!HasSelection() && !link.isEmpty() && link == pressedLink_) OpenLink(link);
+  pressedLink_.clear();
 }
 
 void NfoView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  const QString link = LinkAt(viewport()->mapFromGlobal(event->globalPos()));
+  if (!link.isEmpty()) {
+    menu.addAction(tr("Copy Link Address"), this,
+                   [link] { QGuiApplication::clipboard()->setText(link); });
+    menu.addSeparator();
+  }
   QAction* copy = menu.addAction(tr("&Copy"), this, &NfoView::Copy);
   copy->setEnabled(HasSelection());
   menu.addAction(tr("Select &All"), this, &NfoView::SelectAll);
@@ -247,6 +358,10 @@ void NfoView::keyPressEvent(QKeyEvent* event) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   } else if (event->key() == Qt::Key_Down) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  } else if (event->key() == Qt::Key_Left && !wordWrap_) {
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  } else if (event->key() == Qt::Key_Right && !wordWrap_) {
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   } else if (event->key() == Qt::Key_Home) {
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
   } else if (event->key() == Qt::Key_End) {

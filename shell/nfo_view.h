@@ -15,10 +15,14 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "fallback_glyphs.h"
 #include "glyph_masks.h"
+#include "link_detection.h"
 #include "nfo_text.h"
 #include "wrapped_rows.h"
 
@@ -39,6 +43,17 @@ class NfoView : public QAbstractScrollArea {
   void SetBackgroundColor(const QColor& color);
   QColor TextColor() const { return foreground_; }
   void SetTextColor(const QColor& color);
+
+  // On (the default), lines wrap at the view's width; off, each line takes
+  // one row and a horizontal scroll bar shows the rest.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  // The first column shown while lines do not wrap.
+  size_t LeftColumn() const;
+
+  // The link under `point` (viewport coordinates): what clicking there
+  // opens, empty where there is no link.
+  QString LinkAt(QPoint point) const;
 
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
@@ -72,6 +87,10 @@ class NfoView : public QAbstractScrollArea {
   void Relayout(bool keepTop);
   void UpdateScrollBar();
   TextPosition PositionAt(QPoint point) const;
+  // The links of a line, found once and kept while the text stays.
+  const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
+  // Opens `target` with the desktop's handler, if it is a web or mail link.
+  void OpenLink(const QString& target) const;
   // Draws `width` x masks_.Height() device pixels of `mask` at (x, y).
   void DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);
 
@@ -85,5 +104,9 @@ class NfoView : public QAbstractScrollArea {
   TextPosition anchor_;
   TextPosition cursor_;
   bool selecting_ = false;
+  bool wordWrap_ = true;
+  // The link under the mouse when the left button went down.
+  QString pressedLink_;
+  mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;
   QImage frame_;
 };

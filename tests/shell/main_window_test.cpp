@@ -168,6 +168,7 @@ class Form1Test : public QObject {
         {2, ".xm #5", "xm51", "", -1},
         {1, "Transparency", "ransparency1", "", -1},
         {2, "Enabled", "Enabled2", "", 0},
+        {1, "&Word Wrap", "WordWrap1", "", 1},
         {0, "Help", "About1", "", -1},
         {1, "About", "About2", "F1", -1},
     };
