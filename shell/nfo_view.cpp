@@ -16,7 +16,7 @@
 #include <cmath>
 
 NfoView::NfoView(QWidget* parent)
-    : QAbstractScrollArea(parent), fontData_(EmbeddedFontData()), masks_(fontData_, 1) {
+    : QAbstractScrollArea(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -78,16 +78,13 @@ size_t NfoView::LeftColumn() const {
 size_t NfoView::TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
 
 size_t NfoView::VisibleRows() const {
-  return static_cast<size_t>(std::max(1, DeviceSize().height() / masks_.Height()));
+  return static_cast<size_t>(std::max(1, DeviceSize().height() / cells_.Masks().Height()));
 }
 
 void NfoView::Relayout(bool keepTop) {
-  if (Scale() != masks_.Scale()) {
-    masks_ = GlyphMasks(fontData_, Scale());
-    fallback_ = FallbackGlyphs(Scale());
-  }
+  if (Scale() != cells_.Scale()) cells_ = CellPainter(Scale());
   const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
   // Unwrapped, a row is as wide as the widest line, so that no line wraps.
   const size_t columns = wordWrap_ ? viewColumns : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
@@ -113,7 +110,7 @@ void NfoView::UpdateScrollBar() {
   bar->setPageStep(static_cast<int>(visible));
   bar->setSingleStep(1);
   const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
   const size_t widest = wordWrap_ ? 0 : rows_.Columns();
   QScrollBar* across = horizontalScrollBar();
   across->setRange(0, static_cast<int>(std::min<size_t>(
@@ -129,106 +126,24 @@ void NfoView::resizeEvent(QResizeEvent* event) {
 
 void NfoView::scrollContentsBy(int, int) { viewport()->update(); }
 
-void NfoView::DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper) {
-  const int shown = std::min(width, frame_.width() - x);
-  const int height = std::min(masks_.Height(), frame_.height() - y);
-  for (int row = 0; row < height; ++row) {
-    QRgb* pixel = reinterpret_cast<QRgb*>(frame_.scanLine(y + row)) + x;
-    const uint8_t* bits = mask + row * width;
-    for (int column = 0; column < shown; ++column) pixel[column] = bits[column] ? ink : paper;
-  }
-}
-
-namespace {
-
-// The 16 colours of the PC text screen, in ANSI order.
-constexpr QRgb kTextModeColours[16] = {
-    0xFF000000, 0xFFAA0000, 0xFF00AA00, 0xFFAA5500, 0xFF0000AA, 0xFFAA00AA, 0xFF00AAAA, 0xFFAAAAAA,
-    0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
-};
-
-QRgb ColourOf(uint8_t colour, QRgb user) {
-  return colour == kDefaultColour ? user : kTextModeColours[colour & 15];
-}
-
-}  // namespace
-
 void NfoView::paintEvent(QPaintEvent*) {
-  if (Scale() != masks_.Scale()) Relayout(true);
+  if (Scale() != cells_.Scale()) Relayout(true);
   const QSize size = DeviceSize();
   if (frame_.size() != size) frame_ = QImage(size, QImage::Format_RGB32);
   frame_.setDevicePixelRatio(devicePixelRatioF());
-  frame_.fill(background_);
-
-  const TextPosition from = std::min(anchor_, cursor_);
-  const TextPosition to = std::max(anchor_, cursor_);
-  const QRgb foreground = foreground_.rgb();
-  const QRgb background = background_.rgb();
-  const int cellWidth = masks_.Width();
-  const int cellHeight = masks_.Height();
-  const size_t first = TopRow();
-  const size_t left = LeftColumn();
-  const size_t shownColumns = static_cast<size_t>(size.width() / cellWidth + 1);
-  // The lowest font pixel row of a cell, where links are underlined.
-  const int underline = cellHeight - masks_.Scale();
-  for (int y = 0; y < size.height() && first + y / cellHeight < rows_.RowCount(); y += cellHeight) {
-    const ScreenRow row = rows_.RowAt(text_, first + y / cellHeight);
-    // The part of this row inside the selection, as cell indexes on the row.
-    size_t selectedFrom = 0;
-    size_t selectedTo = 0;
-    if (HasSelection() && row.line >= from.line && row.line <= to.line) {
-      const size_t start = row.line == from.line ? from.offset : 0;
-      const size_t end = row.line == to.line ? to.offset : SIZE_MAX;
-      selectedFrom = std::clamp(start, row.offset, row.offset + row.length) - row.offset;
-      selectedTo = std::clamp(end, row.offset, row.offset + row.length) - row.offset;
-    }
-    const size_t lineCell = text_.lineStarts[row.line] + row.offset;
-    const std::vector<LinkSpan>& links = LinksOfLine(row.line);
-    auto link = links.begin();
-    const size_t end = std::min(row.length, left + shownColumns);
-    for (size_t column = left; column < end; ++column) {
-      while (link != links.end() && link->offset + link->length <= row.offset + column) ++link;
-      const bool linked = link != links.end() && link->offset <= row.offset + column;
-      const bool selected = column >= selectedFrom && column < selectedTo;
-      const Cell cell = text_.CellAt(lineCell + column);
-      if (cell == kWideTail) continue;  // drawn with the cell before it
-      const CellColours colours = text_.ColoursAt(lineCell + column);
-      QRgb ink = ColourOf(Foreground(colours), foreground);
-      QRgb paper = ColourOf(Background(colours), background);
-      if (selected) std::swap(ink, paper);
-      const int x = (static_cast<int>(column) - static_cast<int>(left)) * cellWidth;
-      int cells = 1;
-      if (!IsUnicodeCell(cell)) {
-        if (paper != background || !masks_.IsBlank(static_cast<uint8_t>(cell))) {
-          DrawMask(x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
-        }
-      } else {
-        const size_t next = lineCell + column + 1;
-        cells = next < text_.CellCount() && text_.CellAt(next) == kWideTail ? 2 : 1;
-        DrawMask(x, y, fallback_.Glyph(CellCharacter(cell), cells), cells * cellWidth, ink, paper);
-      }
-      if (linked) {
-        for (int line = y + underline; line < std::min(y + cellHeight, size.height()); ++line) {
-          QRgb* pixel = reinterpret_cast<QRgb*>(frame_.scanLine(line));
-          std::fill(pixel + x, pixel + std::min(x + cells * cellWidth, size.width()), ink);
-        }
-      }
-    }
-    // A selected line break shows as one selected cell after the line's end.
-    const bool lastRowOfLine = row.offset + row.length == text_.LineLength(row.line);
-    const int breakX = (static_cast<int>(row.length) - static_cast<int>(left)) * cellWidth;
-    if (HasSelection() && lastRowOfLine && row.line >= from.line && row.line < to.line &&
-        breakX >= 0 && breakX + cellWidth <= size.width()) {
-      DrawMask(breakX, y, masks_.Glyph(' '), cellWidth, background, foreground);
-    }
-  }
+  RowMarks marks;
+  marks.selection = {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
+  cells_.DrawRows(frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(),
+                  background_.rgb(), [this](size_t line) -> const std::vector<LinkSpan>& {
+                    return LinksOfLine(line);
+                  }, marks);
   QPainter painter(viewport());
   painter.drawImage(QPoint(0, 0), frame_);
 }
 
 TextPosition NfoView::PositionAt(QPoint point) const {
   const qreal ratio = devicePixelRatioF();
-  const double deviceY = std::floor(point.y() * ratio / masks_.Height());
+  const double deviceY = std::floor(point.y() * ratio / cells_.Masks().Height());
   const double row = static_cast<double>(TopRow()) + deviceY;
   const size_t lastRow = rows_.RowCount() - 1;
   if (row < 0) return {0, 0};
@@ -237,7 +152,7 @@ TextPosition NfoView::PositionAt(QPoint point) const {
     return {last.line, last.offset + last.length};
   }
   const ScreenRow screenRow = rows_.RowAt(text_, static_cast<size_t>(row));
-  const double column = std::floor((point.x() * ratio + masks_.Width() / 2.0) / masks_.Width()) +
+  const double column = std::floor((point.x() * ratio + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
                         static_cast<double>(LeftColumn());
   const size_t cells =
       static_cast<size_t>(std::clamp(column, 0.0, static_cast<double>(screenRow.length)));
@@ -262,10 +177,10 @@ const std::vector<LinkSpan>& NfoView::LinksOfLine(size_t line) const {
 QString NfoView::LinkAt(QPoint point) const {
   const qreal ratio = devicePixelRatioF();
   if (point.x() < 0 || point.y() < 0) return {};
-  const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / masks_.Height());
+  const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / cells_.Masks().Height());
   if (row >= rows_.RowCount()) return {};
   const ScreenRow screenRow = rows_.RowAt(text_, row);
-  const size_t column = LeftColumn() + static_cast<size_t>(point.x() * ratio / masks_.Width());
+  const size_t column = LeftColumn() + static_cast<size_t>(point.x() * ratio / cells_.Masks().Width());
   if (column >= screenRow.length) return {};
   const size_t offset = screenRow.offset + column;
   for (const LinkSpan& link : LinksOfLine(screenRow.line)) {

@@ -20,8 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fallback_glyphs.h"
-#include "glyph_masks.h"
+#include "cell_painter.h"
 #include "link_detection.h"
 #include "nfo_text.h"
 #include "wrapped_rows.h"
@@ -91,12 +90,8 @@ class NfoView : public QAbstractScrollArea {
   const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
   // Opens `target` with the desktop's handler, if it is a web or mail link.
   void OpenLink(const QString& target) const;
-  // Draws `width` x masks_.Height() device pixels of `mask` at (x, y).
-  void DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);
 
-  QByteArray fontData_;
-  GlyphMasks masks_;
-  FallbackGlyphs fallback_;
+  CellPainter cells_;
   NfoText text_;
   WrappedRows rows_;
   QColor background_{Qt::black};
