@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include "file_properties.h"
 #include "file_bytes.h"
 #include "fixed_window.h"
+#include "text_export.h"
 #include "window_opacity.h"
 
 namespace {
@@ -129,6 +131,8 @@ void TForm1::BuildMenu() {
       {2, &N5,               "N5",               "-"},
       {2, &ClearRecentFiles1, "ClearRecentFiles1", "Clear Recent Files", &TForm1::ClearRecentFiles1Click},
       {1, &Properties1,      "Properties1",      "&Properties", &TForm1::Properties1Click,     Qt::ALT | Qt::Key_Return},
+      {1, &ExportPng1,       "ExportPng1",       "Export as P&NG…", &TForm1::ExportPng1Click},
+      {1, &ExportText1,      "ExportText1",      "Export as &Text…", &TForm1::ExportText1Click},
       {1, &N2,               "N2",               "-"},
       {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
       {0, &Colors1,          "Colors1",          "&Options"},
@@ -364,6 +368,34 @@ void TForm1::Properties1Click() {
                            : FilePropertiesText(QFileInfo(shownFile_).absoluteFilePath(),
                                                 shownFileSize_, Memo1.Text());
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
+}
+
+// The file offered for an export: the shown file's name with `suffix` in
+// place of its own, beside it; "vorn" when no file is shown.
+QString TForm1::ExportFileName(const QString& suffix) const {
+  const QFileInfo shown(shownFile_.isEmpty() ? QStringLiteral("vorn") : shownFile_);
+  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+}
+
+// The picture in the colours shown now, at the size the filter chosen asks.
+void TForm1::ExportPng1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
+      this, ExportFileName(".png"),
+      {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
+  if (!choice) return;
+  QString error;
+  if (!WritePictureFile(Memo1.Text(), choice->path, choice->filter == 1 ? 2 : 1, Memo1.TextColor(),
+                        Memo1.BackgroundColor(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
+}
+
+void TForm1::ExportText1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice =
+      dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
+  if (!choice) return;
+  QString error;
+  if (!WriteTextFile(Memo1.Text(), choice->path, error)) dialogs_.ShowError(this, error, "Error");
 }
 
 void TForm1::SelectEncoding(const QString& name) {

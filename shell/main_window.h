@@ -68,6 +68,8 @@ class TForm1 : public QWidget {
   void Close1Click();
   void ClearRecentFiles1Click();
   void Properties1Click();
+  void ExportPng1Click();
+  void ExportText1Click();
   void Exit1Click();
   void extColor1Click();
   void BackgroundColor2Click();
@@ -119,6 +121,7 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the remembered list.
   void ShowRecentFiles();
   void SaveSettings();
+  QString ExportFileName(const QString& suffix) const;
   // The Options > Encoding items, one for each of kEncodingChoices.
   std::array<QAction*, 9> EncodingItems();
   // Ticks the encoding remembered under `name` (see EncodingName) and reads
@@ -151,6 +154,8 @@ class TForm1 : public QWidget {
   QAction N5{this};                 // Recent Files: separator before Clear
   QAction ClearRecentFiles1{this};  // Recent Files > Clear Recent Files
   QAction Properties1{this};        // File > Properties
+  QAction ExportPng1{this};         // File > Export as PNG
+  QAction ExportText1{this};        // File > Export as Text
   QAction N2{this};                 // File: separator before Exit
   QAction Exit1{this};              // File > Exit
   QMenu Colors1{this};              // Options menu

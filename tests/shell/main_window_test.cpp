@@ -139,6 +139,8 @@ class Form1Test : public QObject {
         {2, "-", "N5", "", -1},
         {2, "Clear Recent Files", "ClearRecentFiles1", "", -1},
         {1, "&Properties", "Properties1", "Alt+Return", -1},
+        {1, "Export as P&NG…", "ExportPng1", "", -1},
+        {1, "Export as &Text…", "ExportText1", "", -1},
         {1, "-", "N2", "", -1},
         {1, "&Exit", "Exit1", "Ctrl+X", -1},
         {0, "&Options", "Colors1", "", -1},
