@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cell_characters.h"
+
 namespace {
 
 bool IsAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -169,4 +171,17 @@ bool IsOpenableLink(std::string_view target) {
     if (target.size() > scheme.size() && target.substr(0, scheme.size()) == scheme) return true;
   }
   return false;
+}
+
+std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line) {
+  const CellCharacters characters =
+      CharactersOfCells(text, text.lineStarts[line], text.LineLength(line));
+  std::vector<LinkSpan> links = FindLinks(characters.units);
+  if (characters.cells.empty()) return links;
+  for (LinkSpan& link : links) {
+    const size_t end = characters.CellOf(link.offset + link.length);
+    link.offset = characters.CellOf(link.offset);
+    link.length = end - link.offset;
+  }
+  return links;
 }

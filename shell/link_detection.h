@@ -22,5 +22,10 @@ struct LinkSpan {
 // The links of `line`, left to right, none overlapping.
 std::vector<LinkSpan> FindLinks(std::u16string_view line);
 
+struct NfoText;
+
+// The links of line `line` of `text`, offsets and lengths in cells.
+std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line);
+
 // True for the schemes a link may ever open: http, https, ftp and mailto.
 bool IsOpenableLink(std::string_view target);

@@ -165,11 +165,7 @@ const std::vector<LinkSpan>& NfoView::LinksOfLine(size_t line) const {
   if (lineLinks_.size() > 4096) lineLinks_.clear();
   auto found = lineLinks_.find(line);
   if (found == lineLinks_.end()) {
-    found =
-        lineLinks_
-            .emplace(line,
-                     FindLinks(text_.Characters(text_.lineStarts[line], text_.LineLength(line))))
-            .first;
+    found = lineLinks_.emplace(line, FindLinksInLine(text_, line)).first;
   }
   return found->second;
 }

@@ -50,8 +50,7 @@ QImage TextPicture(const NfoText& text, int scale, const QColor& textColour,
   cells.DrawRows(image, text, rows, 0, 0, textColour.rgb(), background.rgb(),
                  [&](size_t line) -> const std::vector<LinkSpan>& {
                    if (line != linksLine) {
-                     links =
-                         FindLinks(text.Characters(text.lineStarts[line], text.LineLength(line)));
+                     links = FindLinksInLine(text, line);
                      linksLine = line;
                    }
                    return links;

@@ -95,6 +95,21 @@ class LinkDetectionTest : public QObject {
     QCOMPARE(links[0].length, line.size() - 70);
   }
 
+  // Offsets are cells: a wide character before a link takes two cells but
+  // one UTF-16 unit, a wide emoji two cells and two units (a surrogate pair).
+  void OffsetsAreCells() {
+    const NfoText text = DecodeNfo(
+        "\xE4\xB8\xAD \xF0\x9F\x98\x80 www.a.example x\n"
+        "\xE4\xB8\xADwww.b.example");
+    const std::vector<LinkSpan> first = FindLinksInLine(text, 0);
+    QCOMPARE(first.size(), size_t{1});
+    QCOMPARE(first[0].offset, size_t{6});
+    QCOMPARE(first[0].length, size_t{13});
+    const std::vector<LinkSpan> second = FindLinksInLine(text, 1);
+    QCOMPARE(second.size(), size_t{1});
+    QCOMPARE(second[0].offset, size_t{2});
+  }
+
   void OpensOnlyWebAndMail_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("openable");
