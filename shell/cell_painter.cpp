@@ -62,6 +62,7 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
        y += cellHeight) {
     const ScreenRow row = rows.RowAt(text, firstRow + y / cellHeight);
     const auto [selectedFrom, selectedTo] = CellsOfRange(row, selection);
+    const auto [currentFrom, currentTo] = CellsOfRange(row, marks.current);
     while (highlight != marks.highlights.end() &&
            highlight->to <= TextPosition{row.line, row.offset}) {
       ++highlight;
@@ -78,7 +79,8 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
       while (mark != marks.highlights.end() && mark->to <= TextPosition{row.line, offset}) ++mark;
       const bool highlighted =
           mark != marks.highlights.end() && mark->from <= TextPosition{row.line, offset};
-      const bool selected = column >= selectedFrom && column < selectedTo;
+      const bool selected = (column >= selectedFrom && column < selectedTo) ||
+                            (column >= currentFrom && column < currentTo);
       const Cell cell = text.CellAt(lineCell + column);
       if (cell == kWideTail) continue;  // drawn with the cell before it
       const CellColours colours = text.ColoursAt(lineCell + column);

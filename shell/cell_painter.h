@@ -24,6 +24,7 @@ struct MarkedRange {
 struct RowMarks {
   // In the selection colours (text and background swapped).
   MarkedRange selection;
+  MarkedRange current;  // the current search match
   // Drawn on the highlight colour; ranges in text order.
   std::vector<MarkedRange> highlights;
 };
