@@ -103,6 +103,32 @@ void TForm1::LayOut() {
   StatusBar1.setGeometry(0, menuHeight + kClientHeight - kStatusBarHeight, kClientWidth,
                          kStatusBarHeight);
   StatusBar1.raise();
+  // The find bar covers the status line (and, when it needs the height, the
+  // lowest pixels of the view) inside the window's fixed size.
+  const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
+  FindBar1.setGeometry(0, menuHeight + kClientHeight - findHeight, kClientWidth, findHeight);
+  const std::pair<QAction*, QKeyCombination> findKeys[] = {
+      {&Find1, Qt::CTRL | Qt::Key_F},
+      {&FindNext1, Qt::Key_F3},
+      {&FindPrevious1, Qt::SHIFT | Qt::Key_F3}};
+  for (const auto& [action, key] : findKeys) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+  Find1.setObjectName("Find1");
+  FindNext1.setObjectName("FindNext1");
+  FindPrevious1.setObjectName("FindPrevious1");
+  connect(&Find1, &QAction::triggered, &FindBar1, &FindBar::Open);
+  // F3 and Shift+F3 open a closed bar, and go on with the text it holds.
+  connect(&FindNext1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
+  });
+  connect(&FindPrevious1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
+  });
   SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
                    QPoint(197, 117));
 

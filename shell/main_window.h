@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <array>
 
+#include "find_bar.h"
 #include "music_front_end.h"
 #include "nfo_text.h"
 #include "nfo_view.h"
@@ -192,6 +193,10 @@ class TForm1 : public QWidget {
   NfoView Memo1{this};              // the text view
   QStatusBar StatusBar1{this};      // the status line
   QLabel StatusPanel{kStatusText};  // its one panel
+  FindBar FindBar1{Memo1, this};    // the find bar, over the status line while open
+  QAction Find1{this};              // Ctrl+F: opens the find bar
+  QAction FindNext1{this};          // F3: the next match
+  QAction FindPrevious1{this};      // Shift+F3: the previous match
   TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 

@@ -15,8 +15,7 @@
 #include <climits>
 #include <cmath>
 
-NfoView::NfoView(QWidget* parent)
-    : QAbstractScrollArea(parent) {
+NfoView::NfoView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,7 +36,9 @@ void NfoView::SetText(NfoText text) {
   Relayout(false);
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+  currentMatch_ = {};
   viewport()->update();
+  emit TextReplaced();
 }
 
 void NfoView::SetBackgroundColor(const QColor& color) {
@@ -126,6 +127,72 @@ void NfoView::resizeEvent(QResizeEvent* event) {
 
 void NfoView::scrollContentsBy(int, int) { viewport()->update(); }
 
+void NfoView::SetSearchHighlight(TextFinder finder) {
+  finder_ = std::move(finder);
+  viewport()->update();
+}
+
+void NfoView::ClearSearch() {
+  finder_ = TextFinder();
+  currentMatch_ = {};
+  viewport()->update();
+}
+
+TextPosition NfoView::SearchStart() const {
+  if (currentMatch_.from < currentMatch_.to) return currentMatch_.from;
+  const ScreenRow top = rows_.RowAt(text_, std::min(TopRow(), rows_.RowCount() - 1));
+  return {top.line, top.offset};
+}
+
+void NfoView::SetCurrentMatch(const TextMatch& match) {
+  currentMatch_ = match;
+  if (!(match.from < match.to)) {
+    viewport()->update();
+    return;
+  }
+  // Brought into view: on the middle row when it is off screen.
+  const size_t row = rows_.RowOf(text_, match.from);
+  const size_t visible = VisibleRows();
+  if (row < TopRow() || row >= TopRow() + visible) {
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::min<size_t>(row > visible / 2 ? row - visible / 2 : 0, INT_MAX)));
+  }
+  if (!wordWrap_) {
+    const size_t columns =
+        static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+    if (match.from.offset < LeftColumn() || match.to.offset > LeftColumn() + columns) {
+      horizontalScrollBar()->setValue(static_cast<int>(std::min<size_t>(
+          match.from.offset > columns / 4 ? match.from.offset - columns / 4 : 0, INT_MAX)));
+    }
+  }
+  viewport()->update();
+}
+
+// The matches on the rows shown, in text order: only those are looked for,
+// so a search in a huge file costs no more to draw than one in a small file.
+std::vector<MarkedRange> NfoView::VisibleMatches() const {
+  std::vector<MarkedRange> matches;
+  if (finder_.Empty()) return matches;
+  const size_t columns = static_cast<size_t>(DeviceSize().width() / cells_.Masks().Width() + 1);
+  const size_t last = std::min(rows_.RowCount(), TopRow() + VisibleRows() + 1);
+  for (size_t index = TopRow(); index < last; ++index) {
+    const ScreenRow row = rows_.RowAt(text_, index);
+    const size_t from = row.offset + std::min(LeftColumn(), row.length);
+    const size_t to = row.offset + std::min(LeftColumn() + columns, row.length);
+    // A match that starts on an earlier row of the line and reaches this one
+    // is found from there; one found already for the row above is not added
+    // twice.
+    const size_t reach = finder_.NeedleCells();
+    for (const TextMatch& match :
+         finder_.MatchesInLine(text_, row.line, from > reach ? from - reach : 0, to)) {
+      if (match.to.offset <= from) continue;
+      if (!matches.empty() && !(matches.back().from < match.from)) continue;
+      matches.push_back({match.from, match.to});
+    }
+  }
+  return matches;
+}
+
 void NfoView::paintEvent(QPaintEvent*) {
   if (Scale() != cells_.Scale()) Relayout(true);
   const QSize size = DeviceSize();
@@ -133,10 +200,11 @@ void NfoView::paintEvent(QPaintEvent*) {
   frame_.setDevicePixelRatio(devicePixelRatioF());
   RowMarks marks;
   marks.selection = {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
-  cells_.DrawRows(frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(),
-                  background_.rgb(), [this](size_t line) -> const std::vector<LinkSpan>& {
-                    return LinksOfLine(line);
-                  }, marks);
+  marks.current = {currentMatch_.from, currentMatch_.to};
+  marks.highlights = VisibleMatches();
+  cells_.DrawRows(
+      frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(), background_.rgb(),
+      [this](size_t line) -> const std::vector<LinkSpan>& { return LinksOfLine(line); }, marks);
   QPainter painter(viewport());
   painter.drawImage(QPoint(0, 0), frame_);
 }
@@ -152,8 +220,9 @@ TextPosition NfoView::PositionAt(QPoint point) const {
     return {last.line, last.offset + last.length};
   }
   const ScreenRow screenRow = rows_.RowAt(text_, static_cast<size_t>(row));
-  const double column = std::floor((point.x() * ratio + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
-                        static_cast<double>(LeftColumn());
+  const double column =
+      std::floor((point.x() * ratio + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
+      static_cast<double>(LeftColumn());
   const size_t cells =
       static_cast<size_t>(std::clamp(column, 0.0, static_cast<double>(screenRow.length)));
   return {screenRow.line, screenRow.offset + cells};
@@ -176,7 +245,8 @@ QString NfoView::LinkAt(QPoint point) const {
   const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / cells_.Masks().Height());
   if (row >= rows_.RowCount()) return {};
   const ScreenRow screenRow = rows_.RowAt(text_, row);
-  const size_t column = LeftColumn() + static_cast<size_t>(point.x() * ratio / cells_.Masks().Width());
+  const size_t column =
+      LeftColumn() + static_cast<size_t>(point.x() * ratio / cells_.Masks().Width());
   if (column >= screenRow.length) return {};
   const size_t offset = screenRow.offset + column;
   for (const LinkSpan& link : LinksOfLine(screenRow.line)) {

@@ -23,6 +23,7 @@
 #include "cell_painter.h"
 #include "link_detection.h"
 #include "nfo_text.h"
+#include "text_search.h"
 #include "wrapped_rows.h"
 
 class NfoView : public QAbstractScrollArea {
@@ -54,6 +55,15 @@ class NfoView : public QAbstractScrollArea {
   // opens, empty where there is no link.
   QString LinkAt(QPoint point) const;
 
+  // Search marks: every match of `finder` on screen is highlighted, and the
+  // current match is drawn in the selection colours and scrolled into view.
+  void SetSearchHighlight(TextFinder finder);
+  void SetCurrentMatch(const TextMatch& match);
+  void ClearSearch();
+  const TextMatch& CurrentMatch() const { return currentMatch_; }
+  // Where the next search starts: the current match, else the top row shown.
+  TextPosition SearchStart() const;
+
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
   size_t TopRow() const;
@@ -67,6 +77,10 @@ class NfoView : public QAbstractScrollArea {
   void SelectAll();
   // Puts the selected text on the clipboard, as Unicode with LF line ends.
   void Copy() const;
+
+ signals:
+  // SetText replaced the text: positions in the old one mean nothing now.
+  void TextReplaced();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,6 +100,7 @@ class NfoView : public QAbstractScrollArea {
   void Relayout(bool keepTop);
   void UpdateScrollBar();
   TextPosition PositionAt(QPoint point) const;
+  std::vector<MarkedRange> VisibleMatches() const;
   // The links of a line, found once and kept while the text stays.
   const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
   // Opens `target` with the desktop's handler, if it is a web or mail link.
@@ -103,5 +118,7 @@ class NfoView : public QAbstractScrollArea {
   // The link under the mouse when the left button went down.
   QString pressedLink_;
   mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;
+  TextFinder finder_;
+  TextMatch currentMatch_;
   QImage frame_;
 };

@@ -24,6 +24,8 @@ class TextFinder {
  public:
   explicit TextFinder(std::u16string_view needle = {});
   bool Empty() const { return needle_.empty(); }
+  // The most cells a match can span: a unit takes at most two cells.
+  size_t NeedleCells() const { return 2 * needle_.size(); }
 
   // The matches that start in cells [from, to) of `line`, in order.
   std::vector<TextMatch> MatchesInLine(const NfoText& text, size_t line, size_t from,
