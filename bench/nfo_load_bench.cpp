@@ -123,19 +123,21 @@ void BM_OpenIntoView(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIntoView)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
 
-// Drawing one full screen of art, one row further down each time.
+// Drawing one full screen of art, one row further down each time; with
+// matches, every "text" on it highlighted as the find bar asks.
 void BM_PaintScreen(benchmark::State& state) {
   NfoView view;
   view.resize(537, 361);
   view.show();
   view.SetText(DecodeNfo(std::string_view(ArtFile()).substr(0, 1000000)));
+  if (state.range(0) != 0) view.SetSearchHighlight(TextFinder(u"TEXT"));
   QScrollBar* bar = view.verticalScrollBar();
   for (auto _ : state) {
     bar->setValue(bar->value() < bar->maximum() ? bar->value() + 1 : 0);
     benchmark::DoNotOptimize(view.viewport()->grab());
   }
 }
-BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->ArgNames({"matches"})->Unit(benchmark::kMicrosecond);
 
 // One slice of a search through 50 MB for words that are not there (every
 // cell is looked at): the find bar runs one slice per turn of the event loop,
@@ -151,21 +153,6 @@ void BM_SearchSlice(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SearchSlice)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
-
-// Drawing one full screen with every "text" on it highlighted.
-void BM_PaintScreenWithMatches(benchmark::State& state) {
-  NfoView view;
-  view.resize(537, 361);
-  view.show();
-  view.SetText(DecodeNfo(std::string_view(ArtFile()).substr(0, 1000000)));
-  view.SetSearchHighlight(TextFinder(u"TEXT"));
-  QScrollBar* bar = view.verticalScrollBar();
-  for (auto _ : state) {
-    bar->setValue(bar->value() < bar->maximum() ? bar->value() + 1 : 0);
-    benchmark::DoNotOptimize(view.viewport()->grab());
-  }
-}
-BENCHMARK(BM_PaintScreenWithMatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
