@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "glyph_masks.h"
@@ -325,6 +328,26 @@ class NfoViewTest : public QObject {
     QTest::mouseRelease(area, Qt::LeftButton, {}, cell(8, 0));
     QVERIFY(view.HasSelection());
     QCOMPARE(recorder.opened.size(), 2);
+    // The context menu over a link copies its address; elsewhere it has no
+    // such item.
+    const auto menuItems = [&](QPoint at, bool copyFirst) {
+      QStringList items;
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+          if (!action->isSeparator()) items << action->text();
+        }
+        if (copyFirst) menu->actions().front()->trigger();
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &event);
+      return items;
+    };
+    QCOMPARE(menuItems(cell(4, 0), true).value(0), QString("Copy Link Address"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("mailto:mail@vorn.example"));
+    QVERIFY(!menuItems(cell(0, 0), false).contains("Copy Link Address"));
     // Pressed on a link, released off it: nothing opens.
     QTest::mouseClick(area, Qt::LeftButton, {}, cell(0, 0));
     QTest::mousePress(area, Qt::LeftButton, {}, cell(3, 0));
