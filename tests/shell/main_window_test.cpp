@@ -209,26 +209,16 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("view");
     const QByteArray utf8 = "\xE2\x96\x93\r\nx";
-    QTest::newRow("Auto") << utf8 << "EncodingAuto1"
-                          << "▓\nx";
-    QTest::newRow("CP437") << utf8 << "EncodingCp4371"
-                           << "Γûô\nx";
-    QTest::newRow("UTF-8 on CP437 bytes") << QByteArray("\xB2x") << "EncodingUtf81"
-                                          << "\uFFFDx";
-    QTest::newRow("UTF-16") << QByteArray("\x93\x25x\0", 4) << "EncodingUtf161"
-                            << "▓x";
-    QTest::newRow("Windows-1252") << QByteArray("\x80\xE9") << "EncodingWindows12521"
-                                  << "€é";
-    QTest::newRow("ISO-8859-1") << QByteArray("\xE9\xB2") << "EncodingLatin11"
-                                << "é²";
-    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4") << "EncodingGbk1"
-                         << "中文";
-    QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "EncodingBig51"
-                          << "中文";
-    QTest::newRow("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << "EncodingShiftJis1"
-                               << "日本";
-    QTest::newRow("GBK, cut short") << QByteArray("a\x81") << "EncodingGbk1"
-                                    << "a\uFFFD";
+    QTest::newRow("Auto") << utf8 << "EncodingAuto1" << "▓\nx";
+    QTest::newRow("CP437") << utf8 << "EncodingCp4371" << "Γûô\nx";
+    QTest::newRow("UTF-8 on CP437 bytes") << QByteArray("\xB2x") << "EncodingUtf81" << "\uFFFDx";
+    QTest::newRow("UTF-16") << QByteArray("\x93\x25x\0", 4) << "EncodingUtf161" << "▓x";
+    QTest::newRow("Windows-1252") << QByteArray("\x80\xE9") << "EncodingWindows12521" << "€é";
+    QTest::newRow("ISO-8859-1") << QByteArray("\xE9\xB2") << "EncodingLatin11" << "é²";
+    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4") << "EncodingGbk1" << "中文";
+    QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "EncodingBig51" << "中文";
+    QTest::newRow("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << "EncodingShiftJis1" << "日本";
+    QTest::newRow("GBK, cut short") << QByteArray("a\x81") << "EncodingGbk1" << "a\uFFFD";
   }
   void EncodingRedecodesTheShownFile() {
     QFETCH(QByteArray, bytes);
