@@ -31,8 +31,6 @@ class FindBar : public QWidget {
   // The match after (or before) the current one, wrapping around the text.
   void FindNext() { Find(true, true); }
   void FindPrevious() { Find(false, true); }
-  // True while a search is still going through the text.
-  bool Searching() const { return search_.has_value(); }
 
   QLineEdit Edit{this};
   QLabel Note{this};  // "Not found" after a search without a match
