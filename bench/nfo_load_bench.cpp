@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
 
 #include "file_bytes.h"
+#include "find_bar.h"
 #include "nfo_text.h"
 #include "nfo_view.h"
+#include "text_search.h"
 #include "wrapped_rows.h"
 
 namespace {
@@ -120,19 +123,36 @@ void BM_OpenIntoView(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIntoView)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
 
-// Drawing one full screen of art, one row further down each time.
+// Drawing one full screen of art, one row further down each time; with
+// matches, every "text" on it highlighted as the find bar asks.
 void BM_PaintScreen(benchmark::State& state) {
   NfoView view;
   view.resize(537, 361);
   view.show();
   view.SetText(DecodeNfo(std::string_view(ArtFile()).substr(0, 1000000)));
+  if (state.range(0) != 0) view.SetSearchHighlight(TextFinder(u"TEXT"));
   QScrollBar* bar = view.verticalScrollBar();
   for (auto _ : state) {
     bar->setValue(bar->value() < bar->maximum() ? bar->value() + 1 : 0);
     benchmark::DoNotOptimize(view.viewport()->grab());
   }
 }
-BENCHMARK(BM_PaintScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintScreen)->Arg(0)->Arg(1)->ArgNames({"matches"})->Unit(benchmark::kMicrosecond);
+
+// One slice of a search through 50 MB for words that are not there (every
+// cell is looked at): the find bar runs one slice per turn of the event loop,
+// so this is the longest the window waits on a search.
+void BM_SearchSlice(benchmark::State& state) {
+  const NfoText text = DecodeNfo(Input(static_cast<int>(state.range(0))));
+  std::optional<TextSearch> search;
+  for (auto _ : state) {
+    if (!search || search->Current() != TextSearch::State::Searching) {
+      search.emplace(text, u"no such words", TextPosition{}, true);
+    }
+    benchmark::DoNotOptimize(search->Step(text, FindBar::kSliceCells));
+  }
+}
+BENCHMARK(BM_SearchSlice)->DenseRange(0, 3)->ArgNames({"input"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

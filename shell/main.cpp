@@ -1,11 +1,13 @@
 // Start-up: --help and --version are answered before Qt starts, so they need no
-// display. Otherwise the application title, the main window (which starts the
-// first tune and opens the default file, or the file named on the command
-// line), the about window, then the event loop until the main window closes.
+// display, and an export runs without a window. Otherwise the application title, the main window
+// (which starts the first tune and opens the default file, or the file named on the command line),
+// the about window, then the event loop until the main window closes.
 #include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 #include "about_window.h"
+#include "command_line_export.h"
 #include "fixed_window.h"
 #include "main_window.h"
 #include "player_music.h"
@@ -30,6 +32,20 @@ int main(int argc, char** argv) {
       return Print(ViewerVersionText());
     case ViewerCommand::Run:
       break;
+  }
+  // An export writes its file and ends without a window: the offscreen
+  // platform gives the fonts without a display.
+  const ExportCommand exportCommand = ReadExportCommand(argc, argv);
+  if (exportCommand.kind != ExportCommand::Kind::None || !exportCommand.usageError.empty()) {
+    if (!exportCommand.usageError.empty()) return RunExport(exportCommand);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own notes (no runtime folder, and the like) would spoil the one
+    // line an export prints.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication app(argc, argv);
+    return RunExport(exportCommand);
   }
   // Whole-number screen scales only, so that the pixel art is never blurred.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include "file_properties.h"
 #include "file_bytes.h"
 #include "fixed_window.h"
+#include "text_export.h"
 #include "window_opacity.h"
 
 namespace {
@@ -101,6 +103,32 @@ void TForm1::LayOut() {
   StatusBar1.setGeometry(0, menuHeight + kClientHeight - kStatusBarHeight, kClientWidth,
                          kStatusBarHeight);
   StatusBar1.raise();
+  // The find bar covers the status line (and, when it needs the height, the
+  // lowest pixels of the view) inside the window's fixed size.
+  const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
+  FindBar1.setGeometry(0, menuHeight + kClientHeight - findHeight, kClientWidth, findHeight);
+  const std::pair<QAction*, QKeyCombination> findKeys[] = {
+      {&Find1, Qt::CTRL | Qt::Key_F},
+      {&FindNext1, Qt::Key_F3},
+      {&FindPrevious1, Qt::SHIFT | Qt::Key_F3}};
+  for (const auto& [action, key] : findKeys) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+  Find1.setObjectName("Find1");
+  FindNext1.setObjectName("FindNext1");
+  FindPrevious1.setObjectName("FindPrevious1");
+  connect(&Find1, &QAction::triggered, &FindBar1, &FindBar::Open);
+  // F3 and Shift+F3 open a closed bar, and go on with the text it holds.
+  connect(&FindNext1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
+  });
+  connect(&FindPrevious1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
+  });
   SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
                    QPoint(197, 117));
 
@@ -129,6 +157,8 @@ void TForm1::BuildMenu() {
       {2, &N5,               "N5",               "-"},
       {2, &ClearRecentFiles1, "ClearRecentFiles1", "Clear Recent Files", &TForm1::ClearRecentFiles1Click},
       {1, &Properties1,      "Properties1",      "&Properties", &TForm1::Properties1Click,     Qt::ALT | Qt::Key_Return},
+      {1, &ExportPng1,       "ExportPng1",       "Export as P&NG…", &TForm1::ExportPng1Click},
+      {1, &ExportText1,      "ExportText1",      "Export as &Text…", &TForm1::ExportText1Click},
       {1, &N2,               "N2",               "-"},
       {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
       {0, &Colors1,          "Colors1",          "&Options"},
@@ -158,6 +188,7 @@ void TForm1::BuildMenu() {
       {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
       {1, &ransparency1,     "ransparency1",     "Transparency"},
       {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
+      {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
   };
@@ -232,6 +263,8 @@ void TForm1::FormCreate() {
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
   SelectEncoding(settings_.encoding);
+  WordWrap1.setChecked(settings_.wordWrap);
+  Memo1.SetWordWrap(settings_.wordWrap);
   OpenDialog1.InitialDir = settings_.openFolder;
   ShowRecentFiles();
   // The tune last started (the first one on a first start) starts before any
@@ -363,6 +396,34 @@ void TForm1::Properties1Click() {
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
 }
 
+// The file offered for an export: the shown file's name with `suffix` in
+// place of its own, beside it; "vorn" when no file is shown.
+QString TForm1::ExportFileName(const QString& suffix) const {
+  const QFileInfo shown(shownFile_.isEmpty() ? QStringLiteral("vorn") : shownFile_);
+  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+}
+
+// The picture in the colours shown now, at the size the filter chosen asks.
+void TForm1::ExportPng1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
+      this, ExportFileName(".png"),
+      {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
+  if (!choice) return;
+  QString error;
+  if (!WritePictureFile(Memo1.Text(), choice->path, choice->filter == 1 ? 2 : 1, Memo1.TextColor(),
+                        Memo1.BackgroundColor(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
+}
+
+void TForm1::ExportText1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice =
+      dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
+  if (!choice) return;
+  QString error;
+  if (!WriteTextFile(Memo1.Text(), choice->path, error)) dialogs_.ShowError(this, error, "Error");
+}
+
 void TForm1::SelectEncoding(const QString& name) {
   const auto items = EncodingItems();
   for (size_t i = 0; i < items.size(); ++i) {
@@ -458,6 +519,12 @@ void TForm1::Enabled2Click() {
   SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
   settings_.transparent = Enabled2.isChecked();
   SaveSettings();
+}
+
+// WordWrap1 has flipped its mark already.
+void TForm1::WordWrap1Click() {
+  Memo1.SetWordWrap(WordWrap1.isChecked());
+  RememberWordWrap(WordWrap1.isChecked());
 }
 
 // Shows the one about window and brings it to the front.

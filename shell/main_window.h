@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <array>
 
+#include "find_bar.h"
 #include "music_front_end.h"
 #include "nfo_text.h"
 #include "nfo_view.h"
@@ -68,6 +69,8 @@ class TForm1 : public QWidget {
   void Close1Click();
   void ClearRecentFiles1Click();
   void Properties1Click();
+  void ExportPng1Click();
+  void ExportText1Click();
   void Exit1Click();
   void extColor1Click();
   void BackgroundColor2Click();
@@ -80,6 +83,7 @@ class TForm1 : public QWidget {
   void xm41Click();
   void xm51Click();
   void Enabled2Click();
+  void WordWrap1Click();
   void About2Click();
 
  signals:
@@ -118,6 +122,7 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the remembered list.
   void ShowRecentFiles();
   void SaveSettings();
+  QString ExportFileName(const QString& suffix) const;
   // The Options > Encoding items, one for each of kEncodingChoices.
   std::array<QAction*, 9> EncodingItems();
   // Ticks the encoding remembered under `name` (see EncodingName) and reads
@@ -150,6 +155,8 @@ class TForm1 : public QWidget {
   QAction N5{this};                 // Recent Files: separator before Clear
   QAction ClearRecentFiles1{this};  // Recent Files > Clear Recent Files
   QAction Properties1{this};        // File > Properties
+  QAction ExportPng1{this};         // File > Export as PNG
+  QAction ExportText1{this};        // File > Export as Text
   QAction N2{this};                 // File: separator before Exit
   QAction Exit1{this};              // File > Exit
   QMenu Colors1{this};              // Options menu
@@ -180,11 +187,16 @@ class TForm1 : public QWidget {
   QAction xm51{this};               // Music > .xm #5
   QMenu ransparency1{this};         // Options > Transparency submenu
   QAction Enabled2{this};           // Transparency > Enabled (checked while see-through)
+  QAction WordWrap1{this};          // Options > Word Wrap (checked while lines wrap)
   QMenu About1{this};               // Help menu
   QAction About2{this};             // Help > About
   NfoView Memo1{this};              // the text view
   QStatusBar StatusBar1{this};      // the status line
   QLabel StatusPanel{kStatusText};  // its one panel
+  FindBar FindBar1{Memo1, this};    // the find bar, over the status line while open
+  QAction Find1{this};              // Ctrl+F: opens the find bar
+  QAction FindNext1{this};          // F3: the next match
+  QAction FindPrevious1{this};      // Shift+F3: the previous match
   TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 

@@ -2,18 +2,20 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-NfoView::NfoView(QWidget* parent)
-    : QAbstractScrollArea(parent), fontData_(EmbeddedFontData()), masks_(fontData_, 1) {
+NfoView::NfoView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -21,6 +23,8 @@ NfoView::NfoView(QWidget* parent)
   setFocusPolicy(Qt::WheelFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
+  // Moves without a button pressed show what a link opens.
+  viewport()->setMouseTracking(true);
   Relayout(false);
 }
 
@@ -28,9 +32,13 @@ void NfoView::SetText(NfoText text) {
   text_ = std::move(text);
   anchor_ = cursor_ = TextPosition{};
   selecting_ = false;
+  lineLinks_.clear();
   Relayout(false);
   verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  currentMatch_ = {};
   viewport()->update();
+  emit TextReplaced();
 }
 
 void NfoView::SetBackgroundColor(const QColor& color) {
@@ -55,18 +63,31 @@ QSize NfoView::DeviceSize() const {
           static_cast<int>(std::ceil(viewport()->height() * ratio - 1e-6))};
 }
 
+void NfoView::SetWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  horizontalScrollBar()->setValue(0);
+  Relayout(true);
+  viewport()->update();
+}
+
+size_t NfoView::LeftColumn() const {
+  return wordWrap_ ? 0 : static_cast<size_t>(horizontalScrollBar()->value());
+}
+
 size_t NfoView::TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
 
 size_t NfoView::VisibleRows() const {
-  return static_cast<size_t>(std::max(1, DeviceSize().height() / masks_.Height()));
+  return static_cast<size_t>(std::max(1, DeviceSize().height() / cells_.Masks().Height()));
 }
 
 void NfoView::Relayout(bool keepTop) {
-  if (Scale() != masks_.Scale()) {
-    masks_ = GlyphMasks(fontData_, Scale());
-    fallback_ = FallbackGlyphs(Scale());
-  }
-  const size_t columns = static_cast<size_t>(std::max(1, DeviceSize().width() / masks_.Width()));
+  if (Scale() != cells_.Scale()) cells_ = CellPainter(Scale());
+  const size_t viewColumns =
+      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+  // Unwrapped, a row is as wide as the widest line, so that no line wraps.
+  const size_t columns = wordWrap_ ? viewColumns : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
     if (keepTop && rows_.RowCount() > TopRow()) {
@@ -89,6 +110,14 @@ void NfoView::UpdateScrollBar() {
   bar->setRange(0, static_cast<int>(std::min<size_t>(last, INT_MAX)));
   bar->setPageStep(static_cast<int>(visible));
   bar->setSingleStep(1);
+  const size_t viewColumns =
+      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+  const size_t widest = wordWrap_ ? 0 : rows_.Columns();
+  QScrollBar* across = horizontalScrollBar();
+  across->setRange(0, static_cast<int>(std::min<size_t>(
+                          widest > viewColumns ? widest - viewColumns : 0, INT_MAX)));
+  across->setPageStep(static_cast<int>(viewColumns));
+  across->setSingleStep(1);
 }
 
 void NfoView::resizeEvent(QResizeEvent* event) {
@@ -98,89 +127,91 @@ void NfoView::resizeEvent(QResizeEvent* event) {
 
 void NfoView::scrollContentsBy(int, int) { viewport()->update(); }
 
-void NfoView::DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper) {
-  const int shown = std::min(width, frame_.width() - x);
-  const int height = std::min(masks_.Height(), frame_.height() - y);
-  for (int row = 0; row < height; ++row) {
-    QRgb* pixel = reinterpret_cast<QRgb*>(frame_.scanLine(y + row)) + x;
-    const uint8_t* bits = mask + row * width;
-    for (int column = 0; column < shown; ++column) pixel[column] = bits[column] ? ink : paper;
+void NfoView::SetSearchHighlight(TextFinder finder) {
+  finder_ = std::move(finder);
+  viewport()->update();
+}
+
+void NfoView::ClearSearch() {
+  finder_ = TextFinder();
+  currentMatch_ = {};
+  viewport()->update();
+}
+
+TextPosition NfoView::SearchStart() const {
+  if (currentMatch_.from < currentMatch_.to) return currentMatch_.from;
+  const ScreenRow top = rows_.RowAt(text_, std::min(TopRow(), rows_.RowCount() - 1));
+  return {top.line, top.offset};
+}
+
+void NfoView::SetCurrentMatch(const TextMatch& match) {
+  currentMatch_ = match;
+  if (!(match.from < match.to)) {
+    viewport()->update();
+    return;
   }
+  // Brought into view: on the middle row when it is off screen.
+  const size_t row = rows_.RowOf(text_, match.from);
+  const size_t visible = VisibleRows();
+  if (row < TopRow() || row >= TopRow() + visible) {
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::min<size_t>(row > visible / 2 ? row - visible / 2 : 0, INT_MAX)));
+  }
+  if (!wordWrap_) {
+    const size_t columns =
+        static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+    if (match.from.offset < LeftColumn() || match.to.offset > LeftColumn() + columns) {
+      horizontalScrollBar()->setValue(static_cast<int>(std::min<size_t>(
+          match.from.offset > columns / 4 ? match.from.offset - columns / 4 : 0, INT_MAX)));
+    }
+  }
+  viewport()->update();
 }
 
-namespace {
-
-// The 16 colours of the PC text screen, in ANSI order.
-constexpr QRgb kTextModeColours[16] = {
-    0xFF000000, 0xFFAA0000, 0xFF00AA00, 0xFFAA5500, 0xFF0000AA, 0xFFAA00AA, 0xFF00AAAA, 0xFFAAAAAA,
-    0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
-};
-
-QRgb ColourOf(uint8_t colour, QRgb user) {
-  return colour == kDefaultColour ? user : kTextModeColours[colour & 15];
+// The matches on the rows shown, in text order: only those are looked for,
+// so a search in a huge file costs no more to draw than one in a small file.
+std::vector<MarkedRange> NfoView::VisibleMatches() const {
+  std::vector<MarkedRange> matches;
+  if (finder_.Empty()) return matches;
+  const size_t columns = static_cast<size_t>(DeviceSize().width() / cells_.Masks().Width() + 1);
+  const size_t last = std::min(rows_.RowCount(), TopRow() + VisibleRows() + 1);
+  for (size_t index = TopRow(); index < last; ++index) {
+    const ScreenRow row = rows_.RowAt(text_, index);
+    const size_t from = row.offset + std::min(LeftColumn(), row.length);
+    const size_t to = row.offset + std::min(LeftColumn() + columns, row.length);
+    // A match that starts on an earlier row of the line and reaches this one
+    // is found from there; one found already for the row above is not added
+    // twice.
+    const size_t reach = finder_.NeedleCells();
+    for (const TextMatch& match :
+         finder_.MatchesInLine(text_, row.line, from > reach ? from - reach : 0, to)) {
+      if (match.to.offset <= from) continue;
+      if (!matches.empty() && !(matches.back().from < match.from)) continue;
+      matches.push_back({match.from, match.to});
+    }
+  }
+  return matches;
 }
-
-}  // namespace
 
 void NfoView::paintEvent(QPaintEvent*) {
-  if (Scale() != masks_.Scale()) Relayout(true);
+  if (Scale() != cells_.Scale()) Relayout(true);
   const QSize size = DeviceSize();
   if (frame_.size() != size) frame_ = QImage(size, QImage::Format_RGB32);
   frame_.setDevicePixelRatio(devicePixelRatioF());
-  frame_.fill(background_);
-
-  const TextPosition from = std::min(anchor_, cursor_);
-  const TextPosition to = std::max(anchor_, cursor_);
-  const QRgb foreground = foreground_.rgb();
-  const QRgb background = background_.rgb();
-  const int cellWidth = masks_.Width();
-  const int cellHeight = masks_.Height();
-  const size_t first = TopRow();
-  for (int y = 0; y < size.height() && first + y / cellHeight < rows_.RowCount(); y += cellHeight) {
-    const ScreenRow row = rows_.RowAt(text_, first + y / cellHeight);
-    // The part of this row inside the selection, as cell indexes on the row.
-    size_t selectedFrom = 0;
-    size_t selectedTo = 0;
-    if (HasSelection() && row.line >= from.line && row.line <= to.line) {
-      const size_t start = row.line == from.line ? from.offset : 0;
-      const size_t end = row.line == to.line ? to.offset : SIZE_MAX;
-      selectedFrom = std::clamp(start, row.offset, row.offset + row.length) - row.offset;
-      selectedTo = std::clamp(end, row.offset, row.offset + row.length) - row.offset;
-    }
-    const size_t lineCell = text_.lineStarts[row.line] + row.offset;
-    for (size_t column = 0; column < row.length; ++column) {
-      const bool selected = column >= selectedFrom && column < selectedTo;
-      const Cell cell = text_.CellAt(lineCell + column);
-      if (cell == kWideTail) continue;  // drawn with the cell before it
-      const CellColours colours = text_.ColoursAt(lineCell + column);
-      QRgb ink = ColourOf(Foreground(colours), foreground);
-      QRgb paper = ColourOf(Background(colours), background);
-      if (selected) std::swap(ink, paper);
-      const int x = static_cast<int>(column) * cellWidth;
-      if (!IsUnicodeCell(cell)) {
-        if (paper == background && masks_.IsBlank(static_cast<uint8_t>(cell))) continue;
-        DrawMask(x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
-        continue;
-      }
-      const size_t next = lineCell + column + 1;
-      const int cells = next < text_.CellCount() && text_.CellAt(next) == kWideTail ? 2 : 1;
-      DrawMask(x, y, fallback_.Glyph(CellCharacter(cell), cells), cells * cellWidth, ink, paper);
-    }
-    // A selected line break shows as one selected cell after the line's end.
-    const bool lastRowOfLine = row.offset + row.length == text_.LineLength(row.line);
-    const int breakX = static_cast<int>(row.length) * cellWidth;
-    if (HasSelection() && lastRowOfLine && row.line >= from.line && row.line < to.line &&
-        breakX + cellWidth <= size.width()) {
-      DrawMask(breakX, y, masks_.Glyph(' '), cellWidth, background, foreground);
-    }
-  }
+  RowMarks marks;
+  marks.selection = {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
+  marks.current = {currentMatch_.from, currentMatch_.to};
+  marks.highlights = VisibleMatches();
+  cells_.DrawRows(
+      frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(), background_.rgb(),
+      [this](size_t line) -> const std::vector<LinkSpan>& { return LinksOfLine(line); }, marks);
   QPainter painter(viewport());
   painter.drawImage(QPoint(0, 0), frame_);
 }
 
 TextPosition NfoView::PositionAt(QPoint point) const {
   const qreal ratio = devicePixelRatioF();
-  const double deviceY = std::floor(point.y() * ratio / masks_.Height());
+  const double deviceY = std::floor(point.y() * ratio / cells_.Masks().Height());
   const double row = static_cast<double>(TopRow()) + deviceY;
   const size_t lastRow = rows_.RowCount() - 1;
   if (row < 0) return {0, 0};
@@ -189,14 +220,54 @@ TextPosition NfoView::PositionAt(QPoint point) const {
     return {last.line, last.offset + last.length};
   }
   const ScreenRow screenRow = rows_.RowAt(text_, static_cast<size_t>(row));
-  const double column = std::floor((point.x() * ratio + masks_.Width() / 2.0) / masks_.Width());
+  const double column =
+      std::floor((point.x() * ratio + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
+      static_cast<double>(LeftColumn());
   const size_t cells =
       static_cast<size_t>(std::clamp(column, 0.0, static_cast<double>(screenRow.length)));
   return {screenRow.line, screenRow.offset + cells};
 }
 
+const std::vector<LinkSpan>& NfoView::LinksOfLine(size_t line) const {
+  // Kept for the lines drawn lately; a long scroll through a big file starts
+  // the store afresh rather than letting it grow.
+  if (lineLinks_.size() > 4096) lineLinks_.clear();
+  auto found = lineLinks_.find(line);
+  if (found == lineLinks_.end()) {
+    found = lineLinks_.emplace(line, FindLinksInLine(text_, line)).first;
+  }
+  return found->second;
+}
+
+QString NfoView::LinkAt(QPoint point) const {
+  const qreal ratio = devicePixelRatioF();
+  if (point.x() < 0 || point.y() < 0) return {};
+  const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / cells_.Masks().Height());
+  if (row >= rows_.RowCount()) return {};
+  const ScreenRow screenRow = rows_.RowAt(text_, row);
+  const size_t column =
+      LeftColumn() + static_cast<size_t>(point.x() * ratio / cells_.Masks().Width());
+  if (column >= screenRow.length) return {};
+  const size_t offset = screenRow.offset + column;
+  for (const LinkSpan& link : LinksOfLine(screenRow.line)) {
+    if (offset >= link.offset && offset < link.offset + link.length) {
+      return QString::fromStdString(link.target);
+    }
+  }
+  return {};
+}
+
+void NfoView::OpenLink(const QString& target) const {
+  // Only the schemes links are made of, handed over as one URL: the desktop's
+  // handler gets it as a single argument, never through a shell.
+  if (!IsOpenableLink(target.toStdString())) return;
+  const QUrl url(target, QUrl::TolerantMode);
+  if (url.isValid()) QDesktopServices::openUrl(url);
+}
+
 void NfoView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  pressedLink_ = LinkAt(event->position().toPoint());
   const TextPosition position = PositionAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = position;
   cursor_ = position;
@@ -205,7 +276,17 @@ void NfoView::mousePressEvent(QMouseEvent* event) {
 }
 
 void NfoView::mouseMoveEvent(QMouseEvent* event) {
-  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
+    // Over a link: a pointing hand, and the link's target in a tip.
+    const QString link = LinkAt(event->position().toPoint());
+    viewport()->setCursor(link.isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    if (link.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(event->globalPosition().toPoint(), link, viewport());
+    }
+    return;
+  }
   const QPoint point = event->position().toPoint();
   // Dragging past the top or bottom edge scrolls the text along.
   if (point.y() < 0) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -223,10 +304,21 @@ void NfoView::mouseReleaseEvent(QMouseEvent* event) {
   if (HasSelection() && clipboard->supportsSelection()) {
     clipboard->setText(SelectedText(), QClipboard::Selection);
   }
+  // A click that selected nothing, pressed and released on the same link,
+  // opens it; a drag from a link selects text as anywhere else.
+  const QString link = LinkAt(event->position().toPoint());
+  if (!HasSelection() && !link.isEmpty() && link == pressedLink_) OpenLink(link);
+  pressedLink_.clear();
 }
 
 void NfoView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  const QString link = LinkAt(viewport()->mapFromGlobal(event->globalPos()));
+  if (!link.isEmpty()) {
+    menu.addAction(tr("Copy Link Address"), this,
+                   [link] { QGuiApplication::clipboard()->setText(link); });
+    menu.addSeparator();
+  }
   QAction* copy = menu.addAction(tr("&Copy"), this, &NfoView::Copy);
   copy->setEnabled(HasSelection());
   menu.addAction(tr("Select &All"), this, &NfoView::SelectAll);
@@ -247,6 +339,10 @@ void NfoView::keyPressEvent(QKeyEvent* event) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
   } else if (event->key() == Qt::Key_Down) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  } else if (event->key() == Qt::Key_Left && !wordWrap_) {
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  } else if (event->key() == Qt::Key_Right && !wordWrap_) {
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   } else if (event->key() == Qt::Key_Home) {
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
   } else if (event->key() == Qt::Key_End) {

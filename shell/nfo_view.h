@@ -15,11 +15,15 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "fallback_glyphs.h"
-#include "glyph_masks.h"
+#include "cell_painter.h"
+#include "link_detection.h"
 #include "nfo_text.h"
+#include "text_search.h"
 #include "wrapped_rows.h"
 
 class NfoView : public QAbstractScrollArea {
@@ -40,6 +44,26 @@ class NfoView : public QAbstractScrollArea {
   QColor TextColor() const { return foreground_; }
   void SetTextColor(const QColor& color);
 
+  // On (the default), lines wrap at the view's width; off, each line takes
+  // one row and a horizontal scroll bar shows the rest.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on);
+  // The first column shown while lines do not wrap.
+  size_t LeftColumn() const;
+
+  // The link under `point` (viewport coordinates): what clicking there
+  // opens, empty where there is no link.
+  QString LinkAt(QPoint point) const;
+
+  // Search marks: every match of `finder` on screen is highlighted, and the
+  // current match is drawn in the selection colours and scrolled into view.
+  void SetSearchHighlight(TextFinder finder);
+  void SetCurrentMatch(const TextMatch& match);
+  void ClearSearch();
+  const TextMatch& CurrentMatch() const { return currentMatch_; }
+  // Where the next search starts: the current match, else the top row shown.
+  TextPosition SearchStart() const;
+
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
   size_t TopRow() const;
@@ -53,6 +77,10 @@ class NfoView : public QAbstractScrollArea {
   void SelectAll();
   // Puts the selected text on the clipboard, as Unicode with LF line ends.
   void Copy() const;
+
+ signals:
+  // SetText replaced the text: positions in the old one mean nothing now.
+  void TextReplaced();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,12 +100,13 @@ class NfoView : public QAbstractScrollArea {
   void Relayout(bool keepTop);
   void UpdateScrollBar();
   TextPosition PositionAt(QPoint point) const;
-  // Draws `width` x masks_.Height() device pixels of `mask` at (x, y).
-  void DrawMask(int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);
+  std::vector<MarkedRange> VisibleMatches() const;
+  // The links of a line, found once and kept while the text stays.
+  const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
+  // Opens `target` with the desktop's handler, if it is a web or mail link.
+  void OpenLink(const QString& target) const;
 
-  QByteArray fontData_;
-  GlyphMasks masks_;
-  FallbackGlyphs fallback_;
+  CellPainter cells_;
   NfoText text_;
   WrappedRows rows_;
   QColor background_{Qt::black};
@@ -85,5 +114,11 @@ class NfoView : public QAbstractScrollArea {
   TextPosition anchor_;
   TextPosition cursor_;
   bool selecting_ = false;
+  bool wordWrap_ = true;
+  // The link under the mouse when the left button went down.
+  QString pressedLink_;
+  mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;
+  TextFinder finder_;
+  TextMatch currentMatch_;
   QImage frame_;
 };

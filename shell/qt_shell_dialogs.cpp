@@ -24,6 +24,22 @@ std::optional<QString> QtShellDialogs::ChooseFile(QWidget* parent, const QString
   return QFileInfo(dialog.selectedFiles().front()).absoluteFilePath();
 }
 
+std::optional<ShellDialogs::SaveChoice> QtShellDialogs::ChooseSaveFile(QWidget* parent,
+                                                                       const QString& suggestedFile,
+                                                                       const QStringList& filters) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+  dialog.setDirectory(QFileInfo(suggestedFile).absolutePath());
+  dialog.selectFile(QFileInfo(suggestedFile).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return SaveChoice{
+      QFileInfo(dialog.selectedFiles().front()).absoluteFilePath(),
+      static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+}
+
 std::optional<QColor> QtShellDialogs::ChooseColor(QWidget* parent, const QColor& initial) {
   const QColor color = QColorDialog::getColor(initial, parent);
   if (!color.isValid()) return std::nullopt;

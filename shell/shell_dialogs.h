@@ -18,6 +18,15 @@ class ShellDialogs {
   // file's full path, or nothing on cancel.
   virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& previousFile,
                                             const QString& folder, const QStringList& filters) = 0;
+  // Runs the save-file dialog, offering `filters` (the first one selected)
+  // and suggesting `suggestedFile`. Gives the confirmed path and the index of
+  // the filter chosen, or nothing on cancel.
+  struct SaveChoice {
+    QString path;
+    int filter = 0;
+  };
+  virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* parent, const QString& suggestedFile,
+                                                   const QStringList& filters) = 0;
   // Runs the colour dialog opened on `initial`. Gives the confirmed colour, or
   // nothing on cancel.
   virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;

@@ -126,6 +126,23 @@ class Form1Test : public QObject {
     QVERIFY(!form.windowIcon().isNull());
   }
 
+  // Options > Word Wrap, ticked on a first start, switches the view's
+  // wrapping and is remembered.
+  void WordWrapItemSwitchesTheView() {
+    ScriptedDialogs dialogs;
+    {
+      TForm1 form(dialogs);
+      QVERIFY(form.WordWrap1.isChecked());
+      QVERIFY(form.Memo1.WordWrap());
+      form.WordWrap1.trigger();
+      QVERIFY(!form.Memo1.WordWrap());
+      QVERIFY(!form.Settings().wordWrap);
+    }
+    TForm1 again(dialogs);
+    QVERIFY(!again.WordWrap1.isChecked());
+    QVERIFY(!again.Memo1.WordWrap());
+  }
+
   void HasTheWholeMenu() {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
@@ -139,6 +156,8 @@ class Form1Test : public QObject {
         {2, "-", "N5", "", -1},
         {2, "Clear Recent Files", "ClearRecentFiles1", "", -1},
         {1, "&Properties", "Properties1", "Alt+Return", -1},
+        {1, "Export as P&NG…", "ExportPng1", "", -1},
+        {1, "Export as &Text…", "ExportText1", "", -1},
         {1, "-", "N2", "", -1},
         {1, "&Exit", "Exit1", "Ctrl+X", -1},
         {0, "&Options", "Colors1", "", -1},
@@ -168,6 +187,7 @@ class Form1Test : public QObject {
         {2, ".xm #5", "xm51", "", -1},
         {1, "Transparency", "ransparency1", "", -1},
         {2, "Enabled", "Enabled2", "", 0},
+        {1, "&Word Wrap", "WordWrap1", "", 1},
         {0, "Help", "About1", "", -1},
         {1, "About", "About2", "F1", -1},
     };

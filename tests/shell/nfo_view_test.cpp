@@ -4,12 +4,38 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "glyph_masks.h"
+
+// Stands in for the desktop's handler of web and mail links, and records
+// what it was asked to open.
+class LinkRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  LinkRecorder() {
+    for (const char* scheme : {"http", "https", "ftp", "mailto", "file"}) {
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+  }
+  ~LinkRecorder() override {
+    for (const char* scheme : {"http", "https", "ftp", "mailto", "file"}) {
+      QDesktopServices::unsetUrlHandler(scheme);
+    }
+  }
+  QStringList opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url.toString(); }
+};
 
 namespace {
 
@@ -249,6 +275,118 @@ class NfoViewTest : public QObject {
     // Shift extends the selection from the same anchor.
     QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
     QCOMPARE(view.SelectedText(), QString("cdef\nghijkl\nm"));
+  }
+
+  // Links are underlined in the text colour on the lowest font pixel row of
+  // their cells, show a pointing hand and their target, and open on a click
+  // that selects nothing, even where the link has wrapped to the next row.
+  void OpensLinksOnAClick() {
+    LinkRecorder recorder;
+    NfoView view;
+    Show(view);
+    const size_t columns = view.Rows().Columns();
+    // Row 0: a box, a mail address; row 1 on: a link that wraps.
+    const std::string wrapped = std::string(columns - 6, ' ') + "https://w.example/long/path";
+    view.SetText("\xBA mail@vorn.example \xBA\r\n" + wrapped);
+    view.SetTextColor(QColor(255, 255, 0));
+    const qreal ratio = view.devicePixelRatioF();
+    const int scale = view.Scale();
+    const auto cell = [&](size_t column, int row) {
+      return QPoint(static_cast<int>((column + 0.5) * kCellWidth * scale / ratio),
+                    static_cast<int>((row + 0.5) * kCellHeight * scale / ratio));
+    };
+    QCOMPARE(view.LinkAt(cell(0, 0)), QString());
+    QCOMPARE(view.LinkAt(cell(2, 0)), QString("mailto:mail@vorn.example"));
+    QCOMPARE(view.LinkAt(cell(18, 0)), QString("mailto:mail@vorn.example"));
+    QCOMPARE(view.LinkAt(cell(19, 0)), QString());
+    QCOMPARE(view.LinkAt(cell(columns - 1, 1)), QString("https://w.example/long/path"));
+    QCOMPARE(view.LinkAt(cell(3, 2)), QString("https://w.example/long/path"));
+
+    // The underline: yellow across the link's cells on the lowest pixel
+    // row, background under the box character.
+    const QImage image = Grab(view);
+    const int bottom = kCellHeight * scale - 1;
+    for (int x = 2 * kCellWidth * scale; x < 19 * kCellWidth * scale; ++x) {
+      QCOMPARE(image.pixel(x, bottom) & 0xFFFFFF, 0xFFFF00u);
+    }
+    QCOMPARE(image.pixel(19 * kCellWidth * scale + 1, bottom) & 0xFFFFFF, 0u);
+    QCOMPARE(image.pixel(1 * kCellWidth * scale + 1, bottom) & 0xFFFFFF, 0u);
+
+    QWidget* area = view.viewport();
+    QTest::mouseMove(area, cell(5, 0));
+    QCOMPARE(area->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(area, cell(0, 0));
+    QCOMPARE(area->cursor().shape(), Qt::IBeamCursor);
+
+    QTest::mouseClick(area, Qt::LeftButton, {}, cell(3, 2));
+    QTest::mouseClick(area, Qt::LeftButton, {}, cell(4, 0));
+    QCOMPARE(recorder.opened,
+             QStringList({"https://w.example/long/path", "mailto:mail@vorn.example"}));
+    // A drag across a link selects and opens nothing.
+    QTest::mousePress(area, Qt::LeftButton, {}, cell(3, 0));
+    QTest::mouseMove(area, cell(8, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, cell(8, 0));
+    QVERIFY(view.HasSelection());
+    QCOMPARE(recorder.opened.size(), 2);
+    // The context menu over a link copies its address; elsewhere it has no
+    // such item.
+    const auto menuItems = [&](QPoint at, bool copyFirst) {
+      QStringList items;
+      QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+          if (!action->isSeparator()) items << action->text();
+        }
+        if (copyFirst) menu->actions().front()->trigger();
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &event);
+      return items;
+    };
+    QCOMPARE(menuItems(cell(4, 0), true).value(0), QString("Copy Link Address"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("mailto:mail@vorn.example"));
+    QVERIFY(!menuItems(cell(0, 0), false).contains("Copy Link Address"));
+    // Pressed on a link, released off it: nothing opens.
+    QTest::mouseClick(area, Qt::LeftButton, {}, cell(0, 0));
+    QTest::mousePress(area, Qt::LeftButton, {}, cell(3, 0));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, cell(3, 1));
+    QCOMPARE(recorder.opened.size(), 2);
+  }
+
+  // Without word wrap a long line takes one row, a horizontal scroll bar
+  // shows the rest, and the cells move by whole columns.
+  void WordWrapOffScrollsAcross() {
+    NfoView view;
+    Show(view);
+    view.SetText(std::string(1000, 'x') + "\r\n\xDB" + std::string(299, '-') + "\xDB");
+    const size_t viewColumns = view.Rows().Columns();
+    QVERIFY(view.Rows().RowCount() > 2);
+    view.SetWordWrap(false);
+    QCOMPARE(view.Rows().RowCount(), size_t{2});
+    QCOMPARE(view.Rows().RowAt(view.Text(), 0).length, size_t{1000});
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QScrollBar* across = view.horizontalScrollBar();
+    QTRY_VERIFY(across->isVisible());
+    QCOMPARE(across->maximum(), static_cast<int>(1000 - viewColumns));
+    // Scrolled to column 300, the second line's last block is in the first
+    // cell, whole.
+    const int scale = view.Scale();
+    across->setValue(300);
+    QCOMPARE(view.LeftColumn(), size_t{300});
+    QImage image = Grab(view);
+    for (int y = kCellHeight * scale; y < 2 * kCellHeight * scale; ++y) {
+      for (int x = 0; x < kCellWidth * scale; ++x)
+        QCOMPARE(image.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    QTest::keyClick(&view, Qt::Key_Left);
+    QCOMPARE(view.LeftColumn(), size_t{299});
+    // On again: wrapped at the view's width, no scroll bar, from column 0.
+    view.SetWordWrap(true);
+    QCOMPARE(view.Rows().Columns(), viewColumns);
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(view.LeftColumn(), size_t{0});
   }
 
   // Ctrl+X is not the view's: a shortcut of the window may take it.

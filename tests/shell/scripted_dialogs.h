@@ -24,8 +24,10 @@ class ScriptedDialogs : public ShellDialogs {
   // and counted.
   std::deque<std::optional<QString>> fileAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
+  std::deque<std::optional<SaveChoice>> saveAnswers;
 
   std::vector<FileQuestion> fileQuestions;
+  std::vector<FileQuestion> saveQuestions;  // previousFile is the suggested file
   std::vector<QColor> colorQuestions;  // the colour each dialog opened on
   std::vector<Message> errors;
   std::vector<Message> informations;
@@ -35,6 +37,11 @@ class ScriptedDialogs : public ShellDialogs {
                                     const QStringList& filters) override {
     fileQuestions.push_back({previousFile, folder, filters});
     return Next(fileAnswers);
+  }
+  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& suggestedFile,
+                                           const QStringList& filters) override {
+    saveQuestions.push_back({suggestedFile, {}, filters});
+    return Next(saveAnswers);
   }
   std::optional<QColor> ChooseColor(QWidget*, const QColor& initial) override {
     colorQuestions.push_back(initial);
