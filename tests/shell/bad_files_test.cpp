@@ -90,6 +90,9 @@ class BadFilesTest : public QObject {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     Open(form, dialogs, path);
+    // A file this big loads on a thread of its own.
+    QVERIFY(form.IsLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QVERIFY(dialogs.errors.empty());
     const NfoText& text = form.Memo1.Text();
     QCOMPARE(text.LineCount(), size_t{1250001});  // the last line end opens an empty line
