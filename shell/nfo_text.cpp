@@ -54,6 +54,19 @@ struct ReportingSource {
 // a time.
 void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress,
                       NfoText& text) {
+  // Room for a line start at every CR and LF, counted first: growing the
+  // starts as they come would copy them over and over, and hold two copies at
+  // the peak. Room reserved for CR LF's second byte is never touched, so it
+  // takes no memory.
+  size_t lineEnds = 0;
+  for (size_t at = 0; at < size; at += kProgressStep) {
+    const uint8_t* slice = data + at;
+    const uint8_t* sliceEnd = data + std::min(size, at + kProgressStep);
+    lineEnds += static_cast<size_t>(std::count(slice, sliceEnd, '\n')) +
+                static_cast<size_t>(std::count(slice, sliceEnd, '\r'));
+    progress.Scanned(sliceEnd);
+  }
+  text.lineStarts.reserve(lineEnds + 2);
   text.lineStarts.assign(1, 0);
   // Most files hold no tabs: size the cells for the plain case and grow only
   // when a tab needs more room.
