@@ -85,7 +85,8 @@ void Measure(const char* name, const QString& path, qint64 size) {
   QTest::keyClick(&form.Memo1, Qt::Key_End);
   form.Memo1.viewport()->repaint();
   const double toEnd = Ms(end);
-  const bool atEnd = form.Memo1.verticalScrollBar()->value() == form.Memo1.verticalScrollBar()->maximum();
+  const bool atEnd =
+      form.Memo1.verticalScrollBar()->value() == form.Memo1.verticalScrollBar()->maximum();
   const qint64 peak = StatusKiB("VmHWM");
   std::printf(
       "%-28s window shown %6.0f ms, loaded %7.0f ms, longest event-loop wait %4.0f ms,\n"

@@ -130,7 +130,8 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
       if (now == posted) return;
       posted = now;
       QMetaObject::invokeMethod(
-          this, [this, number, now] {
+          this,
+          [this, number, now] {
             if (current_ == number && progress_) progress_(now);
           },
           Qt::QueuedConnection);
@@ -139,7 +140,8 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
     try {
       const QString error = LoadFile(path, options, *file, percent);
       QMetaObject::invokeMethod(
-          this, [this, number, file, error] {
+          this,
+          [this, number, file, error] {
             if (current_ != number) return;
             Done done = std::move(done_);
             job_ = nullptr;

@@ -70,7 +70,7 @@ class FileLoader : public QObject {
   void Reap();
 
   std::vector<std::unique_ptr<Job>> jobs_;
-  Job* job_ = nullptr;  // the current load's job
+  Job* job_ = nullptr;    // the current load's job
   uint64_t current_ = 0;  // the current load's number, 0 when none
   uint64_t started_ = 0;
   QString path_;

@@ -18,8 +18,8 @@
 
 #include "about_window.h"
 #include "encoding_choice.h"
-#include "file_properties.h"
 #include "file_bytes.h"
+#include "file_properties.h"
 #include "fixed_window.h"
 #include "window_opacity.h"
 
@@ -310,7 +310,7 @@ void TForm1::ShowStatus() {
   CancelLoad1.setEnabled(loader_.Busy());
   if (loader_.Busy()) return;
   StatusPanel.setText(Memo1.TextColor().rgb() == Memo1.BackgroundColor().rgb() ? kSameColourText
-                                                                             : kStatusText);
+                                                                               : kStatusText);
 }
 
 void TForm1::CancelLoad1Click() {

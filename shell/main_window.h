@@ -37,8 +37,7 @@ inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, 
 // same colour, so that the text does not vanish without a word.
 inline constexpr char kSameColourText[] = "Text and background are the same colour";
 // Shown for a few seconds when a selection is too big to copy.
-inline constexpr char kCopyRefusedText[] =
-    "Not copied: the selection is over 128 M characters";
+inline constexpr char kCopyRefusedText[] = "Not copied: the selection is over 128 M characters";
 
 class TForm1 : public QWidget {
   Q_OBJECT

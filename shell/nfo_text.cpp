@@ -52,8 +52,7 @@ struct ReportingSource {
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
 // a time.
-void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress,
-                      NfoText& text) {
+void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress, NfoText& text) {
   // Room for a line start at every CR and LF, counted first: growing the
   // starts as they come would copy them over and over, and hold two copies at
   // the peak. Room reserved for CR LF's second byte is never touched, so it
@@ -270,7 +269,8 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     byteOrderMark = true;
     data += 2;
   }
-  if (encoding != TextEncoding::Utf16) end = EndOfFileMark(data, static_cast<size_t>(end - data), progress);
+  if (encoding != TextEncoding::Utf16)
+    end = EndOfFileMark(data, static_cast<size_t>(end - data), progress);
   const size_t textSize = static_cast<size_t>(end - data);
   if (encoding == TextEncoding::Auto) {
     encoding = LooksLikeUtf8(data, textSize, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
