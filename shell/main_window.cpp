@@ -426,7 +426,12 @@ void TForm1::EncodingClick() {
     decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
     RememberEncoding(EncodingName(kEncodingChoices[i]));
   }
-  // The shown file is read again in the new encoding, from the top.
+  // A file still loading from the open dialog starts again in the new
+  // encoding; otherwise the shown file is read again in it, from the top.
+  if (loader_.Busy() && loader_.Path() == OpenDialog1.FileName) {
+    ShowChosenFile();
+    return;
+  }
   if (shownFile_.isEmpty()) return;
   LoadIntoMemo(shownFile_, [this](bool loaded, const QString&) {
     if (loaded) return;

@@ -193,6 +193,22 @@ class BigFileTest : public QObject {
     QVERIFY(dialogs.errors.empty());
   }
 
+  // A new encoding chosen while a file loads starts that file again in it.
+  void EncodingRestartsTheLoad() {
+    WriteSparse(Path("accent.nfo"), 16 * kMiB, "\xC3\xA9");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    ShowSmallFile(form, dialogs, Path("small.nfo"));
+    Open(form, dialogs, Path("accent.nfo"));
+    QVERIFY(form.IsLoading());
+    form.EncodingCp4371.trigger();
+    QVERIFY(form.IsLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
+    QCOMPARE(FirstCells(form.Memo1, 2), QString("├⌐"));  // C3 A9 in CP437
+    QCOMPARE(form.Memo1.Text().CellCount(), size_t(16 * kMiB));
+    QVERIFY(dialogs.errors.empty());
+  }
+
   // Copying costs the selection's text and no more; a selection over the
   // limit is not copied, and the status line says so.
   void CopiesWithinTwiceTheSelection() {
