@@ -4,14 +4,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHash>
 #include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
 #include <array>
-#include <new>
 #include <string_view>
 #include <variant>
 #include <vector>
