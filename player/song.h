@@ -31,7 +31,7 @@ constexpr uint8_t EnvelopeLoop = 4;
 constexpr uint8_t KeyOffNote = 255;
 
 struct Note {
-  uint8_t note;  // 0 none, 1..96 semitones, 255 key off
+  uint8_t note;        // 0 none, 1..96 semitones, 255 key off
   uint8_t instrument;  // 0 none, 1..128
   uint8_t volumeColumn;
   uint8_t effect;

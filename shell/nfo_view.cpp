@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 
+#include "cp437.h"
+
 NfoView::NfoView(QWidget* parent)
     : QAbstractScrollArea(parent), fontData_(EmbeddedFontData()), masks_(fontData_, 1) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -271,8 +273,8 @@ QString NfoView::SelectedText() const {
   if (!HasSelection()) return {};
   const TextPosition from = std::min(anchor_, cursor_);
   const TextPosition to = std::max(anchor_, cursor_);
-  // Built in place, a slice of a line at a time, so that a long selection
-  // costs its text and no copy of it.
+  // Built in place (wide cells a slice of a line at a time), so that a long
+  // selection costs its text and no copy of it.
   constexpr size_t kSlice = 1 << 16;
   QString text;
   text.reserve(static_cast<qsizetype>(SelectionSize()));
@@ -280,10 +282,16 @@ QString NfoView::SelectedText() const {
     const size_t length = text_.LineLength(line);
     const size_t start = std::min(line == from.line ? from.offset : 0, length);
     const size_t end = std::min(line == to.line ? to.offset : length, length);
-    for (size_t at = start; at < end; at += kSlice) {
-      const std::u16string slice =
-          text_.Characters(text_.lineStarts[line] + at, std::min(kSlice, end - at));
-      text.append(QStringView(slice));
+    if (!text_.IsWide()) {
+      // One UTF-16 unit a code page 437 cell, written straight into the text.
+      const uint8_t* cells = text_.LineCells(line);
+      for (size_t at = start; at < end; ++at) text += QChar(kCp437ToUnicode[cells[at]]);
+    } else {
+      for (size_t at = start; at < end; at += kSlice) {
+        const std::u16string slice =
+            text_.Characters(text_.lineStarts[line] + at, std::min(kSlice, end - at));
+        text.append(QStringView(slice));
+      }
     }
     if (line != to.line) text += u'\n';
   }
