@@ -1,14 +1,13 @@
 #include "file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <new>
+#include <string>
+
+#include "mapped_file.h"
 
 bool IsExistingFile(const QString& path) {
   const QFileInfo info(path);
@@ -17,19 +16,10 @@ bool IsExistingFile(const QString& path) {
 
 FileBytes ReadFileBytes(const QString& path) {
   FileBytes result;
-  // Opened without waiting, then checked: opening a pipe would wait for a
-  // writer, and a path that was a regular file when it was looked at may name
-  // a pipe by the time it is opened. Only what was actually opened counts.
-  const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string error;
+  const int handle = OpenRegularFile(QFile::encodeName(path).toStdString(), error);
   if (handle < 0) {
-    result.error = QString::fromLocal8Bit(std::strerror(errno));
-    return result;
-  }
-  struct stat status {};
-  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
-    result.error = S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory")
-                                           : QStringLiteral("Not a regular file");
-    ::close(handle);
+    result.error = QString::fromLocal8Bit(error.c_str());
     return result;
   }
   QFile file;

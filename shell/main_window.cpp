@@ -5,21 +5,20 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHash>
 #include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <array>
-#include <new>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "about_window.h"
 #include "encoding_choice.h"
-#include "file_properties.h"
 #include "file_bytes.h"
+#include "file_properties.h"
 #include "fixed_window.h"
 #include "text_export.h"
 #include "window_opacity.h"
@@ -49,10 +48,6 @@ QString DroppedFile(const QMimeData* data) {
 
 // The resource name of tune n (1 to 5).
 QByteArray TuneName(int n) { return "MUSIC" + QByteArray::number(n); }
-
-// Tells whether a file read again holds the bytes it held before: a 64-bit
-// hash, fast enough not to slow the opening of a file of a hundred megabytes.
-size_t Digest(const QByteArray& bytes) { return qHash(bytes, 0); }
 
 // How a menu item shows a check mark. A checkable item flips its own mark
 // before its command runs.
@@ -137,6 +132,18 @@ void TForm1::LayOut() {
   OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
 
   setAcceptDrops(true);
+
+  // Esc stops a load; the item is enabled only while one is under way, so
+  // that Esc means nothing else then.
+  CancelLoad1.setObjectName("CancelLoad1");
+  CancelLoad1.setShortcut(Qt::Key_Escape);
+  CancelLoad1.setEnabled(false);
+  connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
+  addAction(&CancelLoad1);
+  connect(&Memo1, &NfoView::CopyRefused, this, [this] {
+    StatusPanel.setText(kCopyRefusedText);
+    QTimer::singleShot(5000, this, &TForm1::ShowStatus);
+  });
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -278,14 +285,14 @@ void TForm1::FormCreate() {
     OpenDialog1.FileName = QFileInfo(startFile_).absoluteFilePath();
     ShowChosenFile();
   } else if (IsExistingFile(kDefaultFileName)) {
-    QString error;
-    if (!LoadFileIntoMemo(kDefaultFileName, error)) {
+    LoadIntoMemo(kDefaultFileName, [this](bool loaded, const QString& error) {
+      if (loaded) return;
       Memo1.Clear();
       dialogs_.ShowError(this,
                          QStringLiteral("Cannot open file \"%1\". %2")
                              .arg(QFileInfo(kDefaultFileName).absoluteFilePath(), error),
                          kApplicationTitle);
-    }
+    });
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
   }
@@ -297,25 +304,51 @@ void TForm1::FormDestroy() {
   if (music_ != nullptr) music_->StopMusic();
 }
 
-bool TForm1::LoadFileIntoMemo(const QString& path, QString& error) {
-  FileBytes file = ReadFileBytes(path);
-  if (!file.ok) {
-    error = file.error;
-    return false;
+void TForm1::LoadIntoMemo(const QString& path, LoadEnd end) {
+  loader_.Cancel();
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() <= kBackgroundLoadBytes) {
+    LoadedFile file;
+    const QString error = LoadFile(path, decodeOptions_, file);
+    if (error.isEmpty()) ShowLoadedFile(path, file);
+    ShowStatus();
+    end(error.isEmpty(), error);
+    return;
   }
-  try {
-    NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
-                             static_cast<size_t>(file.bytes.size()), decodeOptions_);
-    shownFileSize_ = file.bytes.size();
-    shownDigest_ = Digest(file.bytes);
-    file.bytes = QByteArray();  // the raw bytes are not needed any more
-    Memo1.SetText(std::move(text));
-    shownFile_ = path;
-  } catch (const std::bad_alloc&) {
-    error = QStringLiteral("Not enough memory");
-    return false;
-  }
-  return true;
+  const QString name = info.fileName();
+  const auto progress = [this, name](int percent) {
+    StatusPanel.setText(QStringLiteral("Loading %1: %2 %").arg(name).arg(percent));
+  };
+  loader_.Start(path, decodeOptions_, progress,
+                [this, path, end](LoadedFile& file, const QString& error) {
+                  if (error.isEmpty()) ShowLoadedFile(path, file);
+                  ShowStatus();
+                  end(error.isEmpty(), error);
+                });
+  progress(0);
+  ShowStatus();
+}
+
+void TForm1::ShowLoadedFile(const QString& path, LoadedFile& file) {
+  Memo1.SetText(std::move(file.text));
+  shownFile_ = path;
+  shownFileSize_ = file.size;
+  shownDigest_ = file.digest;
+  shownModified_ = QFileInfo(path).lastModified();
+}
+
+void TForm1::ShowStatus() {
+  CancelLoad1.setEnabled(loader_.Busy());
+  if (loader_.Busy()) return;
+  StatusPanel.setText(Memo1.TextColor().rgb() == Memo1.BackgroundColor().rgb() ? kSameColourText
+                                                                               : kStatusText);
+}
+
+void TForm1::CancelLoad1Click() {
+  if (!loader_.Busy()) return;
+  loader_.Cancel();
+  setWindowTitle(captionBeforeLoad_);
+  ShowStatus();
 }
 
 void TForm1::Open2Click() {
@@ -326,36 +359,48 @@ void TForm1::Open2Click() {
     setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
     return;
   }
+  // Nor does it start again a load of that file under way.
+  if (loader_.Busy() && loader_.Path() == OpenDialog1.FileName) return;
   ShowChosenFile();
 }
 
 bool TForm1::ShowsUnchangedFile() const {
   if (shownFile_.isEmpty() || shownFile_ != OpenDialog1.FileName) return false;
-  const FileBytes file = ReadFileBytes(shownFile_);
-  return file.ok && Digest(file.bytes) == shownDigest_;
+  if (shownFileSize_ > kBackgroundLoadBytes) {
+    const QFileInfo info(shownFile_);
+    return info.isFile() && info.size() == shownFileSize_ && info.lastModified() == shownModified_;
+  }
+  bool ok = false;
+  const size_t digest = FileDigest(shownFile_, ok);
+  return ok && digest == shownDigest_;
 }
 
 void TForm1::ShowChosenFile() {
+  if (!loader_.Busy()) captionBeforeLoad_ = windowTitle();
   setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
   if (OpenDialog1.FileName.isEmpty()) return;
-  Memo1.Clear();
-  shownFile_.clear();
-  QString error;
-  const bool loaded = LoadFileIntoMemo(OpenDialog1.FileName, error);
-  // The open dialog starts in the file's folder at the next start. A file
-  // that opened goes to the top of Recent Files; one that did not leaves it.
-  settings_.openFolder = QFileInfo(OpenDialog1.FileName).absolutePath();
-  if (loaded) {
-    settings_.recentFiles = WithRecentFile(settings_.recentFiles, OpenDialog1.FileName);
-  } else {
-    settings_.recentFiles.removeAll(OpenDialog1.FileName);
-  }
-  ShowRecentFiles();
-  SaveSettings();
-  if (!loaded) dialogs_.ShowError(this, "Error opening file!", "Error");
+  const QString path = OpenDialog1.FileName;
+  // The open dialog starts in the file's folder at the next start.
+  settings_.openFolder = QFileInfo(path).absolutePath();
+  LoadIntoMemo(path, [this, path](bool loaded, const QString&) {
+    // A file that opened goes to the top of Recent Files; one that did not
+    // leaves it, and the view is emptied.
+    if (loaded) {
+      settings_.recentFiles = WithRecentFile(settings_.recentFiles, path);
+    } else {
+      Memo1.Clear();
+      shownFile_.clear();
+      settings_.recentFiles.removeAll(path);
+    }
+    ShowRecentFiles();
+    SaveSettings();
+    if (!loaded) dialogs_.ShowError(this, "Error opening file!", "Error");
+  });
 }
 
 void TForm1::Close1Click() {
+  loader_.Cancel();
+  ShowStatus();
   Memo1.Clear();
   shownFile_.clear();
 }
@@ -440,15 +485,19 @@ void TForm1::EncodingClick() {
     decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
     RememberEncoding(EncodingName(kEncodingChoices[i]));
   }
-  // The shown file is read again in the new encoding, from the top.
+  // A file still loading from the open dialog starts again in the new
+  // encoding; otherwise the shown file is read again in it, from the top.
+  if (loader_.Busy() && loader_.Path() == OpenDialog1.FileName) {
+    ShowChosenFile();
+    return;
+  }
   if (shownFile_.isEmpty()) return;
-  const QString path = shownFile_;
-  QString error;
-  if (!LoadFileIntoMemo(path, error)) {
+  LoadIntoMemo(shownFile_, [this](bool loaded, const QString&) {
+    if (loaded) return;
     Memo1.Clear();
     shownFile_.clear();
     dialogs_.ShowError(this, "Error opening file!", "Error");
-  }
+  });
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -480,7 +529,7 @@ void TForm1::SetColours(const QColor& text, const QColor& background) {
   settings_.backgroundColor = background;
   // The choice stands, but the status line says why the text has gone until
   // the colours differ again.
-  StatusPanel.setText(text.rgb() == background.rgb() ? kSameColourText : kStatusText);
+  ShowStatus();
 }
 
 // Enabled1 has flipped its mark already: checked starts tune 1, whatever

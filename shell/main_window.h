@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,9 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
+#include "file_loader.h"
 #include "find_bar.h"
 #include "music_front_end.h"
 #include "nfo_text.h"
@@ -34,6 +37,8 @@ inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, 
 // Shown in place of kStatusText while the text and the background have the
 // same colour, so that the text does not vanish without a word.
 inline constexpr char kSameColourText[] = "Text and background are the same colour";
+// Shown for a few seconds when a selection is too big to copy.
+inline constexpr char kCopyRefusedText[] = "Not copied: the selection is over 128 M characters";
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -55,6 +60,8 @@ class TForm1 : public QWidget {
   // The remembered values: read from the settings file at creation, kept up
   // to date by the commands and written back at every change.
   const ViewerSettings& Settings() const { return settings_; }
+  // True while a big file loads on the loader's thread.
+  bool IsLoading() const { return loader_.Busy(); }
   // Remember a new choice of text decoding ("auto" or a code page's name),
   // or of word wrap.
   void RememberEncoding(const QString& encoding);
@@ -85,6 +92,9 @@ class TForm1 : public QWidget {
   void Enabled2Click();
   void WordWrap1Click();
   void About2Click();
+  // Esc while a big file loads: the load stops and the view keeps what it
+  // showed before.
+  void CancelLoad1Click();
 
  signals:
   // The window was closed: the program ends.
@@ -99,9 +109,17 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // Replaces the view's text with the file's bytes; on failure leaves the view
-  // as it was and gives the system's reason.
-  bool LoadFileIntoMemo(const QString& path, QString& error);
+  // How reading a file into the view ended: the system's reason on failure.
+  using LoadEnd = std::function<void(bool loaded, const QString& error)>;
+  // Reads `path` into the view in the chosen encoding, replacing its text. A
+  // small file is read at once; a big one on the loader's thread while the
+  // status line shows how far it is and the view keeps its text until the
+  // new one is ready. Any load under way is dropped first. `end` hears how
+  // it went, unless the load is cancelled. On failure the view is as it was.
+  void LoadIntoMemo(const QString& path, LoadEnd end);
+  void ShowLoadedFile(const QString& path, LoadedFile& file);
+  // The status line's fixed text, unless a load shows its progress there.
+  void ShowStatus();
   // The steps of Open after the dialog: the caption names the open dialog's
   // file, which is read into the view, or an error is shown.
   void ShowChosenFile();
@@ -139,6 +157,12 @@ class TForm1 : public QWidget {
   QString shownFile_;
   qint64 shownFileSize_ = 0;
   size_t shownDigest_ = 0;
+  // A big file counts as unchanged while its size and time stay the same:
+  // hashing it again would hold the window up.
+  QDateTime shownModified_;
+  FileLoader loader_;
+  // The caption before the load under way; a cancel brings it back.
+  QString captionBeforeLoad_;
   DecodeOptions decodeOptions_;
   TForm3* Form3 = nullptr;
   ViewerSettings settings_;
@@ -190,6 +214,7 @@ class TForm1 : public QWidget {
   QAction WordWrap1{this};          // Options > Word Wrap (checked while lines wrap)
   QMenu About1{this};               // Help menu
   QAction About2{this};             // Help > About
+  QAction CancelLoad1{this};        // Esc, outside the menu: stops a load
   NfoView Memo1{this};              // the text view
   QStatusBar StatusBar1{this};      // the status line
   QLabel StatusPanel{kStatusText};  // its one panel

@@ -13,9 +13,59 @@ namespace {
 
 constexpr bool IsSpecial(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\t'; }
 
+// How many bytes pass between two reports to DecodeOptions::progress.
+constexpr size_t kProgressStep = size_t{4} << 20;
+
+// Reports to DecodeOptions::progress, as offsets from the first byte of the
+// file; does nothing without a hook.
+class Progress {
+ public:
+  Progress() = default;
+  Progress(const DecodeOptions& options, const uint8_t* base)
+      : hook_(options.progress ? &options.progress : nullptr), base_(base) {}
+  void Scanned(const uint8_t* at) const {
+    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), false);
+  }
+  void Decoded(const uint8_t* at) const {
+    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), true);
+  }
+
+ private:
+  const std::function<void(size_t, bool)>* hook_ = nullptr;
+  const uint8_t* base_ = nullptr;
+};
+
+// A source that reports how far it has read every kProgressStep bytes.
+template <class Source>
+struct ReportingSource {
+  Source source;
+  const Progress& progress;
+  const uint8_t* next = source.at;
+  bool Next(uint32_t& value) {
+    if (source.at >= next) {
+      progress.Decoded(source.at);
+      next = source.at + kProgressStep;
+    }
+    return source.Next(value);
+  }
+};
+
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
 // a time.
-void DecodeCp437Lines(const uint8_t* data, size_t size, NfoText& text) {
+void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress, NfoText& text) {
+  // Room for a line start at every CR and LF, counted first: growing the
+  // starts as they come would copy them over and over, and hold two copies at
+  // the peak. Room reserved for CR LF's second byte is never touched, so it
+  // takes no memory.
+  size_t lineEnds = 0;
+  for (size_t at = 0; at < size; at += kProgressStep) {
+    const uint8_t* slice = data + at;
+    const uint8_t* sliceEnd = data + std::min(size, at + kProgressStep);
+    lineEnds += static_cast<size_t>(std::count(slice, sliceEnd, '\n')) +
+                static_cast<size_t>(std::count(slice, sliceEnd, '\r'));
+    progress.Scanned(sliceEnd);
+  }
+  text.lineStarts.reserve(lineEnds + 2);
   text.lineStarts.assign(1, 0);
   // Most files hold no tabs: size the cells for the plain case and grow only
   // when a tab needs more room.
@@ -23,15 +73,22 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, NfoText& text) {
   size_t out = 0;
   size_t lineStart = 0;
   size_t i = 0;
+  size_t nextReport = 0;
   while (i < size) {
-    // Copy the plain bytes up to the next line end or tab in one go.
+    if (i >= nextReport) {
+      progress.Decoded(data + i);
+      nextReport = i + kProgressStep;
+    }
+    // Copy the plain bytes up to the next line end or tab, or to the next
+    // report, in one go.
+    const size_t limit = std::min(size, nextReport);
     size_t end = i;
-    while (end < size && !IsSpecial(data[end])) ++end;
+    while (end < limit && !IsSpecial(data[end])) ++end;
     if (end > i) {
       std::memcpy(text.cells.data() + out, data + i, end - i);
       out += end - i;
       i = end;
-      if (i == size) break;
+      if (i == limit) continue;
     }
     const uint8_t byte = data[i++];
     if (byte == '\t') {
@@ -82,7 +139,9 @@ class LineSink {
 
 // `expected` is about how many cells the plain text will have.
 template <class Source>
-void DecodeStream(Source source, bool ansi, size_t columns, size_t expected, NfoText& text) {
+void DecodeStream(Source plain, const Progress& progress, bool ansi, size_t columns,
+                  size_t expected, NfoText& text) {
+  ReportingSource<Source> source{plain, progress};
   if (ansi) {
     AnsiScreen screen(text, columns, expected);
     Drive(source, screen);
@@ -94,20 +153,32 @@ void DecodeStream(Source source, bool ansi, size_t columns, size_t expected, Nfo
   }
 }
 
-bool HasAnsiBytes(const uint8_t* data, size_t size) {
+// The end of the slice that starts at `at`: kProgressStep bytes on, or `end`
+// when that is nearer.
+const uint8_t* SliceEnd(const uint8_t* at, const uint8_t* end) {
+  return at + std::min(kProgressStep, static_cast<size_t>(end - at));
+}
+
+bool HasAnsiBytes(const uint8_t* data, size_t size, const Progress& progress) {
   const uint8_t* end = data + size;
   for (const uint8_t* at = data; at < end;) {
-    const void* found = std::memchr(at, 0x1B, static_cast<size_t>(end - at));
-    if (found == nullptr) return false;
+    const uint8_t* slice = SliceEnd(at, end);
+    const void* found = std::memchr(at, 0x1B, static_cast<size_t>(slice - at));
+    if (found == nullptr) {
+      at = slice;
+      progress.Scanned(at);
+      continue;
+    }
     at = static_cast<const uint8_t*>(found) + 1;
     if (at < end && *at == '[') return true;
   }
   return false;
 }
 
-bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian) {
+bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
   const size_t high = bigEndian ? 0 : 1;
   for (size_t i = 0; i + 4 <= size; i += 2) {
+    if (i % kProgressStep == 0) progress.Scanned(data + i);
     if (data[i + 1 - high] == 0x1B && data[i + high] == 0 && data[i + 3 - high] == '[' &&
         data[i + 2 + high] == 0) {
       return true;
@@ -118,10 +189,11 @@ bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian) {
 
 // True when the bytes are well-formed UTF-8 and hold at least one character
 // beyond ASCII.
-bool LooksLikeUtf8(const uint8_t* data, size_t size) {
+bool LooksLikeUtf8(const uint8_t* data, size_t size, const Progress& progress) {
   // Skip the ASCII part eight bytes at a time.
   size_t i = 0;
   while (i + 8 <= size) {
+    if (i % kProgressStep == 0) progress.Scanned(data + i);
     uint64_t word;
     std::memcpy(&word, data + i, 8);
     if (word & 0x8080808080808080ull) break;
@@ -129,7 +201,12 @@ bool LooksLikeUtf8(const uint8_t* data, size_t size) {
   }
   Utf8Source source{data + i, data + size};
   bool multiByte = false;
+  const uint8_t* nextReport = source.at;
   while (source.at != source.end) {
+    if (source.at >= nextReport) {
+      progress.Scanned(source.at);
+      nextReport = source.at + kProgressStep;
+    }
     if (*source.at < 0x80) {
       ++source.at;
       continue;
@@ -143,21 +220,33 @@ bool LooksLikeUtf8(const uint8_t* data, size_t size) {
 }
 
 // The characters of UTF-8 text: the bytes that are not continuation bytes.
-size_t CharacterCount(const uint8_t* data, size_t size) {
+size_t CharacterCount(const uint8_t* data, size_t size, const Progress& progress) {
   size_t count = 0;
-  for (size_t i = 0; i < size; ++i) count += (data[i] & 0xC0) != 0x80;
+  for (size_t i = 0; i < size; ++i) {
+    if (i % kProgressStep == 0) progress.Scanned(data + i);
+    count += (data[i] & 0xC0) != 0x80;
+  }
   return count;
 }
 
-const uint8_t* EndOfFileMark(const uint8_t* data, size_t size) {
-  const void* mark = std::memchr(data, 0x1A, size);
-  return mark != nullptr ? static_cast<const uint8_t*>(mark) : data + size;
+const uint8_t* EndOfFileMark(const uint8_t* data, size_t size, const Progress& progress) {
+  const uint8_t* end = data + size;
+  for (const uint8_t* at = data; at < end;) {
+    const uint8_t* slice = SliceEnd(at, end);
+    if (const void* mark = std::memchr(at, 0x1A, static_cast<size_t>(slice - at))) {
+      return static_cast<const uint8_t*>(mark);
+    }
+    at = slice;
+    progress.Scanned(at);
+  }
+  return end;
 }
 
 }  // namespace
 
 NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options) {
   NfoText text;
+  const Progress progress(options, data);
   text.sauce = FindSauce(data, size);
   const uint8_t* end = data + (text.sauce ? text.sauce->start : size);
   const size_t columns = text.sauce && text.sauce->dataType == 1 && text.sauce->width > 0
@@ -180,41 +269,46 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     byteOrderMark = true;
     data += 2;
   }
-  if (encoding != TextEncoding::Utf16) end = EndOfFileMark(data, static_cast<size_t>(end - data));
+  if (encoding != TextEncoding::Utf16)
+    end = EndOfFileMark(data, static_cast<size_t>(end - data), progress);
   const size_t textSize = static_cast<size_t>(end - data);
   if (encoding == TextEncoding::Auto) {
-    encoding = LooksLikeUtf8(data, textSize) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    encoding = LooksLikeUtf8(data, textSize, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
   }
   if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
 
   switch (encoding) {
     case TextEncoding::Auto:
     case TextEncoding::Cp437:
-      text.ansi = HasAnsiBytes(data, textSize);
+      text.ansi = HasAnsiBytes(data, textSize, progress);
       if (text.ansi) {
-        DecodeStream(Cp437Source{data, end}, true, columns, textSize, text);
+        DecodeStream(Cp437Source{data, end}, progress, true, columns, textSize, text);
       } else {
-        DecodeCp437Lines(data, textSize, text);
+        DecodeCp437Lines(data, textSize, progress, text);
       }
       break;
     case TextEncoding::Utf8:
       text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
-      text.ansi = HasAnsiBytes(data, textSize);
-      DecodeStream(Utf8Source{data, end}, text.ansi, columns, CharacterCount(data, textSize), text);
+      text.ansi = HasAnsiBytes(data, textSize, progress);
+      DecodeStream(Utf8Source{data, end}, progress, text.ansi, columns,
+                   CharacterCount(data, textSize, progress), text);
       break;
     case TextEncoding::Utf16:
       text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
-      text.ansi = HasAnsiUnits(data, textSize, bigEndian);
-      DecodeStream(Utf16Source{data, end, bigEndian}, text.ansi, columns, textSize / 2 + 1, text);
+      text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
+      DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, columns,
+                   textSize / 2 + 1, text);
       break;
     case TextEncoding::CodePage: {
       text.encodingName = options.codePageName;
-      text.ansi = HasAnsiBytes(data, textSize);
+      text.ansi = HasAnsiBytes(data, textSize, progress);
+      // The code page's converter takes the whole text at once; the
+      // decoding of its result is not reported.
       const std::u16string units = options.codePage(data, textSize);
       const auto* bytes = reinterpret_cast<const uint8_t*>(units.data());
       DecodeStream(
           Utf16Source{bytes, bytes + units.size() * 2, std::endian::native == std::endian::big},
-          text.ansi, columns, units.size(), text);
+          Progress(), text.ansi, columns, units.size(), text);
       break;
     }
   }

@@ -49,6 +49,13 @@ struct DecodeOptions {
   // For CodePage: turns bytes into UTF-16, undecodable bytes as U+FFFD.
   std::function<std::u16string(const uint8_t* data, size_t size)> codePage;
   std::string codePageName;
+  // Called every few megabytes with how far the decoder has come: `offset`
+  // bytes from the start of the data are behind it in the present pass, and
+  // no later step of that pass reads them again. The scans that choose the
+  // encoding come first (`decoding` false), each from the start, then the
+  // decoding itself (`decoding` true). The hook may throw to stop decoding;
+  // the exception passes through DecodeNfo.
+  std::function<void(size_t offset, bool decoding)> progress;
 };
 
 struct NfoText {

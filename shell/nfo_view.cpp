@@ -15,6 +15,8 @@
 #include <climits>
 #include <cmath>
 
+#include "cp437.h"
+
 NfoView::NfoView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
@@ -301,7 +303,7 @@ void NfoView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !selecting_) return;
   selecting_ = false;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
+  if (HasSelection() && SelectionSize() <= kCopyLimit && clipboard->supportsSelection()) {
     clipboard->setText(SelectedText(), QClipboard::Selection);
   }
   // A click that selected nothing, pressed and released on the same link,
@@ -354,19 +356,42 @@ void NfoView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+size_t NfoView::SelectionSize() const {
+  const TextPosition from = std::min(anchor_, cursor_);
+  const TextPosition to = std::max(anchor_, cursor_);
+  const auto cell = [this](TextPosition at) {
+    return text_.lineStarts[at.line] + std::min(at.offset, text_.LineLength(at.line));
+  };
+  return cell(to) - cell(from) + (to.line - from.line);
+}
+
 QString NfoView::SelectedText() const {
   if (!HasSelection()) return {};
   const TextPosition from = std::min(anchor_, cursor_);
   const TextPosition to = std::max(anchor_, cursor_);
-  std::u16string text;
+  // Built in place (wide cells a slice of a line at a time), so that a long
+  // selection costs its text and no copy of it.
+  constexpr size_t kSlice = 1 << 16;
+  QString text;
+  text.reserve(static_cast<qsizetype>(SelectionSize()));
   for (size_t line = from.line; line <= to.line; ++line) {
     const size_t length = text_.LineLength(line);
     const size_t start = std::min(line == from.line ? from.offset : 0, length);
     const size_t end = std::min(line == to.line ? to.offset : length, length);
-    if (end > start) text += text_.Characters(text_.lineStarts[line] + start, end - start);
+    if (!text_.IsWide()) {
+      // One UTF-16 unit a code page 437 cell, written straight into the text.
+      const uint8_t* cells = text_.LineCells(line);
+      for (size_t at = start; at < end; ++at) text += QChar(kCp437ToUnicode[cells[at]]);
+    } else {
+      for (size_t at = start; at < end; at += kSlice) {
+        const std::u16string slice =
+            text_.Characters(text_.lineStarts[line] + at, std::min(kSlice, end - at));
+        text.append(QStringView(slice));
+      }
+    }
     if (line != to.line) text += u'\n';
   }
-  return QString::fromStdU16String(text);
+  return text;
 }
 
 void NfoView::SelectAll() {
@@ -376,6 +401,11 @@ void NfoView::SelectAll() {
   viewport()->update();
 }
 
-void NfoView::Copy() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+void NfoView::Copy() {
+  if (!HasSelection()) return;
+  if (SelectionSize() > kCopyLimit) {
+    emit CopyRefused();
+    return;
+  }
+  QGuiApplication::clipboard()->setText(SelectedText());
 }

@@ -72,11 +72,21 @@ class NfoView : public QAbstractScrollArea {
   // Device pixels per pixel of the font.
   int Scale() const;
 
+  // The most cells (a line break counts as one) that Copy puts on the
+  // clipboard: as text they take two bytes each, 256 MB in all.
+  static constexpr size_t kCopyLimit = size_t{128} << 20;
+
   bool HasSelection() const { return anchor_ != cursor_; }
+  // The cells selected, a line break counting as one.
+  size_t SelectionSize() const;
   QString SelectedText() const;
   void SelectAll();
-  // Puts the selected text on the clipboard, as Unicode with LF line ends.
-  void Copy() const;
+  // Puts the selected text on the clipboard, as Unicode with LF line ends;
+  // a selection over kCopyLimit is not copied, and CopyRefused says so.
+  void Copy();
+
+ signals:
+  void CopyRefused();
 
  signals:
   // SetText replaced the text: positions in the old one mean nothing now.

@@ -90,6 +90,9 @@ class BadFilesTest : public QObject {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     Open(form, dialogs, path);
+    // A file this big loads on a thread of its own.
+    QVERIFY(form.IsLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QVERIFY(dialogs.errors.empty());
     const NfoText& text = form.Memo1.Text();
     QCOMPARE(text.LineCount(), size_t{1250001});  // the last line end opens an empty line
@@ -99,6 +102,38 @@ class BadFilesTest : public QObject {
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(text.LineCells(1249999)) + 74, 4),
              QByteArray("last"));
     QCOMPARE(text.LineLength(1250000), size_t{0});
+  }
+
+  // A big file loads on a thread of its own: when that thread cannot read
+  // it, the error comes as the load ends, and the view and Recent Files are
+  // left as for a small file.
+  void ReportsAnUnreadableBigFileWhenItsLoadEnds() {
+    const QString path = Path("locked.nfo");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(16 << 20));
+    }
+    // The file can be looked at (its size says it is big) but not read.
+    QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                    QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Memo1.SetText("previous");
+    {
+      OrdinaryUser user;
+      if (getuid() == 0 && !user.acting()) QSKIP("cannot act as an unprivileged user");
+      Open(form, dialogs, path);
+      QVERIFY(form.IsLoading());
+      QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 60000);
+    }
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(form.Memo1.Text().CellCount(), size_t{0});
+    QVERIFY(!form.Settings().recentFiles.contains(path));
+    QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
   }
 
   void ReportsWhatCannotBeRead_data() {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cp437.h"
@@ -151,6 +152,84 @@ class NfoTextTest : public QObject {
   void ConvertsCellsToUnicode() {
     const uint8_t cells[] = {0xC9, 0xCD, 0xBB, 'A', 0x00, 0xB0};
     QCOMPARE(Cp437ToUnicode(cells, 6), std::u16string(u"╔═╗A ░"));
+  }
+
+  // The decoder works through big files in slices of 4 MiB, reporting after
+  // each: what lies across a slice's edge (a CR LF, an ESC [, a UTF-8 or
+  // UTF-16 character, the end-of-file mark) decodes as it does without the
+  // reports, and the reported offsets only grow within a pass.
+  void DecodesAcrossProgressSlices_data() {
+    QTest::addColumn<QByteArray>("middle");  // put across the first slice's edge
+    QTest::addColumn<int>("encoding");
+    const auto row = [](const char* name, const QByteArray& middle, TextEncoding encoding) {
+      QTest::newRow(name) << middle << static_cast<int>(encoding);
+    };
+    row("CR LF", "x\r\ny", TextEncoding::Cp437);
+    row("CR CR LF", "\r\r\n", TextEncoding::Cp437);
+    row("tab", "ab\tc", TextEncoding::Cp437);
+    row("ESC [", "\x1B[31mred", TextEncoding::Cp437);
+    row("end-of-file mark", "ab\x1A\r\ncd", TextEncoding::Cp437);
+    row("UTF-8 character", "\xE2\x95\x91\r\n", TextEncoding::Auto);
+    row("UTF-16 unit", QByteArray("\x51\x25\r\0\n\0", 6), TextEncoding::Utf16);
+  }
+  void DecodesAcrossProgressSlices() {
+    QFETCH(QByteArray, middle);
+    QFETCH(int, encoding);
+    constexpr size_t kSlice = size_t{4} << 20;
+    for (size_t shift = 0; shift < static_cast<size_t>(middle.size()); ++shift) {
+      std::string bytes(kSlice - 1 - shift, 'a');
+      bytes += middle.toStdString();
+      bytes.append(16, 'b');
+      DecodeOptions options;
+      options.encoding = static_cast<TextEncoding>(encoding);
+      const NfoText plain = DecodeNfo(bytes, options);
+
+      std::vector<std::pair<bool, size_t>> reports;
+      options.progress = [&](size_t offset, bool decoding) {
+        reports.emplace_back(decoding, offset);
+      };
+      const NfoText reported = DecodeNfo(bytes, options);
+      QCOMPARE(reported.lineStarts, plain.lineStarts);
+      QCOMPARE(reported.cells, plain.cells);
+      QCOMPARE(reported.wideCells, plain.wideCells);
+      QCOMPARE(reported.colours, plain.colours);
+      QCOMPARE(reported.encodingName, plain.encodingName);
+      QCOMPARE(reported.ansi, plain.ansi);
+
+      QVERIFY(reports.size() >= 2);
+      QVERIFY(!reports.front().first);  // the scans come first
+      bool decoding = false;
+      for (size_t i = 0; i < reports.size(); ++i) {
+        QVERIFY(reports[i].second <= bytes.size());
+        if (reports[i].first) {
+          if (decoding) QVERIFY(reports[i].second > reports[i - 1].second);
+          decoding = true;
+        } else {
+          QVERIFY(!decoding);  // no scan after the decoding started
+        }
+      }
+      QVERIFY(decoding);
+    }
+  }
+
+  // A hook that throws stops the decoding; the exception comes through.
+  void ProgressHookStopsDecoding() {
+    const std::string bytes(size_t{20} << 20, 'a');
+    DecodeOptions options;
+    int calls = 0;
+    struct Stop {};
+    options.progress = [&](size_t, bool decoding) {
+      ++calls;
+      if (decoding) throw Stop{};
+    };
+    bool stopped = false;
+    try {
+      DecodeNfo(bytes, options);
+    } catch (const Stop&) {
+      stopped = true;
+    }
+    QVERIFY(stopped);
+    QVERIFY(calls > 1);
   }
 };
 

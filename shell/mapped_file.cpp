@@ -1,0 +1,65 @@
+#include "mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+int OpenRegularFile(const std::string& path, std::string& error) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) {
+    error = std::strerror(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? "Is a directory" : "Not a regular file";
+    ::close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+MappedFile::MappedFile(const std::string& path) {
+  const int handle = OpenRegularFile(path, error_);
+  if (handle < 0) return;
+  struct stat status {};
+  if (::fstat(handle, &status) != 0) {
+    error_ = std::strerror(errno);
+    ::close(handle);
+    return;
+  }
+  size_ = static_cast<size_t>(status.st_size);
+  if (size_ > 0) {
+    void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, handle, 0);
+    if (data == MAP_FAILED) {
+      error_ = std::strerror(errno);
+      size_ = 0;
+      ::close(handle);
+      return;
+    }
+    data_ = static_cast<const uint8_t*>(data);
+    // Read from start to end: the kernel may read far ahead.
+    ::madvise(data, size_, MADV_SEQUENTIAL);
+  }
+  ::close(handle);  // the mapping keeps the file
+  ok_ = true;
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+void MappedFile::Release(size_t offset) {
+  if (data_ == nullptr) return;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t end = (offset < size_ ? offset : size_) / page * page;
+  if (end < released_) released_ = 0;
+  if (end > released_) {
+    ::madvise(const_cast<uint8_t*>(data_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
+}

@@ -1,0 +1,40 @@
+// A regular file mapped read-only into memory: read once from start to end
+// without a copy of its bytes held on the side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Opens `path` (in the file system's encoding) for reading without waiting,
+// then checks what was opened: opening a pipe would wait for a writer, and a
+// path that was a regular file when it was looked at may name a pipe by the
+// time it is opened. Gives the descriptor, or -1 with the reason in `error`
+// for anything but a regular file.
+int OpenRegularFile(const std::string& path, std::string& error);
+
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool Ok() const { return ok_; }
+  // Why the file could not be mapped, as the system words it.
+  const std::string& Error() const { return error_; }
+  // The bytes; null for an empty file.
+  const uint8_t* Data() const { return data_; }
+  size_t Size() const { return size_; }
+  // Gives back the memory of the bytes before `offset` (those read so far);
+  // reading them again reads the file again. An offset below the last one
+  // starts a new pass over the file.
+  void Release(size_t offset);
+
+ private:
+  bool ok_ = false;
+  std::string error_;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t released_ = 0;
+};
