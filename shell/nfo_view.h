@@ -86,9 +86,8 @@ class NfoView : public QAbstractScrollArea {
   void Copy();
 
  signals:
+  // Copy refused a selection over the copy limit.
   void CopyRefused();
-
- signals:
   // SetText replaced the text: positions in the old one mean nothing now.
   void TextReplaced();
 
