@@ -55,9 +55,13 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
                  const std::function<void(int)>& percent) {
   FileContents file(path);
   if (!file.Ok()) return file.Error();
+  // Raised at the next step once the file turned out shorter than when it was
+  // mapped: what is left to read is zeros, not the file.
+  struct CutShort {};
   const double size = static_cast<double>(std::max<size_t>(file.Size(), 1));
   int shown = -1;
   const auto report = [&](size_t offset, bool decoding) {
+    if (file.mapped.CutShort()) throw CutShort{};
     file.mapped.Release(offset);
     if (!percent) return;
     const double part = std::min(1.0, static_cast<double>(offset) / size);
@@ -72,9 +76,15 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   try {
     out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
+    if (file.mapped.CutShort()) throw CutShort{};
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");
+  } catch (const CutShort&) {
+    // Neither the text up to the cut nor the zeros after it: the passes over
+    // the bytes may each have seen a different file.
+    out.text = NfoText{};
+    return QStringLiteral("The file changed while it was read");
   }
   out.size = static_cast<qint64>(file.Size());
   return QString();
@@ -82,9 +92,14 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
 
 size_t FileDigest(const QString& path, bool& ok) {
   FileContents file(path);
-  ok = file.Ok();
-  return ok ? Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); })
-            : 0;
+  if (!file.Ok()) {
+    ok = false;
+    return 0;
+  }
+  const size_t digest =
+      Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); });
+  ok = !file.mapped.CutShort();
+  return digest;
 }
 
 FileLoader::~FileLoader() {
