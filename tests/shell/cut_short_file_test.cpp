@@ -1,7 +1,8 @@
 // A file that another program shortens while the viewer reads it: the pages
 // past the new end cannot be read (SIGBUS), yet the viewer goes on, and the
-// load ends in an error. Any other bus error still ends the process as it
-// did before the viewer's handler came.
+// load ends in an error (big_file_test shows the window's side). Any other
+// bus error still ends the process as it did before the viewer's handler
+// came.
 #include <unistd.h>
 
 #include <QFile>
@@ -10,17 +11,8 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
-#include <optional>
 
-// GCC sees the optional answers of the scripted dialogs as possibly unset once
-// they are inlined here (they are not).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "scripted_dialogs.h"
-#pragma GCC diagnostic pop
 #include "file_loader.h"
-#include "main_window.h"
-#include "scratch_config.h"
 
 namespace {
 
@@ -50,19 +42,14 @@ class CutShortFileTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> dir_;
-  std::optional<ScratchConfig> config_;
   QString Path(const QString& name) const { return dir_->filePath(name); }
 
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    QVERIFY(config_.emplace().IsValid());
   }
-  void cleanup() {
-    dir_.reset();
-    config_.reset();
-  }
+  void cleanup() { dir_.reset(); }
 
   // The progress hook runs between two steps of the read, on the reading
   // thread: the file is shortened there, after it was mapped and before the
@@ -100,30 +87,6 @@ class CutShortFileTest : public QObject {
     // The same file, read again as it now is, loads.
     QCOMPARE(LoadFile(path, DecodeOptions{}, file), QString());
     QCOMPARE(file.size, newSize);
-  }
-
-  // Shortened while the window loads it on the loading thread: the load ends
-  // as for a file that cannot be read.
-  void ShortenedWhileTheWindowLoadsIt() {
-    const QString path = Path("big.nfo");
-    WriteArt(path, 128 * kMiB);
-    ScriptedDialogs dialogs;
-    TForm1 form(dialogs);
-    form.Memo1.SetText("previous");
-    dialogs.fileAnswers = {path};
-    form.Open2.trigger();
-    QVERIFY(form.IsLoading());
-    // Any progress past 0 % comes from the loading thread, which has mapped
-    // the file by then.
-    QTRY_VERIFY_WITH_TIMEOUT(form.StatusPanel.text() != "Loading big.nfo: 0 %", 60000);
-    QVERIFY2(form.IsLoading(), "the load ended before the file could be shortened");
-    Shorten(path, kMiB);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 60000);
-    QCOMPARE(dialogs.errors.size(), size_t{1});
-    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
-    QCOMPARE(form.Memo1.Text().CellCount(), size_t{0});
-    QVERIFY(!form.Settings().recentFiles.contains(path));
-    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
   }
 
   // In a process of its own (bus_error_child): a handler of the test's own,
