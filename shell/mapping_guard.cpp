@@ -72,7 +72,8 @@ Slot* SlotHolding(uintptr_t address, uintptr_t& end) {
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
-  // BUS_ADRERR: the page has nothing behind it, as past the end of a file.
+  // BUS_ADRERR: the page has nothing behind it, as past the end of a file
+  // (or where the disk failed to read it, which ends the load the same way).
   if (info->si_code == BUS_ADRERR) {
     const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
     uintptr_t end = 0;

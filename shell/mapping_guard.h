@@ -18,7 +18,6 @@ class MappingGuard {
   // How many mappings can be watched at once.
   static constexpr int kCapacity = 64;
 
-  MappingGuard() = default;
   // Watches the `size` bytes mapped at `data`, unless kCapacity mappings are
   // watched already (then Watching() is false).
   MappingGuard(const void* data, size_t size);
