@@ -8,6 +8,8 @@
 // Runs on the offscreen platform; the files are written to a scratch folder
 // (2.6 GB free needed) and deleted. Freshly written, they are read from the
 // page cache.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,7 +52,9 @@ bool WriteFile(const QString& path, qint64 size, const QByteArray& line) {
     if (file.write(chunk.constData(), count) != count) return false;
     written += count;
   }
-  return true;
+  // Written back to disk before it is opened, so that the write-back does
+  // not compete with the load; the bytes stay in the page cache.
+  return file.flush() && ::fsync(file.handle()) == 0;
 }
 
 double Ms(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
@@ -88,12 +92,15 @@ void Measure(const char* name, const QString& path, qint64 size) {
   const bool atEnd =
       form.Memo1.verticalScrollBar()->value() == form.Memo1.verticalScrollBar()->maximum();
   const qint64 peak = StatusKiB("VmHWM");
+  const qint64 bound = size + size / 4 + 64 * kMB;
   std::printf(
       "%-28s window shown %6.0f ms, loaded %7.0f ms, longest event-loop wait %4.0f ms,\n"
-      "%-28s End %4.1f ms%s, peak memory %5.0f MiB (%.2f x the file; %.0f MiB before)\n",
+      "%-28s End %4.1f ms%s, peak memory %5.0f MiB (%.2f x the file; %.0f MiB before),\n"
+      "%-28s %s the bound of 1.25 x the file + 64 MB (%.0f MiB)\n",
       name, shown, loaded, longestWait, "", toEnd, atEnd ? "" : " (not at the end!)",
       static_cast<double>(peak) / 1024, static_cast<double>(peak - before) * 1024 / size,
-      static_cast<double>(before) / 1024);
+      static_cast<double>(before) / 1024, "", peak * 1024 <= bound ? "within" : "OVER",
+      static_cast<double>(bound) / (1 << 20));
   std::fflush(stdout);
 }
 

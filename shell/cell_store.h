@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "huge_pages.h"
 #include "nfo_text.h"
 #include "text_stream.h"
 
@@ -19,7 +20,7 @@ class CellStore {
  public:
   // `expected` is about how many cells there will be, to allocate once.
   explicit CellStore(NfoText& text, size_t expected = 0) : text_(text), expected_(expected) {
-    text_.cells.reserve(expected_);
+    ReserveHugePages(text_.cells, expected_);
   }
 
   size_t Size() const { return text_.CellCount(); }
@@ -53,7 +54,7 @@ class CellStore {
       text_.cells[index] = static_cast<uint8_t>(cell);
     }
     if (colours != kDefaultColours && text_.colours.empty()) {
-      text_.colours.reserve(std::max(expected_, Size()));
+      ReserveHugePages(text_.colours, std::max(expected_, Size()));
       text_.colours.assign(Size(), kDefaultColours);
     }
     if (!text_.colours.empty()) text_.colours[index] = colours;
@@ -96,7 +97,7 @@ class CellStore {
   }
 
   void Widen() {
-    text_.wideCells.reserve(std::max(expected_, text_.cells.size()));
+    ReserveHugePages(text_.wideCells, std::max(expected_, text_.cells.size()));
     text_.wideCells.assign(text_.cells.begin(), text_.cells.end());
     text_.wide = true;
     std::vector<uint8_t>().swap(text_.cells);

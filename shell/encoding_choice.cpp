@@ -1,6 +1,7 @@
 #include "encoding_choice.h"
 
 #include <QStringDecoder>
+#include <memory>
 
 QString EncodingName(const EncodingChoice& choice) {
   return QString::fromLatin1(choice.caption).toLower();
@@ -16,15 +17,20 @@ DecodeOptions DecodeOptionsFor(const EncodingChoice& choice) {
   if (choice.codec == nullptr) return options;
   options.codePageName = choice.caption;
   const char* codec = choice.codec;
-  options.codePage = [codec](const uint8_t* data, size_t size) {
-    QStringDecoder decoder(codec);
-    QString text = decoder.decode(
-        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    // A character cut short at the end would be held back for more input:
-    // a line feed after it turns it into U+FFFD, then the line feed goes.
-    text += decoder.decode(QByteArrayView("\n", 1));
-    text.chop(1);
-    return text.toStdU16String();
+  options.codePage = [codec]() -> CodePageConverter {
+    auto decoder = std::make_shared<QStringDecoder>(codec);
+    return [decoder](const uint8_t* data, size_t size, bool last) {
+      QString text = decoder->decode(
+          QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+      if (last) {
+        // A character cut short at the end would be held back for more
+        // input: a line feed after it turns it into U+FFFD, then the line
+        // feed goes.
+        text += decoder->decode(QByteArrayView("\n", 1));
+        text.chop(1);
+      }
+      return text.toStdU16String();
+    };
   };
   return options;
 }

@@ -77,7 +77,9 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   DecodeOptions reporting = options;
   reporting.progress = report;
   try {
-    out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
+    if (file.Size() <= static_cast<size_t>(kBackgroundLoadBytes)) {
+      out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
+    }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
     if (file.mapped.CutShort()) throw CutShort{};
   } catch (const std::bad_alloc&) {

@@ -24,7 +24,9 @@ inline constexpr qint64 kBackgroundLoadBytes = qint64{4} << 20;
 struct LoadedFile {
   NfoText text;
   qint64 size = 0;
-  // A hash of the bytes (see FileDigest).
+  // A hash of the bytes (see FileDigest); 0 for a file over
+  // kBackgroundLoadBytes, which hashing would take a pass over the whole
+  // file to tell: the window compares its size and time instead.
   size_t digest = 0;
 };
 

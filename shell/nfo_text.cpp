@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "ansi_screen.h"
+#include "byte_census.h"
 #include "cell_store.h"
 #include "cp437.h"
+#include "huge_pages.h"
 #include "text_stream.h"
 
 namespace {
-
-constexpr bool IsSpecial(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\t'; }
 
 // How many bytes pass between two reports to DecodeOptions::progress.
 constexpr size_t kProgressStep = size_t{4} << 20;
@@ -51,25 +51,22 @@ struct ReportingSource {
 };
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
-// a time.
-void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress, NfoText& text) {
-  // Room for a line start at every CR and LF, counted first: growing the
-  // starts as they come would copy them over and over, and hold two copies at
-  // the peak. Room reserved for CR LF's second byte is never touched, so it
-  // takes no memory.
-  size_t lineEnds = 0;
-  for (size_t at = 0; at < size; at += kProgressStep) {
-    const uint8_t* slice = data + at;
-    const uint8_t* sliceEnd = data + std::min(size, at + kProgressStep);
-    lineEnds += static_cast<size_t>(std::count(slice, sliceEnd, '\n')) +
-                static_cast<size_t>(std::count(slice, sliceEnd, '\r'));
-    progress.Scanned(sliceEnd);
-  }
-  text.lineStarts.reserve(lineEnds + 2);
-  text.lineStarts.assign(1, 0);
-  // Most files hold no tabs: size the cells for the plain case and grow only
-  // when a tab needs more room.
-  text.cells.resize(size);
+// a time. `census` is that of the bytes.
+void DecodeCp437Lines(const uint8_t* data, size_t size, const ByteCensus& census,
+                      const Progress& progress, NfoText& text) {
+  // Room for a line start at every CR and LF: growing the starts as they come
+  // would copy them over and over, and hold two copies at the peak. Room
+  // reserved for CR LF's second byte is never touched, so it takes no memory.
+  text.lineStarts.reserve(census.carriageReturns + census.lineFeeds + 2);
+  text.lineStarts.clear();
+  text.lineStarts.push_back(0);
+  // Every byte but CR and LF is one cell, and a tab at most kTabWidth: room
+  // for the most the text can need, so the cells are never moved, and exactly
+  // what it needs when it holds no tabs.
+  const size_t most =
+      size - census.carriageReturns - census.lineFeeds + census.tabs * (kTabWidth - 1);
+  ReserveHugePages(text.cells, most);
+  text.cells.resize(most);
   size_t out = 0;
   size_t lineStart = 0;
   size_t i = 0;
@@ -82,8 +79,7 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress
     // Copy the plain bytes up to the next line end or tab, or to the next
     // report, in one go.
     const size_t limit = std::min(size, nextReport);
-    size_t end = i;
-    while (end < limit && !IsSpecial(data[end])) ++end;
+    const size_t end = static_cast<size_t>(FindLineBreakOrTab(data + i, data + limit) - data);
     if (end > i) {
       std::memcpy(text.cells.data() + out, data + i, end - i);
       out += end - i;
@@ -93,9 +89,6 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress
     const uint8_t byte = data[i++];
     if (byte == '\t') {
       const size_t spaces = kTabWidth - (out - lineStart) % kTabWidth;
-      // Room for this tab's spaces plus every byte still to come.
-      const size_t needed = out + spaces + (size - i);
-      if (needed > text.cells.size()) text.cells.resize(needed);
       std::memset(text.cells.data() + out, ' ', spaces);
       out += spaces;
       continue;
@@ -117,7 +110,8 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, const Progress& progress
 class LineSink {
  public:
   LineSink(NfoText& text, size_t expected) : text_(text), store_(text, expected) {
-    text_.lineStarts.assign(1, 0);
+    text_.lineStarts.clear();
+    text_.lineStarts.push_back(0);
   }
 
   void Put(uint32_t value) {
@@ -141,7 +135,7 @@ class LineSink {
 template <class Source>
 void DecodeStream(Source plain, const Progress& progress, bool ansi, size_t columns,
                   size_t expected, NfoText& text) {
-  ReportingSource<Source> source{plain, progress};
+  ReportingSource<Source> source{std::move(plain), progress};
   if (ansi) {
     AnsiScreen screen(text, columns, expected);
     Drive(source, screen);
@@ -151,28 +145,6 @@ void DecodeStream(Source plain, const Progress& progress, bool ansi, size_t colu
     Drive(source, lines);
     lines.Finish();
   }
-}
-
-// The end of the slice that starts at `at`: kProgressStep bytes on, or `end`
-// when that is nearer.
-const uint8_t* SliceEnd(const uint8_t* at, const uint8_t* end) {
-  return at + std::min(kProgressStep, static_cast<size_t>(end - at));
-}
-
-bool HasAnsiBytes(const uint8_t* data, size_t size, const Progress& progress) {
-  const uint8_t* end = data + size;
-  for (const uint8_t* at = data; at < end;) {
-    const uint8_t* slice = SliceEnd(at, end);
-    const void* found = std::memchr(at, 0x1B, static_cast<size_t>(slice - at));
-    if (found == nullptr) {
-      at = slice;
-      progress.Scanned(at);
-      continue;
-    }
-    at = static_cast<const uint8_t*>(found) + 1;
-    if (at < end && *at == '[') return true;
-  }
-  return false;
 }
 
 bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
@@ -187,20 +159,10 @@ bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progre
   return false;
 }
 
-// True when the bytes are well-formed UTF-8 and hold at least one character
-// beyond ASCII.
-bool LooksLikeUtf8(const uint8_t* data, size_t size, const Progress& progress) {
-  // Skip the ASCII part eight bytes at a time.
-  size_t i = 0;
-  while (i + 8 <= size) {
-    if (i % kProgressStep == 0) progress.Scanned(data + i);
-    uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    i += 8;
-  }
-  Utf8Source source{data + i, data + size};
-  bool multiByte = false;
+// True when the text from `firstHigh`, its first byte beyond ASCII, to `end`
+// is well-formed UTF-8 (and there is such a byte).
+bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress& progress) {
+  Utf8Source source{firstHigh, end};
   const uint8_t* nextReport = source.at;
   while (source.at != source.end) {
     if (source.at >= nextReport) {
@@ -214,32 +176,8 @@ bool LooksLikeUtf8(const uint8_t* data, size_t size, const Progress& progress) {
     const uint8_t* before = source.at;
     source.NextCharacter();
     if (source.at - before == 1) return false;
-    multiByte = true;
   }
-  return multiByte;
-}
-
-// The characters of UTF-8 text: the bytes that are not continuation bytes.
-size_t CharacterCount(const uint8_t* data, size_t size, const Progress& progress) {
-  size_t count = 0;
-  for (size_t i = 0; i < size; ++i) {
-    if (i % kProgressStep == 0) progress.Scanned(data + i);
-    count += (data[i] & 0xC0) != 0x80;
-  }
-  return count;
-}
-
-const uint8_t* EndOfFileMark(const uint8_t* data, size_t size, const Progress& progress) {
-  const uint8_t* end = data + size;
-  for (const uint8_t* at = data; at < end;) {
-    const uint8_t* slice = SliceEnd(at, end);
-    if (const void* mark = std::memchr(at, 0x1A, static_cast<size_t>(slice - at))) {
-      return static_cast<const uint8_t*>(mark);
-    }
-    at = slice;
-    progress.Scanned(at);
-  }
-  return end;
+  return firstHigh != end;
 }
 
 }  // namespace
@@ -269,48 +207,44 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     byteOrderMark = true;
     data += 2;
   }
-  if (encoding != TextEncoding::Utf16)
-    end = EndOfFileMark(data, static_cast<size_t>(end - data), progress);
+  if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
+  if (encoding == TextEncoding::Utf16) {
+    text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
+    const size_t textSize = static_cast<size_t>(end - data);
+    text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
+    DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, columns, textSize / 2 + 1,
+                 text);
+    return text;
+  }
+
+  // Every other encoding keeps ASCII's bytes as they are: one pass finds the
+  // end-of-file mark, the ANSI codes and the counts the decoding needs.
+  const ByteCensus census = TakeByteCensus(data, static_cast<size_t>(end - data),
+                                           [&](size_t offset) { progress.Scanned(data + offset); });
+  end = census.end;
+  text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);
   if (encoding == TextEncoding::Auto) {
-    encoding = LooksLikeUtf8(data, textSize, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    encoding =
+        LooksLikeUtf8(census.firstHigh, end, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
   }
-  if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
-
   switch (encoding) {
-    case TextEncoding::Auto:
-    case TextEncoding::Cp437:
-      text.ansi = HasAnsiBytes(data, textSize, progress);
+    case TextEncoding::Utf8:
+      text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
+      DecodeStream(Utf8Source{data, end}, progress, text.ansi, columns, census.leadBytes, text);
+      break;
+    case TextEncoding::CodePage:
+      text.encodingName = options.codePageName;
+      DecodeStream(CodePageSource(data, end, options.codePage()), progress, text.ansi, columns,
+                   textSize, text);
+      break;
+    default:
       if (text.ansi) {
         DecodeStream(Cp437Source{data, end}, progress, true, columns, textSize, text);
       } else {
-        DecodeCp437Lines(data, textSize, progress, text);
+        DecodeCp437Lines(data, textSize, census, progress, text);
       }
       break;
-    case TextEncoding::Utf8:
-      text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
-      text.ansi = HasAnsiBytes(data, textSize, progress);
-      DecodeStream(Utf8Source{data, end}, progress, text.ansi, columns,
-                   CharacterCount(data, textSize, progress), text);
-      break;
-    case TextEncoding::Utf16:
-      text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
-      text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
-      DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, columns,
-                   textSize / 2 + 1, text);
-      break;
-    case TextEncoding::CodePage: {
-      text.encodingName = options.codePageName;
-      text.ansi = HasAnsiBytes(data, textSize, progress);
-      // The code page's converter takes the whole text at once; the
-      // decoding of its result is not reported.
-      const std::u16string units = options.codePage(data, textSize);
-      const auto* bytes = reinterpret_cast<const uint8_t*>(units.data());
-      DecodeStream(
-          Utf16Source{bytes, bytes + units.size() * 2, std::endian::native == std::endian::big},
-          Progress(), text.ansi, columns, units.size(), text);
-      break;
-    }
   }
   return text;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_starts.h"
 #include "sauce_record.h"
 
 // A wide cell: below 0x100 a code page 437 byte; with kUnicodeCell set a
@@ -44,10 +45,17 @@ enum class TextEncoding : uint8_t {
   CodePage  // through DecodeOptions::codePage
 };
 
+// Turns a code page's bytes into UTF-16, a slice of the text at a time: it is
+// called with the slices in order, `last` set on the final one. A character
+// split between two slices comes out whole with the later one; bytes that do
+// not decode, and a character cut short at the end, become U+FFFD.
+using CodePageConverter =
+    std::function<std::u16string(const uint8_t* data, size_t size, bool last)>;
+
 struct DecodeOptions {
   TextEncoding encoding = TextEncoding::Auto;
-  // For CodePage: turns bytes into UTF-16, undecodable bytes as U+FFFD.
-  std::function<std::u16string(const uint8_t* data, size_t size)> codePage;
+  // For CodePage: makes a converter for one text.
+  std::function<CodePageConverter()> codePage;
   std::string codePageName;
   // Called every few megabytes with how far the decoder has come: `offset`
   // bytes from the start of the data are behind it in the present pass, and
@@ -70,7 +78,7 @@ struct NfoText {
   std::vector<CellColours> colours;
   // Where each line starts in the cells, followed by the cell count; so there
   // is always at least one (possibly empty) line.
-  std::vector<size_t> lineStarts{0, 0};
+  LineStarts lineStarts{0, 0};
 
   // How the bytes were read: "CP437", "UTF-8", "UTF-16 LE", ... and whether
   // ANSI escape codes were followed.

@@ -113,3 +113,21 @@ bool Utf16Source::Next(uint32_t& value) {
   value = UnicodeValue(kReplacement);
   return true;
 }
+
+bool CodePageSource::Refill() {
+  if (at == end_) return false;
+  const uint8_t* sliceEnd = at + std::min(kCodePageSlice, static_cast<size_t>(end_ - at));
+  const std::u16string units = convert_(at, static_cast<size_t>(sliceEnd - at), sliceEnd == end_);
+  at = sliceEnd;
+  buffer_.assign(held_.begin(), held_.end());
+  buffer_.insert(buffer_.end(), units.begin(), units.end());
+  held_.clear();
+  if (at != end_ && !buffer_.empty() && buffer_.back() >= 0xD800 && buffer_.back() <= 0xDBFF) {
+    held_.push_back(buffer_.back());
+    buffer_.pop_back();
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer_.data());
+  units_.at = bytes;
+  units_.end = bytes + buffer_.size() * sizeof(char16_t);
+  return true;
+}

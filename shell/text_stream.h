@@ -7,8 +7,10 @@
 // character beyond code page 437, with kWideMark when it takes two cells.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "nfo_text.h"
 
@@ -63,6 +65,42 @@ struct Utf16Source {
   const uint8_t* end;
   bool bigEndian = false;
   bool Next(uint32_t& value);
+};
+
+// How many bytes a code page's converter is given at a time.
+inline constexpr size_t kCodePageSlice = size_t{1} << 20;
+
+// A code page's characters through its converter, a slice of bytes at a
+// time, so that only one slice's characters are held at once. It may be
+// moved, not copied: `units_` reads `buffer_`.
+class CodePageSource {
+ public:
+  CodePageSource(const uint8_t* data, const uint8_t* end, CodePageConverter convert)
+      : at(data), end_(end), convert_(std::move(convert)) {}
+  CodePageSource(CodePageSource&&) = default;
+  CodePageSource(const CodePageSource&) = delete;
+
+  bool Next(uint32_t& value) {
+    while (!units_.Next(value)) {
+      if (!Refill()) return false;
+    }
+    return true;
+  }
+
+  // The bytes before `at` are converted.
+  const uint8_t* at;
+
+ private:
+  // Converts the next slice; false at the end of the bytes.
+  bool Refill();
+
+  const uint8_t* end_;
+  CodePageConverter convert_;
+  std::vector<char16_t> buffer_;
+  // A high surrogate at the end of a slice's characters, held back for the
+  // low one that the next slice starts with.
+  std::vector<char16_t> held_;
+  Utf16Source units_{nullptr, nullptr, std::endian::native == std::endian::big};
 };
 
 // Feeds a source to a sink: calls sink.LineEnd() for each CR LF, CR CR LF,

@@ -112,12 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.encoding = encoding;
     // A stand-in code page: each byte one character, beyond ASCII into the
     // CJK block, so that wide cells come through this road too.
-    options.codePage = [](const uint8_t* bytes, size_t count) {
-      std::u16string units(count, u' ');
-      for (size_t i = 0; i < count; ++i) {
-        units[i] = bytes[i] < 0x80 ? bytes[i] : static_cast<char16_t>(0x4E00 + bytes[i]);
-      }
-      return units;
+    options.codePage = [] {
+      return [](const uint8_t* bytes, size_t count, bool) {
+        std::u16string units(count, u' ');
+        for (size_t i = 0; i < count; ++i) {
+          units[i] = bytes[i] < 0x80 ? bytes[i] : static_cast<char16_t>(0x4E00 + bytes[i]);
+        }
+        return units;
+      };
     };
     const NfoText text = DecodeNfo(data, size, options);
     CheckCells(text);

@@ -148,6 +148,33 @@ class BigFileTest : public QObject {
     QCOMPARE(form.Memo1.Text().CellCount(), size_t(kSize));
   }
 
+  // Millions of short lines: the index of where each line starts stays
+  // small beside the cells, within the same bound.
+  void ManyShortLinesWithinTheBound() {
+    const QString path = Path("lines.nfo");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      const QByteArray chunk = QByteArray("ab\n").repeated(1 << 16);
+      for (int i = 0; i < 214; ++i) QCOMPARE(file.write(chunk), chunk.size());
+    }
+    const qint64 size = QFileInfo(path).size();
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    ShowSmallFile(form, dialogs, Path("small.nfo"));
+
+    const qint64 before = StatusBytes("VmRSS");
+    if (!ResetPeak()) QSKIP("the peak resident size cannot be reset here");
+    Open(form, dialogs, path);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
+    const qint64 growth = StatusBytes("VmHWM") - before;
+
+    QCOMPARE(form.Memo1.Text().LineCount(), size_t(size / 3 + 1));
+    QCOMPARE(form.Memo1.Text().CellCount(), size_t(size / 3 * 2));
+    QVERIFY2(growth <= size + size / 4 + 64 * kMiB,
+             qPrintable(QString("grew by %1 MiB").arg(growth / kMiB)));
+  }
+
   // Esc drops the load: the view, caption and status line stay as they were,
   // and the dropped file never turns up later.
   void EscapeCancels() {

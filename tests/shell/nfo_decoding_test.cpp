@@ -1,9 +1,12 @@
 // Reading real-world files: line ends, the end-of-file mark, SAUCE records
 // and the encodings, with Auto finding the right one.
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 #include "decoded_lines.h"
 #include "nfo_text.h"
+#include "text_stream.h"
 
 Q_DECLARE_METATYPE(TextEncoding)
 
@@ -228,15 +231,82 @@ class NfoDecodingTest : public QObject {
     options.encoding = TextEncoding::CodePage;
     options.codePageName = "test";
     size_t seen = 0;
-    options.codePage = [&seen](const uint8_t*, size_t size) {
-      seen = size;
-      return std::u16string(u"\u4E2D\r\nz");
+    options.codePage = [&seen] {
+      return [&seen](const uint8_t*, size_t size, bool) {
+        seen += size;
+        return std::u16string(u"\u4E2D\r\nz");
+      };
     };
     const QByteArray bytes = Bytes("abcd\x1Ajunk") + SauceBytes("T", "A", "G");
     const NfoText text = DecodeNfo(std::string_view(bytes.constData(), bytes.size()), options);
     QCOMPARE(seen, size_t{4});
     QCOMPARE(DecodedLines(text), (QStringList{"中", "z"}));
     QCOMPARE(text.encodingName, std::string("test"));
+  }
+
+  // A long text goes to the converter a slice at a time, so that only one
+  // slice's characters are held: a two-byte character split between slices
+  // comes out whole, and so does a surrogate pair the converter splits.
+  void CodePageInSlices() {
+    // A stand-in double-byte code page: a byte of 0x80 or above and the byte
+    // after it make one character, U+4E00 + the second byte, except that
+    // 0xFF and any byte make U+1F600, whose high surrogate comes out with
+    // the 0xFF; ASCII is itself. A lead byte waits for the next call.
+    struct Call {
+      size_t size;
+      bool last;
+    };
+    std::vector<Call> calls;
+    DecodeOptions options;
+    options.encoding = TextEncoding::CodePage;
+    options.codePage = [&calls] {
+      auto lead = std::make_shared<int>(-1);
+      return [&calls, lead](const uint8_t* data, size_t size, bool last) {
+        calls.push_back({size, last});
+        std::u16string units;
+        for (size_t i = 0; i < size; ++i) {
+          if (*lead == 0xFF) {
+            units += char16_t{0xDE00};
+            *lead = -1;
+          } else if (*lead >= 0) {
+            units += static_cast<char16_t>(0x4E00 + data[i]);
+            *lead = -1;
+          } else if (data[i] >= 0x80) {
+            *lead = data[i];
+            if (data[i] == 0xFF) units += char16_t{0xD83D};
+          } else {
+            units += static_cast<char16_t>(data[i]);
+          }
+        }
+        if (last && *lead >= 0) units += u'\uFFFD';
+        return units;
+      };
+    };
+    for (const char* split : {"\x81\x41", "\xFF\xFF"}) {
+      calls.clear();
+      std::string bytes(kCodePageSlice - 1, 'a');
+      bytes += split;
+      bytes += "b\r\n";
+      bytes.append(kCodePageSlice, 'c');
+      bytes += "\x90";  // cut short at the end
+      std::vector<size_t> offsets;
+      options.progress = [&offsets](size_t offset, bool decoding) {
+        if (decoding) offsets.push_back(offset);
+      };
+      const NfoText text = DecodeNfo(bytes, options);
+      QCOMPARE(text.LineCount(), size_t{2});
+      const QString first = DecodedLines(text)[0];
+      QCOMPARE(first.size(), qsizetype(kCodePageSlice) + (split[0] == '\xFF' ? 2 : 1));
+      QVERIFY(first.endsWith(split[0] == '\xFF' ? QString("a\U0001F600b") : QString("a\u4E41b")));
+      QCOMPARE(DecodedLines(text)[1], QString(kCodePageSlice, 'c') + QChar(0xFFFD));
+      QCOMPARE(calls.size(), size_t{3});
+      for (size_t i = 0; i < calls.size(); ++i) {
+        QVERIFY(calls[i].size <= kCodePageSlice);
+        QCOMPARE(calls[i].last, i + 1 == calls.size());
+      }
+      QVERIFY(!offsets.empty());
+      QVERIFY(std::is_sorted(offsets.begin(), offsets.end()));
+    }
   }
 };
 

@@ -231,6 +231,21 @@ class NfoTextTest : public QObject {
     QVERIFY(stopped);
     QVERIFY(calls > 1);
   }
+
+  // Starts beyond 4 G cells keep their high bits through the block list.
+  void LineStartsBeyondFourGiga() {
+    constexpr size_t kGiga4 = size_t{1} << 32;
+    const std::vector<size_t> starts = {0,          5,          kGiga4 - 1,     kGiga4 + 3,
+                                        kGiga4 + 3, 3 * kGiga4, 3 * kGiga4 + 9, 5 * kGiga4};
+    LineStarts lines;
+    for (const size_t start : starts) lines.push_back(start);
+    QCOMPARE(lines.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) QCOMPARE(lines[i], starts[i]);
+    QCOMPARE(lines.back(), 5 * kGiga4);
+    QVERIFY(lines == LineStarts({0, 5, kGiga4 - 1, kGiga4 + 3, kGiga4 + 3, 3 * kGiga4,
+                                 3 * kGiga4 + 9, 5 * kGiga4}));
+    QVERIFY(!(lines == LineStarts({0, 5})));
+  }
 };
 
 QTEST_APPLESS_MAIN(NfoTextTest)
