@@ -95,11 +95,27 @@ class BigFileTest : public QObject {
 
   // The status line counts up while the file loads, the old text stays until
   // the new one is ready, and the process grows by about the file's size:
-  // the bytes are not held beside the cells.
+  // the bytes are not held beside the cells, and the index of where each
+  // line starts stays small beside the cells of millions of short lines.
+  void LoadsWithProgressInTheMemoryOfItsCells_data() {
+    QTest::addColumn<bool>("shortLines");
+    QTest::newRow("256 MiB, one line") << false;
+    QTest::newRow("42 MB, 14 M lines") << true;
+  }
   void LoadsWithProgressInTheMemoryOfItsCells() {
-    constexpr qint64 kSize = 256 * kMiB;
+    QFETCH(bool, shortLines);
     const QString path = Path("big.nfo");
-    WriteSparse(path, kSize);
+    if (shortLines) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      const QByteArray chunk = QByteArray("ab\n").repeated(1 << 16);
+      for (int i = 0; i < 214; ++i) QCOMPARE(file.write(chunk), chunk.size());
+    } else {
+      WriteSparse(path, 256 * kMiB);
+    }
+    const qint64 size = QFileInfo(path).size();
+    const size_t lines = shortLines ? size / 3 + 1 : 1;
+    const size_t cells = shortLines ? size / 3 * 2 : size;
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     ShowSmallFile(form, dialogs, Path("small.nfo"));
@@ -120,8 +136,8 @@ class BigFileTest : public QObject {
     const qint64 peak = StatusBytes("VmHWM");
 
     QVERIFY(dialogs.errors.empty());
-    QCOMPARE(form.Memo1.Text().CellCount(), size_t(kSize));
-    QCOMPARE(form.Memo1.Text().LineCount(), size_t{1});
+    QCOMPARE(form.Memo1.Text().CellCount(), cells);
+    QCOMPARE(form.Memo1.Text().LineCount(), lines);
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
     QCOMPARE(form.Settings().recentFiles.front(), path);
     // "Loading big.nfo: N %" each time, N never going back.
@@ -136,43 +152,16 @@ class BigFileTest : public QObject {
     }
     QVERIFY2(shown.size() >= 3, qPrintable(shown.join(", ")));
     const qint64 growth = peak - before;
-    QVERIFY2(growth <= kSize + kSize / 4 + 64 * kMiB,
+    QVERIFY2(growth <= size + size / 4 + 64 * kMiB,
              qPrintable(QString("grew by %1 MiB").arg(growth / kMiB)));
 
     // The file's properties and a new encoding work on what was loaded.
     form.Properties1.trigger();
-    QVERIFY(dialogs.informations.back().text.contains("Size: 268435456 bytes"));
+    QVERIFY(dialogs.informations.back().text.contains(QString("Size: %1 bytes").arg(size)));
     form.EncodingCp4371.trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
-    QCOMPARE(form.Memo1.Text().CellCount(), size_t(kSize));
-  }
-
-  // Millions of short lines: the index of where each line starts stays
-  // small beside the cells, within the same bound.
-  void ManyShortLinesWithinTheBound() {
-    const QString path = Path("lines.nfo");
-    {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      const QByteArray chunk = QByteArray("ab\n").repeated(1 << 16);
-      for (int i = 0; i < 214; ++i) QCOMPARE(file.write(chunk), chunk.size());
-    }
-    const qint64 size = QFileInfo(path).size();
-    ScriptedDialogs dialogs;
-    TForm1 form(dialogs);
-    ShowSmallFile(form, dialogs, Path("small.nfo"));
-
-    const qint64 before = StatusBytes("VmRSS");
-    if (!ResetPeak()) QSKIP("the peak resident size cannot be reset here");
-    Open(form, dialogs, path);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
-    const qint64 growth = StatusBytes("VmHWM") - before;
-
-    QCOMPARE(form.Memo1.Text().LineCount(), size_t(size / 3 + 1));
-    QCOMPARE(form.Memo1.Text().CellCount(), size_t(size / 3 * 2));
-    QVERIFY2(growth <= size + size / 4 + 64 * kMiB,
-             qPrintable(QString("grew by %1 MiB").arg(growth / kMiB)));
+    QCOMPARE(form.Memo1.Text().CellCount(), cells);
   }
 
   // Esc drops the load: the view, caption and status line stay as they were,
