@@ -1,5 +1,8 @@
 #include "file_loader.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QHash>
@@ -55,9 +58,13 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
                  const std::function<void(int)>& percent) {
   FileContents file(path);
   if (!file.Ok()) return file.Error();
+  // Raised at the next step once the file turned out shorter than when it was
+  // mapped: what is left to read is zeros, not the file.
+  struct CutShort {};
   const double size = static_cast<double>(std::max<size_t>(file.Size(), 1));
   int shown = -1;
   const auto report = [&](size_t offset, bool decoding) {
+    if (file.mapped.CutShort()) throw CutShort{};
     file.mapped.Release(offset);
     if (!percent) return;
     const double part = std::min(1.0, static_cast<double>(offset) / size);
@@ -74,9 +81,15 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
       out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
     }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
+    if (file.mapped.CutShort()) throw CutShort{};
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");
+  } catch (const CutShort&) {
+    // Neither the text up to the cut nor the zeros after it: the passes over
+    // the bytes may each have seen a different file.
+    out.text = NfoText{};
+    return QStringLiteral("The file changed while it was read");
   }
   out.size = static_cast<qint64>(file.Size());
   return QString();
@@ -84,9 +97,35 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
 
 size_t FileDigest(const QString& path, bool& ok) {
   FileContents file(path);
-  ok = file.Ok();
-  return ok ? Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); })
-            : 0;
+  if (!file.Ok()) {
+    ok = false;
+    return 0;
+  }
+  const size_t digest =
+      Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); });
+  ok = !file.mapped.CutShort();
+  return digest;
+}
+
+FileLoader::WakeCounter::WakeCounter() : fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+FileLoader::WakeCounter::~WakeCounter() {
+  if (fd >= 0) ::close(fd);
+}
+
+void FileLoader::WakeCounter::Wake() const {
+  // Fails only when the count is about to overflow: it wakes already.
+  [[maybe_unused]] const int written = ::eventfd_write(fd, 1);
+}
+
+void FileLoader::WakeCounter::Clear() const {
+  eventfd_t count = 0;
+  [[maybe_unused]] const int read = ::eventfd_read(fd, &count);
+}
+
+FileLoader::FileLoader(QObject* parent)
+    : QObject(parent), notifier_(wake_.fd, QSocketNotifier::Read) {
+  connect(&notifier_, &QSocketNotifier::activated, this, &FileLoader::Collect);
 }
 
 FileLoader::~FileLoader() {
@@ -95,17 +134,46 @@ FileLoader::~FileLoader() {
 }
 
 void FileLoader::Reap() {
-  std::erase_if(jobs_, [](const std::unique_ptr<Job>& job) {
-    if (!job->finished) return false;
+  std::erase_if(jobs_, [this](const std::unique_ptr<Job>& job) {
+    if (job.get() == job_) return false;
+    {
+      const std::lock_guard lock(job->lock);
+      if (!job->finished) return false;
+    }
     job->thread.join();
     return true;
   });
 }
 
+void FileLoader::Collect() {
+  wake_.Clear();
+  Reap();
+  if (job_ == nullptr) return;
+  std::optional<Result> result;
+  int percent = -1;
+  {
+    const std::lock_guard lock(job_->lock);
+    result = std::move(job_->result);
+    job_->result.reset();
+    percent = job_->percent;
+  }
+  if (!result) {
+    if (percent != shownPercent_) {
+      shownPercent_ = percent;
+      if (progress_) progress_(percent);
+    }
+    return;
+  }
+  // The load is over: what is left of it goes as for a dropped one.
+  Done done = std::move(done_);
+  Cancel();
+  done(result->file, result->error);
+}
+
 void FileLoader::Cancel() {
   if (job_ != nullptr) job_->cancelled = true;
   job_ = nullptr;
-  current_ = 0;
+  shownPercent_ = -1;
   path_.clear();
   progress_ = nullptr;
   done_ = nullptr;
@@ -115,8 +183,12 @@ void FileLoader::Cancel() {
 void FileLoader::Start(const QString& path, const DecodeOptions& options, Progress progress,
                        Done done) {
   Cancel();
-  const uint64_t number = ++started_;
-  current_ = number;
+  if (wake_.fd < 0) {
+    // No thread could ever say it is done: the load fails at once.
+    LoadedFile none;
+    done(none, QStringLiteral("Too many open files"));
+    return;
+  }
   path_ = path;
   progress_ = std::move(progress);
   done_ = std::move(done);
@@ -125,36 +197,30 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
   job_ = &job;
   // Raised in the progress hook to stop the decoder where it stands.
   struct Cancelled {};
-  job.thread = std::thread([this, &job, number, path, options] {
+  job.thread = std::thread([&job, &wake = wake_, path, options] {
     int posted = -1;
     const auto percent = [&](int now) {
       if (job.cancelled) throw Cancelled{};
       if (now == posted) return;
       posted = now;
-      QMetaObject::invokeMethod(
-          this,
-          [this, number, now] {
-            if (current_ == number && progress_) progress_(now);
-          },
-          Qt::QueuedConnection);
+      {
+        const std::lock_guard lock(job.lock);
+        job.percent = now;
+      }
+      wake.Wake();
     };
-    auto file = std::make_shared<LoadedFile>();
+    std::optional<Result> result;
     try {
-      const QString error = LoadFile(path, options, *file, percent);
-      QMetaObject::invokeMethod(
-          this,
-          [this, number, file, error] {
-            if (current_ != number) return;
-            Done done = std::move(done_);
-            job_ = nullptr;
-            current_ = 0;
-            path_.clear();
-            progress_ = nullptr;
-            done(*file, error);
-          },
-          Qt::QueuedConnection);
+      result.emplace();
+      result->error = LoadFile(path, options, result->file, percent);
     } catch (const Cancelled&) {
+      result.reset();
     }
-    job.finished = true;
+    {
+      const std::lock_guard lock(job.lock);
+      job.result = std::move(result);
+      job.finished = true;
+    }
+    wake.Wake();
   });
 }

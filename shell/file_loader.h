@@ -6,11 +6,13 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,6 +44,11 @@ size_t FileDigest(const QString& path, bool& ok);
 // Loads one file at a time on a thread of its own. A new Start or a Cancel
 // drops the load under way: its thread stops at its next progress step and
 // its result is never delivered.
+//
+// The thread calls nothing of Qt: it leaves its progress and result in its
+// job, under the job's mutex, and wakes this object's thread through an event
+// counter, whose notifier then hands them on. So every hand-over between the
+// two threads goes through a std::mutex, which ThreadSanitizer can follow.
 class FileLoader : public QObject {
   Q_OBJECT
 
@@ -49,7 +56,7 @@ class FileLoader : public QObject {
   using Progress = std::function<void(int percent)>;
   using Done = std::function<void(LoadedFile& file, const QString& error)>;
 
-  explicit FileLoader(QObject* parent = nullptr) : QObject(parent) {}
+  explicit FileLoader(QObject* parent = nullptr);
   // Stops every thread still running and waits for them.
   ~FileLoader() override;
 
@@ -58,23 +65,45 @@ class FileLoader : public QObject {
   // called on this object's thread.
   void Start(const QString& path, const DecodeOptions& options, Progress progress, Done done);
   void Cancel();
-  bool Busy() const { return current_ != 0; }
+  bool Busy() const { return job_ != nullptr; }
   // The file being loaded; empty when none is.
   const QString& Path() const { return path_; }
 
  private:
+  struct Result {
+    LoadedFile file;
+    QString error;
+  };
   struct Job {
     std::atomic<bool> cancelled{false};
-    std::atomic<bool> finished{false};
+    std::mutex lock;
+    // Under `lock`, written by the thread:
+    int percent = -1;
+    std::optional<Result> result;
+    bool finished = false;  // the thread writes no more
     std::thread thread;
   };
-  // Joins the threads that have ended.
+  // An eventfd that the threads count up to wake this object's thread.
+  struct WakeCounter {
+    WakeCounter();
+    ~WakeCounter();
+    WakeCounter(const WakeCounter&) = delete;
+    WakeCounter& operator=(const WakeCounter&) = delete;
+    void Wake() const;
+    void Clear() const;
+    const int fd;
+  };
+
+  // Hands on what the current load left: its progress, or its result.
+  void Collect();
+  // Joins the threads that have ended, but the current load's.
   void Reap();
 
+  WakeCounter wake_;
+  QSocketNotifier notifier_;
   std::vector<std::unique_ptr<Job>> jobs_;
-  Job* job_ = nullptr;    // the current load's job
-  uint64_t current_ = 0;  // the current load's number, 0 when none
-  uint64_t started_ = 0;
+  Job* job_ = nullptr;  // the current load's job, null when none
+  int shownPercent_ = -1;
   QString path_;
   Progress progress_;
   Done done_;

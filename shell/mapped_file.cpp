@@ -24,33 +24,48 @@ int OpenRegularFile(const std::string& path, std::string& error) {
 }
 
 MappedFile::MappedFile(const std::string& path) {
-  const int handle = OpenRegularFile(path, error_);
-  if (handle < 0) return;
+  handle_ = OpenRegularFile(path, error_);
+  if (handle_ < 0) return;
   struct stat status {};
-  if (::fstat(handle, &status) != 0) {
+  if (::fstat(handle_, &status) != 0) {
     error_ = std::strerror(errno);
-    ::close(handle);
     return;
   }
-  size_ = static_cast<size_t>(status.st_size);
-  if (size_ > 0) {
-    void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, handle, 0);
+  const size_t size = static_cast<size_t>(status.st_size);
+  if (size > 0) {
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle_, 0);
     if (data == MAP_FAILED) {
       error_ = std::strerror(errno);
-      size_ = 0;
-      ::close(handle);
+      return;
+    }
+    guard_.emplace(data, size);
+    if (!guard_->Watching()) {
+      guard_.reset();
+      ::munmap(data, size);
+      error_ = "Too many files are being read at once";
       return;
     }
     data_ = static_cast<const uint8_t*>(data);
+    size_ = size;
     // Read from start to end: the kernel may read far ahead.
     ::madvise(data, size_, MADV_SEQUENTIAL);
   }
-  ::close(handle);  // the mapping keeps the file
   ok_ = true;
 }
 
 MappedFile::~MappedFile() {
+  guard_.reset();  // before the pages it watches go
   if (data_ != nullptr) ::munmap(const_cast<uint8_t*>(data_), size_);
+  if (handle_ >= 0) ::close(handle_);
+}
+
+bool MappedFile::CutShort() const {
+  if (guard_ && guard_->CutShort()) return true;
+  // Cut within its last page, the file raises no fault: the end of that page
+  // just reads as zeros.
+  struct stat status {};
+  return data_ != nullptr && ::fstat(handle_, &status) == 0 &&
+         static_cast<size_t>(status.st_size) < size_;
 }
 
 void MappedFile::Release(size_t offset) {

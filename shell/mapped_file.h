@@ -1,10 +1,15 @@
 // A regular file mapped read-only into memory: read once from start to end
-// without a copy of its bytes held on the side.
+// without a copy of its bytes held on the side. Another program may shorten
+// the file meanwhile: the reads past its new end then give zeros, and
+// CutShort() tells that the bytes are no longer the file's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "mapping_guard.h"
 
 // Opens `path` (in the file system's encoding) for reading without waiting,
 // then checks what was opened: opening a pipe would wait for a writer, and a
@@ -30,6 +35,9 @@ class MappedFile {
   // reading them again reads the file again. An offset below the last one
   // starts a new pass over the file.
   void Release(size_t offset);
+  // True once the file is shorter than when it was mapped, or a read went
+  // past its end: the bytes from some point on are zeros.
+  bool CutShort() const;
 
  private:
   bool ok_ = false;
@@ -37,4 +45,6 @@ class MappedFile {
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t released_ = 0;
+  int handle_ = -1;  // kept open to see the file's size change
+  std::optional<MappingGuard> guard_;
 };

@@ -1,6 +1,7 @@
 // Big files: they load on a thread of their own while the window works on,
 // with their progress in the status line; Esc or another Open drops a load;
-// memory stays near the file's size; a huge selection is not copied.
+// a file shortened meanwhile ends in an error; memory stays near the file's
+// size; a huge selection is not copied.
 #include <unistd.h>
 
 #include <QClipboard>
@@ -207,6 +208,28 @@ class BigFileTest : public QObject {
     QCOMPARE(form.Settings().recentFiles, QStringList{Path("second.nfo")});
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + Path("second.nfo"));
     QVERIFY(dialogs.errors.empty());
+  }
+
+  // Shortened by another program while it loads: the load ends as for a file
+  // that cannot be read, and nothing crashes on the pages that went.
+  void ShortenedWhileItLoads() {
+    const QString path = Path("big.nfo");
+    WriteSparse(path, 128 * kMiB, "big");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    Open(form, dialogs, path);
+    QVERIFY(form.IsLoading());
+    // Progress past 0 % comes from the loading thread, which has mapped the
+    // file by then.
+    QTRY_VERIFY_WITH_TIMEOUT(form.StatusPanel.text() != "Loading big.nfo: 0 %", 60000);
+    QVERIFY2(form.IsLoading(), "the load ended before the file could be shortened");
+    QCOMPARE(::truncate(QFile::encodeName(path).constData(), kMiB), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 60000);
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(form.Memo1.Text().CellCount(), size_t{0});
+    QVERIFY(!form.Settings().recentFiles.contains(path));
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
   }
 
   // A new encoding chosen while a file loads starts that file again in it.
