@@ -15,8 +15,8 @@
 namespace {
 
 // The share of the progress bar taken by the passes over the bytes before
-// decoding (the digest and the scans that choose the encoding); the first of
-// them reads the file from disk.
+// decoding (a small file's digest, and the pass that counts the bytes and
+// chooses the encoding); the first of them reads the file from disk.
 constexpr int kScanShare = 30;
 constexpr size_t kDigestStep = size_t{4} << 20;
 
