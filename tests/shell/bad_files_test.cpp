@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 // GCC sees the optional answers of the scripted dialogs as possibly unset once
@@ -47,9 +46,8 @@ class OrdinaryUser {
 class BadFilesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::optional<ScratchConfig> config_;
-  QString Path(const QString& name) const { return dir_->filePath(name); }
+  std::optional<ScratchFolders> scratch_;
+  QString Path(const QString& name) const { return scratch_->Path(name); }
 
   // File > Open on `path`; gives the dialogs' record.
   void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
@@ -59,15 +57,8 @@ class BadFilesTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(config_.emplace().IsValid());
-  }
-  void cleanup() {
-    dir_.reset();
-    config_.reset();
-  }
+  void init() { QVERIFY(scratch_.emplace().IsValid()); }
+  void cleanup() { scratch_.reset(); }
 
   void ShowsAHundredMegabyteFile() {
     // 1,250,000 lines of 78 cells and CR LF: 100,000,000 bytes.
@@ -115,9 +106,10 @@ class BadFilesTest : public QObject {
       QVERIFY(file.resize(16 << 20));
     }
     // The file can be looked at (its size says it is big) but not read.
-    QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                    QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(scratch_->files.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                      QFileDevice::ExeOther));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
@@ -161,9 +153,10 @@ class BadFilesTest : public QObject {
     // Root reads any file: the locked file is opened as an ordinary user.
     const bool dropRoot = name == "locked.nfo" && geteuid() == 0;
     if (dropRoot) {
-      QVERIFY(QFile::setPermissions(
-          dir_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ExeGroup | QFileDevice::ExeOther));
+      QVERIFY(QFile::setPermissions(scratch_->files.path(),
+                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                        QFileDevice::ExeOther));
       if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) QSKIP("cannot act as an ordinary user");
     }
     Open(form, dialogs, Path(name));

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -66,9 +65,8 @@ QString FirstCells(const NfoView& view, size_t count) {
 class BigFileTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::optional<ScratchConfig> config_;
-  QString Path(const QString& name) const { return dir_->filePath(name); }
+  std::optional<ScratchFolders> scratch_;
+  QString Path(const QString& name) const { return scratch_->Path(name); }
 
   void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
     dialogs.fileAnswers = {path};
@@ -83,15 +81,8 @@ class BigFileTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(config_.emplace().IsValid());
-  }
-  void cleanup() {
-    dir_.reset();
-    config_.reset();
-  }
+  void init() { QVERIFY(scratch_.emplace().IsValid()); }
+  void cleanup() { scratch_.reset(); }
 
   // The status line counts up while the file loads, the old text stays until
   // the new one is ready, and the process grows by about the file's size:

@@ -29,3 +29,13 @@ class ScratchConfig {
   bool hadPrevious_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
   QTemporaryDir dir_;
 };
+
+// A scratch folder for a test's files beside a scratch configuration, made
+// in a test's init() and dropped in its cleanup().
+struct ScratchFolders {
+  QTemporaryDir files;
+  ScratchConfig config;
+
+  bool IsValid() const { return files.isValid() && config.IsValid(); }
+  QString Path(const QString& name) const { return files.filePath(name); }
+};
