@@ -2,7 +2,9 @@
 //
 // The modules: the five embedded tunes, the dense 8-, 16- and 32-channel test
 // modules, the busy test modules (speed 1 to 3, 16 to 32 channels, short
-// loops and envelopes everywhere, like real songs), and any module files
+// loops and envelopes everywhere, like real songs), the chip test modules
+// (speed 1 to 3 at 183 to 255 BPM, tiny 8-bit loops, a note on most rows),
+// and any module files
 // given with --module. Each is rendered for 60 s at 44100 Hz, 16-bit stereo,
 // linear interpolation, into memory, with the three players in turn, several
 // times, and the table gives the median realtime factor of each and the
@@ -83,6 +85,11 @@ std::vector<Module> BuiltInModules() {
   for (const auto& [channels, speed] : {std::pair<uint16_t, uint16_t>{16, 1}, {24, 2}, {32, 3}}) {
     modules.push_back({"busy-" + std::to_string(channels) + "-speed" + std::to_string(speed),
                        BusyModuleBytes(channels, speed), ""});
+  }
+  for (const ChipSetting& chip : ChipSettings) {
+    modules.push_back({"chip-" + std::to_string(chip.channels) + "-speed" +
+                           std::to_string(chip.speed) + "-" + std::to_string(chip.bpm) + "bpm",
+                       ChipModuleBytes(chip.channels, chip.speed, chip.bpm), ""});
   }
   return modules;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "channel.h"
 #include "sequencer_state.h"
@@ -73,6 +74,48 @@ TEST(BusyModules, EveryChannelRetriggersShortLoopsUnderMovingEnvelopes) {
       EXPECT_EQ(voices[c].size(), 2u) << channels << " channels, channel " << c;
       EXPECT_GE(volumes[c].size(), 2u) << channels << " channels, channel " << c;
       EXPECT_GE(pannings[c].size(), 2u) << channels << " channels, channel " << c;
+    }
+  }
+}
+
+TEST(ChipModules, ShortTicksRetriggerTinyEightBitLoopsWithSlides) {
+  for (const ChipSetting& setting : ChipSettings) {
+    const std::string name =
+        std::to_string(setting.channels) + " channels, speed " + std::to_string(setting.speed);
+    OwnedSong song = LoadForPlay(ChipModule(setting.channels, setting.speed, setting.bpm));
+    ASSERT_NE(song, nullptr) << name;
+    EXPECT_EQ(song->channelCount, setting.channels);
+    EXPECT_EQ(song->defaultSpeed, setting.speed);
+    EXPECT_EQ(song->defaultBpm, setting.bpm);
+    // 183 BPM and more: ticks of at most 603 frames.
+    EXPECT_LE(song->samplesPerTick, 603) << name;
+    for (int i = 0; i < song->instrumentCount; ++i) {
+      const Sample& sample = *song->instruments[i].samples[0];
+      EXPECT_NE(sample.loopMode, LoopNone) << i;
+      EXPECT_GE(sample.loopLength, 16u) << i;
+      EXPECT_LE(sample.loopLength, 300u) << i;
+      EXPECT_EQ(sample.length, sample.loopLength) << i;
+    }
+    // Then eight rows: every channel sounds on every tick, is struck again
+    // on most rows (moving between its two voices), and its volume slides.
+    RunTicks(*song, 4 * setting.speed);
+    std::set<const Voice*> voices[32];
+    std::set<int32_t> volumes[32];
+    int notes[32] = {};
+    for (int tick = 0; tick < 8 * setting.speed; ++tick) {
+      RunTicks(*song, 1);
+      for (int c = 0; c < setting.channels; ++c) {
+        const MusicChannel& channel = ChannelTable[c];
+        ASSERT_NE(channel.voice->sample, nullptr) << name << ", channel " << c;
+        if (channel.updateFlags & TriggerNote) notes[c] += 1;
+        voices[c].insert(channel.voice);
+        volumes[c].insert(channel.volume);
+      }
+    }
+    for (int c = 0; c < setting.channels; ++c) {
+      EXPECT_GE(notes[c], 5) << name << ", channel " << c;
+      EXPECT_EQ(voices[c].size(), 2u) << name << ", channel " << c;
+      EXPECT_GE(volumes[c].size(), 2u) << name << ", channel " << c;
     }
   }
 }

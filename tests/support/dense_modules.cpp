@@ -1,5 +1,6 @@
 #include "dense_modules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -256,4 +257,108 @@ xm::Module BusyModule(uint16_t channelCount, uint16_t speed) {
 
 std::vector<uint8_t> BusyModuleBytes(uint16_t channelCount, uint16_t speed) {
   return xm::Write(BusyModule(channelCount, speed));
+}
+
+namespace {
+
+constexpr int ChipInstruments = 8;
+
+// Chip instrument k: one 8-bit wave, looped from its first frame. The loop
+// lengths, 16 to 300 frames, are those of the squares, triangles and noise
+// loops of real chip tunes; played from C-3 to B-6, the 16-frame square ends
+// its loop every 11 to 170 output frames.
+xm::Instrument ChipInstrument(int k, Noise& noise, int volume) {
+  constexpr int Lengths[ChipInstruments] = {16, 32, 64, 32, 48, 100, 300, 24};
+  const int length = Lengths[k];
+  xm::Sample sample;
+  for (int f = 0; f < length; ++f) {
+    int32_t value;
+    switch (k) {
+      case 0:  // squares of 12.5, 25 and 50 % duty
+      case 1:
+      case 2:
+        value = f < length * (1 + k) / 8 ? 100 : -100;
+        break;
+      case 3:  // triangle
+        value = f < length / 2 ? -112 + 448 * f / length : 336 - 448 * f / length;
+        break;
+      case 4:  // saw
+      case 5:
+        value = -110 + 220 * f / length;
+        break;
+      case 6:  // noise, for the drums
+        value = noise.Next(110);
+        break;
+      default:  // a square at 37.5 % duty, the pulse bass
+        value = f < length * 3 / 8 ? 90 : -90;
+        break;
+    }
+    sample.frames.push_back(value);
+  }
+  sample.loopType = k == 4 ? xm::PingPongLoop : xm::ForwardLoop;
+  sample.loopStart = 0;
+  sample.loopLength = static_cast<uint32_t>(length);
+  sample.volume = static_cast<uint8_t>(volume + k % 4);
+  sample.panning = static_cast<uint8_t>(48 + 20 * k);
+  // The shortest waves play an octave up, as trackers tune them.
+  sample.relativeNote = static_cast<int8_t>(length <= 32 ? 12 : 0);
+  return Instrument("chip", std::move(sample));
+}
+
+}  // namespace
+
+xm::Module ChipModule(uint16_t channelCount, uint16_t speed, uint16_t bpm) {
+  Noise noise;
+  xm::Module module;
+  module.name = "chip " + std::to_string(channelCount) + " ch speed " + std::to_string(speed);
+  module.channelCount = channelCount;
+  module.speed = speed;
+  module.bpm = bpm;
+  module.flags = 1;
+  // Quieter the more channels there are, so that the mix seldom clips.
+  const int volume = 384 / std::max<int>(channelCount, 8);
+  for (int k = 0; k < ChipInstruments; ++k) {
+    module.instruments.push_back(ChipInstrument(k, noise, volume));
+  }
+
+  AddFourPatterns(module, [volume](xm::Cell& cell, size_t p, size_t r, size_t c) {
+    const size_t beat = (r + c) % 4;
+    if (beat != 3) {
+      // A note with its instrument on three rows of four; now and then a
+      // key-off on the fourth.
+      cell.note = static_cast<uint8_t>(25 + (r * 5 + c * 7 + p * 3) % 48);
+      cell.instrument = static_cast<uint8_t>(1 + (c + r / 16 + p) % ChipInstruments);
+      if (beat == 0) cell.volume = static_cast<uint8_t>(0x10 + volume + (r + c) % 8);
+    } else {
+      if ((r + p) % 8 == 3) cell.note = 97;
+      // Volume-column slides down and up, and a fine slide now and then.
+      cell.volume = static_cast<uint8_t>(r % 8 < 4 ? 0x62 + c % 3 : r % 16 < 12 ? 0x71 : 0x82);
+    }
+    if (r % 16 == 6) {
+      // Now and then a slide to the note instead of a new one.
+      cell.effect = 0x3;
+      cell.parameter = 0x18;
+      return;
+    }
+    switch ((c + p) % 4) {
+      case 0:
+      case 1:
+        cell.effect = 0x0;
+        cell.parameter = kArpeggios[(r / 4 + c) % std::size(kArpeggios)];
+        break;
+      case 2:
+        cell.effect = 0x4;
+        cell.parameter = 0x64;
+        break;
+      default:
+        cell.effect = 0xA;
+        cell.parameter = r % 8 < 4 ? 0x03 : 0x10;
+        break;
+    }
+  });
+  return module;
+}
+
+std::vector<uint8_t> ChipModuleBytes(uint16_t channelCount, uint16_t speed, uint16_t bpm) {
+  return xm::Write(ChipModule(channelCount, speed, bpm));
 }

@@ -29,3 +29,24 @@ xm::Module BusyModule(uint16_t channelCount, uint16_t speed);
 
 // BusyModule as file bytes.
 std::vector<uint8_t> BusyModuleBytes(uint16_t channelCount, uint16_t speed);
+
+// A chip tune as the ones that cost a player most per second of sound:
+// channelCount (1 to 32) channels at speed `speed` (1 to 3) and `bpm` (180 to
+// 255), so ticks are short; eight 8-bit instruments that are one tiny looped
+// wave each (squares, triangle, saw and noise of 16 to 300 frames), without
+// envelopes, so the voices wrap their loops every few dozen frames; a note
+// with its instrument on three rows of four of every channel, volume-column
+// slides on the others, and arpeggio, vibrato, portamento and volume slides
+// in the effect column.
+xm::Module ChipModule(uint16_t channelCount, uint16_t speed, uint16_t bpm);
+
+// ChipModule as file bytes.
+std::vector<uint8_t> ChipModuleBytes(uint16_t channelCount, uint16_t speed, uint16_t bpm);
+
+// The chip modules the comparison plays: channels, speed and tempo.
+struct ChipSetting {
+  uint16_t channels;
+  uint16_t speed;
+  uint16_t bpm;
+};
+constexpr ChipSetting ChipSettings[] = {{8, 3, 240}, {16, 2, 200}, {32, 1, 183}, {32, 3, 255}};
