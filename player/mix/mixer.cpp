@@ -92,12 +92,34 @@ struct Segment {
   bool reachesBoundary;
 };
 
+// What the segments of one voice in one MixVoices call share: the sample's
+// loop and data bounds and the voice's step, all in raw 32.32 units. The
+// sequencer changes a voice's step and sample only between calls.
+struct VoiceBounds {
+  int64_t loopStart;
+  int64_t loopEnd;
+  int64_t sampleEnd;
+  int64_t readLimit;  // positions below this can be read
+  uint64_t step;
+  uint64_t divisor;  // the step's top 56 bits for the frame estimate, never 0
+};
+
+VoiceBounds BoundsOf(const Voice& voice, const Sample& sample) {
+  VoiceBounds bounds;
+  bounds.loopStart = int64_t{sample.loopStart} << 32;
+  bounds.loopEnd = (int64_t{sample.loopStart} + sample.loopLength) << 32;
+  bounds.sampleEnd = int64_t{sample.length} << 32;
+  bounds.readLimit = (int64_t{sample.length} + SpareFrames - 1) << 32;
+  bounds.step = VoiceStep(voice);
+  bounds.divisor = bounds.step >> 8;
+  if (bounds.divisor == 0) bounds.divisor = IdleStepEstimate >> 8;
+  return bounds;
+}
+
 // Frames the voice needs to cover `distance` raw units, rounded up, when that
 // is at most `frames`; else more than `frames` (then worked out without a
-// division). Worked out on the top 56 bits of distance and step.
-uint64_t FramesToCover(int64_t distance, uint64_t step, int32_t frames) {
-  uint64_t divisor = step >> 8;
-  if (divisor == 0) divisor = IdleStepEstimate >> 8;
+// division). Worked out on the top 56 bits of distance and step (`divisor`).
+uint64_t FramesToCover(int64_t distance, uint64_t divisor, int32_t frames) {
   const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
   // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
   if (static_cast<unsigned __int128>(scaled) >
@@ -132,35 +154,29 @@ bool LastFrameReadable(int64_t position, uint64_t advance, int32_t frames, int64
   return last >= 0 && last < readLimit;
 }
 
-// The length of the next segment and whether it ends at the voice's boundary
-// (loop end going forward, loop start going backward).
-Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int32_t framesLeft) {
-  if (!playable) return {0, true};
-  const int64_t position = VoicePosition(voice);
-  const int64_t readLimit = (int64_t{sample.length} + SpareFrames - 1) << 32;
+// The length of the next segment of a playable voice at `position` and
+// whether it ends at the voice's boundary (loop end going forward, loop start
+// going backward).
+inline Segment PlanSegment(const VoiceBounds& bounds, int64_t position, bool forward,
+                           int32_t framesLeft) {
   // A position the data cannot be read at goes straight to the boundary, which
   // brings a looping voice back into its loop and ends any other.
-  if (position < 0 || position >= readLimit) return {0, true};
+  if (position < 0 || position >= bounds.readLimit) return {0, true};
 
-  const int64_t loopStart = int64_t{sample.loopStart} << 32;
-  const int64_t loopEnd = (int64_t{sample.loopStart} + sample.loopLength) << 32;
-  const uint64_t step = VoiceStep(voice);
-  const bool forward = voice.direction == DirectionForward;
   int64_t distance;
   if (forward) {
-    if (position <= loopEnd) {
-      distance = loopEnd - position;
-    } else if (position < loopEnd + OneFrame) {
+    if (position <= bounds.loopEnd) {
+      distance = bounds.loopEnd - position;
+    } else if (position < bounds.loopEnd + OneFrame) {
       distance = 0;  // on the loop end's frame with a fraction: the boundary is here
     } else {
       // Past the loop end: the boundary is the end of the sample.
-      const int64_t sampleEnd = int64_t{sample.length} << 32;
-      distance = position < sampleEnd ? sampleEnd - position : 0;
+      distance = position < bounds.sampleEnd ? bounds.sampleEnd - position : 0;
     }
   } else {
-    if (position >= loopStart) {
-      distance = position - loopStart;
-    } else if (position >= loopStart - OneFrame) {
+    if (position >= bounds.loopStart) {
+      distance = position - bounds.loopStart;
+    } else if (position >= bounds.loopStart - OneFrame) {
       distance = 0;  // on the frame before the loop start: the boundary is here
     } else {
       distance = position;  // before the loop: the boundary is the start of the data
@@ -168,16 +184,16 @@ Segment PlanSegment(const Voice& voice, const Sample& sample, bool playable, int
   }
 
   Segment segment{framesLeft, false};
-  const uint64_t toBoundary = FramesToCover(distance, step, segment.frames);
+  const uint64_t toBoundary = FramesToCover(distance, bounds.divisor, segment.frames);
   if (toBoundary <= static_cast<uint64_t>(segment.frames)) {
     segment.frames = static_cast<int32_t>(toBoundary);
     segment.reachesBoundary = true;
   }
   // The frame estimate works at reduced precision and may run past the
   // boundary; never so far that a frame outside the data block is read.
-  const uint64_t advance = forward ? step : 0 - step;
-  if (!LastFrameReadable(position, advance, segment.frames, readLimit)) {
-    const uint64_t readable = ReadableFrames(position, advance, readLimit);
+  const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
+  if (!LastFrameReadable(position, advance, segment.frames, bounds.readLimit)) [[unlikely]] {
+    const uint64_t readable = ReadableFrames(position, advance, bounds.readLimit);
     if (readable < static_cast<uint64_t>(segment.frames)) {
       segment.frames = static_cast<int32_t>(readable);
       segment.reachesBoundary = true;
@@ -299,41 +315,106 @@ void ReflectPingPong(Voice& voice, const Sample& sample) {
   voice.direction = direction;
 }
 
-void MixVoice(Voice& voice, float* span, int32_t frameCount) {
-  const Sample& sample = *voice.sample;
-  const bool playable = Playable(sample);
-  float* out = span;
-  int32_t framesLeft = frameCount;
-  for (;;) {
-    const Segment segment = PlanSegment(voice, sample, playable, framesLeft);
-    int32_t frames = segment.frames;
-    const int32_t rampLength = PlanRamp(voice);
-    const bool ramping = rampLength > 0;
-    if (ramping && rampLength < frames) frames = rampLength;
+// Acts on a segment that reached the voice's boundary, by the sample's loop
+// mode; false when the voice has stopped.
+bool CrossBoundary(Voice& voice, const Sample& sample) {
+  if (sample.loopMode & LoopForward) {
+    WrapForwardLoop(voice, sample);
+  } else if (sample.loopMode & LoopPingPong) {
+    ReflectPingPong(voice, sample);
+  } else {
+    StopVoice(voice);  // the end of a sample without a loop
+    return false;
+  }
+  return true;
+}
 
-    const uint64_t position = static_cast<uint64_t>(VoicePosition(voice));
-    const uint64_t step = VoiceStep(voice);
-    const uint64_t advance = voice.direction == DirectionForward ? step : 0 - step;
+// The rest of the stretch of a playable voice whose gains stay as they are:
+// no ramp runs and none is due, which holds for the rest of the call once
+// PlanRamp has given 0 (volumes change only between calls). So the segments
+// need no ramp bookkeeping, and a voice silent on both sides is only moved on.
+void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
+               ConstantMixLoop mixConstant, float* out, int32_t framesLeft) {
+  const bool silent = voice.leftVolume == 0 && voice.rightVolume == 0;
+  const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
+  const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
+  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+  const bool forwardLoop = (sample.loopMode & LoopForward) != 0;
+  int64_t position = VoicePosition(voice);
+  for (;;) {
+    const bool forward = voice.direction == DirectionForward;
+    const Segment segment = PlanSegment(bounds, position, forward, framesLeft);
+    const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
     uint64_t next;
-    if (!ramping && voice.leftVolume == 0 && voice.rightVolume == 0) {
+    if (silent) {
       // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
       // either to a float that is not -0.0 leaves its bits as they were. The
       // buffer holds no -0.0: it starts as +0.0, a sum is -0.0 only when both
       // terms are, and a sum that is not 0 is far too large to round to 0 as
       // a float (every value is a multiple of 2^-123 or so). So a silent voice
       // (a note the channel has left, faded out) only moves on.
-      next = SkipFrames(frames, position, advance);
-    } else if (!ramping) {
-      const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
-      const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
-      next = MixFramesConstant(out, frames, sample.data, position, advance, left, right);
+      next = SkipFrames(segment.frames, static_cast<uint64_t>(position), advance);
+    } else {
+      next = mixConstant(out, segment.frames, sample.data, static_cast<uint64_t>(position), advance,
+                         left, right);
+    }
+    if (!segment.reachesBoundary) {
+      StorePosition(voice, next);
+      return;
+    }
+    // A forward loop's usual wrap, kept in the local position: one loop
+    // length back, the fraction kept (WrapForwardLoop's first case).
+    const auto nextInt = static_cast<uint32_t>(next >> 32);
+    if (forwardLoop && forward && nextInt >= loopEnd && nextInt - loopEnd < sample.loopLength &&
+        static_cast<int32_t>(nextInt) >= 0) {
+      position = static_cast<int64_t>(next - (uint64_t{sample.loopLength} << 32));
+    } else {
+      StorePosition(voice, next);
+      if (!CrossBoundary(voice, sample)) return;
+      position = VoicePosition(voice);
+    }
+    out += 2 * static_cast<int64_t>(segment.frames);
+    framesLeft -= segment.frames;
+    if (framesLeft == 0) {
+      StorePosition(voice, static_cast<uint64_t>(position));
+      return;
+    }
+  }
+}
+
+void MixVoice(Voice& voice, float* span, int32_t frameCount, const MixLoops& loops) {
+  const Sample& sample = *voice.sample;
+  const bool playable = Playable(sample);
+  const VoiceBounds bounds = BoundsOf(voice, sample);
+  float* out = span;
+  int32_t framesLeft = frameCount;
+  for (;;) {
+    const int32_t rampLength = PlanRamp(voice);
+    if (rampLength == 0 && playable) {
+      MixSteady(voice, sample, bounds, loops.constant, out, framesLeft);
+      return;
+    }
+    const int64_t position = VoicePosition(voice);
+    const bool forward = voice.direction == DirectionForward;
+    const Segment segment =
+        playable ? PlanSegment(bounds, position, forward, framesLeft) : Segment{0, true};
+    int32_t frames = segment.frames;
+    const bool ramping = rampLength > 0;
+    if (ramping && rampLength < frames) frames = rampLength;
+
+    const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
+    uint64_t next;
+    if (!ramping) {
+      // Only a voice that cannot be played gets here without a ramp: its
+      // segment has no frames.
+      next = static_cast<uint64_t>(position);
     } else {
       double left =
           static_cast<float>(static_cast<double>(voice.currentLeft) * OneOver256 * OneOver255);
       double right =
           static_cast<float>(static_cast<double>(voice.currentRight) * OneOver256 * OneOver255);
-      next = MixFramesRamp(out, frames, sample.data, position, advance, &left, &right,
-                           voice.rampStepLeft, voice.rampStepRight);
+      next = loops.ramp(out, frames, sample.data, static_cast<uint64_t>(position), advance, &left,
+                        &right, voice.rampStepLeft, voice.rampStepRight);
       voice.currentLeft = GainToCurrent(left);
       voice.currentRight = GainToCurrent(right);
       voice.rampFramesLeft -= frames;
@@ -358,14 +439,7 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount) {
       StopVoice(voice);
       return;
     }
-    if (sample.loopMode & LoopForward) {
-      WrapForwardLoop(voice, sample);
-    } else if (sample.loopMode & LoopPingPong) {
-      ReflectPingPong(voice, sample);
-    } else {
-      StopVoice(voice);  // the end of a sample without a loop
-      return;
-    }
+    if (!CrossBoundary(voice, sample)) return;
     out += 2 * static_cast<int64_t>(frames);
     framesLeft -= frames;
     if (framesLeft == 0) return;
@@ -384,8 +458,9 @@ void ResetMixer() {
 
 void MixVoices(float* span, int32_t frameCount) {
   if (frameCount <= 0 || span == nullptr) return;
+  const MixLoops& loops = FastestMixLoops();
   for (int index = 0; index < MixedVoiceCount; ++index) {
     Voice& voice = VoiceTable[index];
-    if (voice.sample != nullptr) MixVoice(voice, span, frameCount);
+    if (voice.sample != nullptr) MixVoice(voice, span, frameCount, loops);
   }
 }
