@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,16 +55,50 @@ void ConvertFramesPlain(int16_t* output, const float* mix, int32_t frameCount) {
   }
 }
 
+void ConvertClearFramesPlain(int16_t* output, float* mix, int32_t frameCount) {
+  for (int32_t frame = 0; frame < frameCount; ++frame) {
+    output[0] = ToSample(mix[0]);
+    output[1] = ToSample(mix[1]);
+    mix[0] = 0.0f;
+    mix[1] = 0.0f;
+    output += 2;
+    mix += 2;
+  }
+}
+
 #if defined(__SSE2__)
-void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount) {
+namespace {
+
+template <bool Clear>
+void ConvertSse2(int16_t* output, std::conditional_t<Clear, float*, const float*> mix,
+                 int32_t frameCount) {
   int32_t frame = 0;
   for (; frame + 4 <= frameCount; frame += 4) {
     // The clipped values fit 16 bits, so the saturating pack keeps them.
     const __m128i samples = _mm_packs_epi32(FourSamples(mix), FourSamples(mix + 4));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(output), samples);
+    if constexpr (Clear) {
+      _mm_storeu_ps(mix, _mm_setzero_ps());
+      _mm_storeu_ps(mix + 4, _mm_setzero_ps());
+    }
     output += 8;
     mix += 8;
   }
-  if (frame < frameCount) ConvertFramesPlain(output, mix, frameCount - frame);
+  if (frame == frameCount) return;
+  if constexpr (Clear) {
+    ConvertClearFramesPlain(output, mix, frameCount - frame);
+  } else {
+    ConvertFramesPlain(output, mix, frameCount - frame);
+  }
+}
+
+}  // namespace
+
+void ConvertFramesSse2(int16_t* output, const float* mix, int32_t frameCount) {
+  ConvertSse2<false>(output, mix, frameCount);
+}
+
+void ConvertClearFramesSse2(int16_t* output, float* mix, int32_t frameCount) {
+  ConvertSse2<true>(output, mix, frameCount);
 }
 #endif

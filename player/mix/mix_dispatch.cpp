@@ -15,20 +15,20 @@ struct LoopTable {
 LoopTable FindRunnableLoops() {
   LoopTable table;
   table.loops[table.count++] = {"plain", MixFramesConstantPlain, MixFramesRampPlain,
-                                ConvertFramesPlain};
+                                ConvertFramesPlain, ConvertClearFramesPlain};
 #if defined(__SSE2__)
-  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2,
-                                ConvertFramesSse2};
+  table.loops[table.count++] = {"sse2", MixFramesConstantSse2, MixFramesRampSse2, ConvertFramesSse2,
+                                ConvertClearFramesSse2};
 #endif
 #if defined(__x86_64__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) {
     table.loops[table.count++] = {"avx2", MixFramesConstantAvx2, MixFramesRampAvx2,
-                                  ConvertFramesSse2};
+                                  ConvertFramesAvx2, ConvertClearFramesAvx2};
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) {
       table.loops[table.count++] = {"avx512", MixFramesConstantAvx512, MixFramesRampAvx512,
-                                    ConvertFramesAvx512};
+                                    ConvertFramesAvx512, ConvertClearFramesAvx512};
     }
   }
 #endif
@@ -66,4 +66,9 @@ uint64_t MixFramesRamp(float* out, int32_t frames, const int16_t* data, uint64_t
 void ConvertMixBuffer(int16_t* output, const float* mix, int32_t frameCount) {
   if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
   FastestMixLoops().convert(output, mix, frameCount);
+}
+
+void ConvertAndClearMixBuffer(int16_t* output, float* mix, int32_t frameCount) {
+  if (frameCount <= 0 || output == nullptr || mix == nullptr) return;
+  FastestMixLoops().convertClear(output, mix, frameCount);
 }

@@ -16,6 +16,9 @@
 // rounding each, and the sums are stored as float with the same rounding.
 #include "mix_kernels_avx2.h"
 
+#include <type_traits>
+
+#include "mix_conversion.h"
 #include "mix_kernels.h"
 
 #if defined(__x86_64__)
@@ -128,7 +131,50 @@ VORN_AVX2 uint64_t MixFourAtATime(float* out, int32_t frames, const int16_t* dat
   return EndPosition(start, stride, advance, frames);
 }
 
+// Sixteen floats (eight frames) as 16-bit values, as the SSE2 conversion
+// does it: clipped, rounded (ties to even), NaN made 0 by masking, packed
+// with saturation, which the clipped values pass unchanged.
+VORN_AVX2 inline __m256i EightSamples(__m256 values) {
+  const __m256 clipped =
+      _mm256_min_ps(_mm256_max_ps(values, _mm256_set1_ps(-32768.0f)), _mm256_set1_ps(32767.0f));
+  return _mm256_cvtps_epi32(_mm256_and_ps(clipped, _mm256_cmp_ps(values, values, _CMP_ORD_Q)));
+}
+
+template <bool Clear>
+VORN_AVX2 void ConvertAvx2(int16_t* output, std::conditional_t<Clear, float*, const float*> mix,
+                           int32_t frameCount) {
+  int32_t frame = 0;
+  for (; frame + 8 <= frameCount; frame += 8) {
+    const __m256i low = EightSamples(_mm256_loadu_ps(mix));
+    const __m256i high = EightSamples(_mm256_loadu_ps(mix + 8));
+    // The pack works within each 128-bit half; the permute puts the four
+    // quarters back in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(output),
+                        _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8));
+    if constexpr (Clear) {
+      _mm256_storeu_ps(mix, _mm256_setzero_ps());
+      _mm256_storeu_ps(mix + 8, _mm256_setzero_ps());
+    }
+    output += 16;
+    mix += 16;
+  }
+  if (frame == frameCount) return;
+  if constexpr (Clear) {
+    ConvertClearFramesPlain(output, mix, frameCount - frame);
+  } else {
+    ConvertFramesPlain(output, mix, frameCount - frame);
+  }
+}
+
 }  // namespace
+
+VORN_AVX2 void ConvertFramesAvx2(int16_t* output, const float* mix, int32_t frameCount) {
+  ConvertAvx2<false>(output, mix, frameCount);
+}
+
+VORN_AVX2 void ConvertClearFramesAvx2(int16_t* output, float* mix, int32_t frameCount) {
+  ConvertAvx2<true>(output, mix, frameCount);
+}
 
 VORN_AVX2 uint64_t MixFramesConstantAvx2(float* out, int32_t frames, const int16_t* data,
                                          uint64_t position, uint64_t advance, float leftGain,

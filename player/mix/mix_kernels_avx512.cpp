@@ -17,6 +17,8 @@
 // written for them.
 #include "mix_kernels_avx512.h"
 
+#include <type_traits>
+
 #include "mix_kernels.h"
 #include "mix_kernels_avx2.h"
 
@@ -220,7 +222,11 @@ VORN_AVX512 uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16
   return end;
 }
 
-VORN_AVX512 void ConvertFramesAvx512(int16_t* output, const float* mix, int32_t frameCount) {
+namespace {
+
+template <bool Clear>
+VORN_AVX512 void ConvertAvx512(int16_t* output, std::conditional_t<Clear, float*, const float*> mix,
+                               int32_t frameCount) {
   // Eight frames at a time, as the SSE2 conversion does it: clipped, rounded
   // (ties to even), NaN made 0 by masking, and packed with saturation, which
   // the clipped values pass unchanged. The last frames are masked.
@@ -234,9 +240,20 @@ VORN_AVX512 void ConvertFramesAvx512(int16_t* output, const float* mix, int32_t 
     const __m512 clipped = _mm512_min_ps(_mm512_max_ps(value, low), high);
     const __m512i rounded = _mm512_maskz_cvtps_epi32(numbers, clipped);
     _mm256_mask_storeu_epi16(output, live, _mm512_cvtsepi32_epi16(rounded));
+    if constexpr (Clear) _mm512_mask_storeu_ps(mix, live, _mm512_setzero_ps());
     output += 16;
     mix += 16;
   }
+}
+
+}  // namespace
+
+VORN_AVX512 void ConvertFramesAvx512(int16_t* output, const float* mix, int32_t frameCount) {
+  ConvertAvx512<false>(output, mix, frameCount);
+}
+
+VORN_AVX512 void ConvertClearFramesAvx512(int16_t* output, float* mix, int32_t frameCount) {
+  ConvertAvx512<true>(output, mix, frameCount);
 }
 
 #endif

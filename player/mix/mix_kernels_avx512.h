@@ -14,4 +14,5 @@ uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16_t* data, ui
                              uint64_t advance, double* leftGain, double* rightGain, double leftStep,
                              double rightStep);
 void ConvertFramesAvx512(int16_t* output, const float* mix, int32_t frameCount);
+void ConvertClearFramesAvx512(int16_t* output, float* mix, int32_t frameCount);
 #endif

@@ -116,16 +116,10 @@ VoiceBounds BoundsOf(const Voice& voice, const Sample& sample) {
   return bounds;
 }
 
-// Frames the voice needs to cover `distance` raw units, rounded up, when that
-// is at most `frames`; else more than `frames` (then worked out without a
-// division). Worked out on the top 56 bits of distance and step (`divisor`).
-uint64_t FramesToCover(int64_t distance, uint64_t divisor, int32_t frames) {
+// Frames the voice needs to cover `distance` raw units (0 or more), rounded
+// up, worked out on the top 56 bits of distance and step (`divisor`).
+inline uint64_t FramesToCover(int64_t distance, uint64_t divisor) {
   const uint64_t scaled = static_cast<uint64_t>(distance) >> 8;
-  // ceil(scaled / divisor) <= frames exactly when scaled <= frames * divisor.
-  if (static_cast<unsigned __int128>(scaled) >
-      static_cast<unsigned __int128>(divisor) * static_cast<uint32_t>(frames)) {
-    return static_cast<uint64_t>(frames) + 1;
-  }
   return scaled / divisor + (scaled % divisor != 0 ? 1 : 0);
 }
 
@@ -184,7 +178,7 @@ inline Segment PlanSegment(const VoiceBounds& bounds, int64_t position, bool for
   }
 
   Segment segment{framesLeft, false};
-  const uint64_t toBoundary = FramesToCover(distance, bounds.divisor, segment.frames);
+  const uint64_t toBoundary = FramesToCover(distance, bounds.divisor);
   if (toBoundary <= static_cast<uint64_t>(segment.frames)) {
     segment.frames = static_cast<int32_t>(toBoundary);
     segment.reachesBoundary = true;
@@ -329,6 +323,25 @@ bool CrossBoundary(Voice& voice, const Sample& sample) {
   return true;
 }
 
+// The most frames a segment planned by ForwardSegment may have: see there.
+constexpr int32_t LongestForwardSegment = 1 << 24;
+
+// PlanSegment for a voice going forward from a position inside the data at
+// or before its loop end, with a step below 2^63 and at most
+// LongestForwardSegment frames left: the segment runs to the loop end or the
+// end of the stretch. Its frames are all readable, so PlanSegment's check is
+// left out: with n the estimate, (n - 1) * (step >> 8) < distance >> 8, so
+// the last frame mixed, at most n - 1 strides of at most step on, lies less
+// than 255 * (n - 1) + 1 raw units past the loop end, less than a frame; and
+// the data is readable up to 7 frames past the sample's end.
+inline Segment ForwardSegment(const VoiceBounds& bounds, int64_t position, int32_t framesLeft) {
+  const uint64_t toBoundary = FramesToCover(bounds.loopEnd - position, bounds.divisor);
+  if (toBoundary <= static_cast<uint64_t>(framesLeft)) {
+    return {static_cast<int32_t>(toBoundary), true};
+  }
+  return {framesLeft, false};
+}
+
 // The rest of the stretch of a playable voice whose gains stay as they are:
 // no ramp runs and none is due, which holds for the rest of the call once
 // PlanRamp has given 0 (volumes change only between calls). So the segments
@@ -338,12 +351,18 @@ void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
   const bool silent = voice.leftVolume == 0 && voice.rightVolume == 0;
   const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
   const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
-  const uint32_t loopEnd = sample.loopStart + sample.loopLength;
+  const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
+  const uint64_t loopLength = sample.loopLength;
   const bool forwardLoop = (sample.loopMode & LoopForward) != 0;
+  // Whether ForwardSegment may plan this voice's forward segments.
+  const bool plainForward =
+      framesLeft <= LongestForwardSegment && static_cast<int64_t>(bounds.step) >= 0;
   int64_t position = VoicePosition(voice);
   for (;;) {
     const bool forward = voice.direction == DirectionForward;
-    const Segment segment = PlanSegment(bounds, position, forward, framesLeft);
+    const Segment segment = forward && plainForward && position >= 0 && position <= bounds.loopEnd
+                                ? ForwardSegment(bounds, position, framesLeft)
+                                : PlanSegment(bounds, position, forward, framesLeft);
     const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
     uint64_t next;
     if (silent) {
@@ -363,11 +382,11 @@ void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
       return;
     }
     // A forward loop's usual wrap, kept in the local position: one loop
-    // length back, the fraction kept (WrapForwardLoop's first case).
-    const auto nextInt = static_cast<uint32_t>(next >> 32);
-    if (forwardLoop && forward && nextInt >= loopEnd && nextInt - loopEnd < sample.loopLength &&
-        static_cast<int32_t>(nextInt) >= 0) {
-      position = static_cast<int64_t>(next - (uint64_t{sample.loopLength} << 32));
+    // length back, the fraction kept (WrapForwardLoop's first case: the
+    // integer half, as a signed number, at most a loop length past the end).
+    const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
+    if (forwardLoop && forward && static_cast<uint64_t>(past) < loopLength) {
+      position = static_cast<int64_t>(next - (loopLength << 32));
     } else {
       StorePosition(voice, next);
       if (!CrossBoundary(voice, sample)) return;

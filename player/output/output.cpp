@@ -87,8 +87,9 @@ namespace {
 void MixBlock() {
   Song* song = output.playingSong;
   const int32_t frames = output.blockFrames;
+  // Zero: freshly allocated, and left so by the conversion of the block
+  // before (ConvertBlock).
   float* slice = output.mixBuffer;
-  FillBytes(slice, 0, static_cast<size_t>(frames) * 2 * sizeof(float));
 
   int32_t done = 0;
   int32_t left = song->tickSamplesLeft;
@@ -114,11 +115,12 @@ void MixBlock() {
   song->tickSamplesLeft = left;
 }
 
-// Converts the mixed block into its place in outputRing and moves fillBlock on.
+// Converts the mixed block into its place in outputRing, zeroing the mix
+// buffer for the next block as it goes, and moves fillBlock on.
 void ConvertBlock() {
   const int32_t frames = output.blockFrames;
-  ConvertMixBuffer(output.outputRing + static_cast<int64_t>(output.fillBlock) * frames * 2,
-                   output.mixBuffer, frames);
+  ConvertAndClearMixBuffer(output.outputRing + static_cast<int64_t>(output.fillBlock) * frames * 2,
+                           output.mixBuffer, frames);
   output.fillBlock += 1;
   if (output.fillBlock >= output.blockCount) output.fillBlock = 0;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -104,6 +105,17 @@ TEST(MixKernels, EveryRunnableConversionGivesThePlainConversionsBits) {
       std::vector<int16_t> fast(mix.size() + 1, 12345);
       loops.convert(fast.data(), mix.data(), frames);
       ASSERT_EQ(fast, plain) << loops.name << ", trial " << trial;
+      // The clearing conversion gives the same values and leaves +0.0 in
+      // every float it read, and nothing after them touched.
+      std::vector<float> cleared(mix);
+      cleared.push_back(7.0f);
+      std::vector<int16_t> drained(mix.size() + 1, 12345);
+      loops.convertClear(drained.data(), cleared.data(), frames);
+      ASSERT_EQ(drained, plain) << loops.name << ", trial " << trial;
+      for (size_t i = 0; i < mix.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(cleared[i]), 0u) << loops.name << ", value " << i;
+      }
+      ASSERT_EQ(cleared.back(), 7.0f) << loops.name;
     }
   }
 }
