@@ -190,12 +190,3 @@ bool RampIsExact(double gain, double step, int32_t frames) {
   return static_cast<double>(static_cast<int64_t>(gainUnits)) == gainUnits &&
          static_cast<double>(static_cast<int64_t>(stepUnits)) == stepUnits;
 }
-
-uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
-  if (frames <= 0) return position;
-  // With bit 0 cleared before every add, the position after n frames is
-  // (start with bit 0 cleared) + n * (advance with bit 0 cleared), plus the
-  // advance's own bit 0.
-  return (position & ~uint64_t{1}) + static_cast<uint64_t>(frames) * (advance & ~uint64_t{1}) +
-         (advance & 1);
-}

@@ -39,7 +39,14 @@ uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint
 // The position the loops above leave after `frames` frames, worked out
 // without mixing: for a voice whose gains are both +0.0, whose frames add
 // nothing to a buffer that holds no -0.0.
-uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance);
+inline uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) {
+  if (frames <= 0) return position;
+  // With bit 0 cleared before every add, the position after n frames is
+  // (start with bit 0 cleared) + n * (advance with bit 0 cleared), plus the
+  // advance's own bit 0.
+  return (position & ~uint64_t{1}) + static_cast<uint64_t>(frames) * (advance & ~uint64_t{1}) +
+         (advance & 1);
+}
 
 // Whether the gains of a ramp of `frames` frames from `gain` by `step` are all
 // exact in double: gain and step whole multiples of 2^-52 and every gain

@@ -55,7 +55,8 @@ VORN_AVX2 inline __m256d FourValues(const int16_t* data, __m256i lanes) {
       _mm256_mask_i64gather_epi32(zero, reinterpret_cast<const int*>(data),
                                   _mm256_srli_epi64(lanes, 32), _mm_set1_epi32(-1), 2);
   const __m128i firsts = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
-  const __m128i seconds = _mm_srai_epi32(pairs, 16);
+  // second - first in one multiply-add of the two halves by -1 and +1.
+  const __m128i differences = _mm_madd_epi16(pairs, _mm_set1_epi32(0x0001FFFF));
   // The fraction as a double: its 32 bits put under the exponent of 2^52, then
   // 2^52 taken away.
   const __m256i fractionBits =
@@ -63,7 +64,7 @@ VORN_AVX2 inline __m256d FourValues(const int16_t* data, __m256i lanes) {
                       _mm256_set1_epi64x(0x4330000000000000));
   const __m256d fraction = _mm256_sub_pd(_mm256_castsi256_pd(fractionBits), _mm256_set1_pd(0x1p52));
   const __m256d weight = _mm256_mul_pd(fraction, _mm256_set1_pd(0x1p-32));
-  const __m256d difference = _mm256_cvtepi32_pd(_mm_sub_epi32(seconds, firsts));
+  const __m256d difference = _mm256_cvtepi32_pd(differences);
   return _mm256_add_pd(_mm256_cvtepi32_pd(firsts), _mm256_mul_pd(weight, difference));
 }
 
@@ -108,7 +109,26 @@ VORN_AVX2 uint64_t MixFourAtATime(float* out, int32_t frames, const int16_t* dat
   const __m256i laneStep = _mm256_set1_epi64x(static_cast<int64_t>(4 * stride));
   __m256i lanes = FirstLanes(start, stride);
   int32_t done = 0;
-  for (; done + 4 <= frames; done += 4) {
+  // Eight frames per iteration, then four, then one at a time.
+  for (; done + 8 <= frames; done += 8) {
+    const __m256d values = FourValues(data, lanes);
+    const __m256d nextValues = FourValues(data, _mm256_add_epi64(lanes, laneStep));
+    lanes = _mm256_add_epi64(lanes, _mm256_add_epi64(laneStep, laneStep));
+    AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains01);
+    AddTwoFrames(out + 4, _mm256_permute4x64_pd(values, 0xFA), gains23);
+    if constexpr (Ramping) {
+      gains01 = _mm256_add_pd(gains01, fourSteps);
+      gains23 = _mm256_add_pd(gains23, fourSteps);
+    }
+    AddTwoFrames(out + 8, _mm256_permute4x64_pd(nextValues, 0x50), gains01);
+    AddTwoFrames(out + 12, _mm256_permute4x64_pd(nextValues, 0xFA), gains23);
+    if constexpr (Ramping) {
+      gains01 = _mm256_add_pd(gains01, fourSteps);
+      gains23 = _mm256_add_pd(gains23, fourSteps);
+    }
+    out += 16;
+  }
+  if (done + 4 <= frames) {
     const __m256d values = FourValues(data, lanes);
     lanes = _mm256_add_epi64(lanes, laneStep);
     AddTwoFrames(out, _mm256_permute4x64_pd(values, 0x50), gains01);
@@ -118,6 +138,7 @@ VORN_AVX2 uint64_t MixFourAtATime(float* out, int32_t frames, const int16_t* dat
       gains23 = _mm256_add_pd(gains23, fourSteps);
     }
     out += 8;
+    done += 4;
   }
   for (; done < frames; ++done) {
     const uint64_t at = start + static_cast<uint64_t>(done) * stride;
