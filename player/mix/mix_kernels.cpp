@@ -179,14 +179,3 @@ uint64_t MixFramesRampSse2(float* out, int32_t frames, const int16_t* data, uint
 }
 
 #endif
-
-bool RampIsExact(double gain, double step, int32_t frames) {
-  // The bound first; it also turns NaN and infinities away. For whole
-  // multiples of 2^-52 it is worked out exactly, or rounds to 2 or more.
-  if (!(std::fabs(gain) + std::fabs(step) * frames < 2.0)) return false;
-  // Both below 2 in magnitude here, so in units of 2^-52 below 2^53.
-  const double gainUnits = gain * 0x1p52;
-  const double stepUnits = step * 0x1p52;
-  return static_cast<double>(static_cast<int64_t>(gainUnits)) == gainUnits &&
-         static_cast<double>(static_cast<int64_t>(stepUnits)) == stepUnits;
-}

@@ -14,6 +14,7 @@
 // All of them return the position after the last frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Constant gains, the plain two-frames-per-iteration loop.
@@ -53,4 +54,13 @@ inline uint64_t SkipFrames(int32_t frames, uint64_t position, uint64_t advance) 
 // below 2 in magnitude. Then adding the step frame by frame gives
 // gain + k * step itself at frame k, and the fast loops work the gains out
 // that way instead of one add after another.
-bool RampIsExact(double gain, double step, int32_t frames);
+inline bool RampIsExact(double gain, double step, int32_t frames) {
+  // The bound first; it also turns NaN and infinities away. For whole
+  // multiples of 2^-52 it is worked out exactly, or rounds to 2 or more.
+  if (!(std::fabs(gain) + std::fabs(step) * frames < 2.0)) return false;
+  // Both below 2 in magnitude here, so in units of 2^-52 below 2^53.
+  const double gainUnits = gain * 0x1p52;
+  const double stepUnits = step * 0x1p52;
+  return static_cast<double>(static_cast<int64_t>(gainUnits)) == gainUnits &&
+         static_cast<double>(static_cast<int64_t>(stepUnits)) == stepUnits;
+}

@@ -70,7 +70,12 @@ int32_t VolumeTimes256(int32_t volume) {
 
 // round(gain * 255 * 256), ties to even, kept inside the int32 range.
 int32_t GainToCurrent(double gain) {
-  const double value = std::nearbyint(gain * GainToVolume * VolumeToCurrent);
+  const double scaled = gain * GainToVolume * VolumeToCurrent;
+  // Below 2^51 in magnitude, adding and taking away 1.5 * 2^52 rounds to an
+  // integer, ties to even, as nearbyint does (but for the sign of a zero,
+  // which the conversion drops).
+  const double value =
+      std::fabs(scaled) < 0x1p51 ? (scaled + 0x1.8p52) - 0x1.8p52 : std::nearbyint(scaled);
   if (value >= 2147483647.0) return INT32_MAX;
   if (value >= -2147483648.0) return static_cast<int32_t>(value);
   return value < 0 ? INT32_MIN : 0;  // NaN gives 0
@@ -342,62 +347,90 @@ inline Segment ForwardSegment(const VoiceBounds& bounds, int64_t position, int32
   return {framesLeft, false};
 }
 
+// Whether ForwardSegment may plan a voice's forward segments for a stretch
+// of `framesLeft` frames (or fewer) at its step.
+inline bool PlainForwardStep(const VoiceBounds& bounds, int32_t framesLeft) {
+  return framesLeft <= LongestForwardSegment && static_cast<int64_t>(bounds.step) >= 0;
+}
+
+// One segment of a voice at steady gains that is not a plain forward wrap,
+// with a constant-gain loop or (for a silent voice, mix = null) without
+// mixing. Gives false when the voice is done for this call; else moves out
+// and framesLeft on.
+bool SteadySegment(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
+                   ConstantMixLoop mix, float left, float right, float*& out, int32_t& framesLeft) {
+  const int64_t position = VoicePosition(voice);
+  const bool forward = voice.direction == DirectionForward;
+  const Segment segment = PlanSegment(bounds, position, forward, framesLeft);
+  const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
+  const uint64_t next = mix == nullptr
+                            ? SkipFrames(segment.frames, static_cast<uint64_t>(position), advance)
+                            : mix(out, segment.frames, sample.data, static_cast<uint64_t>(position),
+                                  advance, left, right);
+  StorePosition(voice, next);
+  if (!segment.reachesBoundary || !CrossBoundary(voice, sample)) return false;
+  out += 2 * static_cast<int64_t>(segment.frames);
+  framesLeft -= segment.frames;
+  return framesLeft != 0;
+}
+
 // The rest of the stretch of a playable voice whose gains stay as they are:
 // no ramp runs and none is due, which holds for the rest of the call once
-// PlanRamp has given 0 (volumes change only between calls). So the segments
-// need no ramp bookkeeping, and a voice silent on both sides is only moved on.
+// PlanRamp has given 0 (volumes change only between calls), so the segments
+// need no ramp bookkeeping. While the voice goes forward in a forward loop,
+// each segment runs to the loop end and goes one loop length back
+// (WrapForwardLoop's first case, when the integer half of the position, as
+// a signed number, lies less than a loop length past the end), kept in a
+// local position; anything else takes one SteadySegment.
+//
+// A voice silent on both sides is only moved on: both gains are +0.0, so
+// every product is +0.0 or -0.0, and adding either to a float that is not
+// -0.0 leaves its bits as they were. The buffer holds no -0.0: it starts as
+// +0.0, a sum is -0.0 only when both terms are, and a sum that is not 0 is
+// far too large to round to 0 as a float (every value is a multiple of
+// 2^-123 or so). Such voices (notes their channels have left, faded out)
+// are many.
 void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
                ConstantMixLoop mixConstant, float* out, int32_t framesLeft) {
   const bool silent = voice.leftVolume == 0 && voice.rightVolume == 0;
+  const ConstantMixLoop mix = silent ? nullptr : mixConstant;
   const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
   const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
-  const bool forwardLoop = (sample.loopMode & LoopForward) != 0;
-  // Whether ForwardSegment may plan this voice's forward segments.
-  const bool plainForward =
-      framesLeft <= LongestForwardSegment && static_cast<int64_t>(bounds.step) >= 0;
-  int64_t position = VoicePosition(voice);
+  const uint64_t loopShift = loopLength << 32;
+  const bool wraps = (sample.loopMode & LoopForward) != 0 && PlainForwardStep(bounds, framesLeft);
   for (;;) {
-    const bool forward = voice.direction == DirectionForward;
-    const Segment segment = forward && plainForward && position >= 0 && position <= bounds.loopEnd
-                                ? ForwardSegment(bounds, position, framesLeft)
-                                : PlanSegment(bounds, position, forward, framesLeft);
-    const uint64_t advance = forward ? bounds.step : 0 - bounds.step;
-    uint64_t next;
-    if (silent) {
-      // Both gains are +0.0, so every product is +0.0 or -0.0, and adding
-      // either to a float that is not -0.0 leaves its bits as they were. The
-      // buffer holds no -0.0: it starts as +0.0, a sum is -0.0 only when both
-      // terms are, and a sum that is not 0 is far too large to round to 0 as
-      // a float (every value is a multiple of 2^-123 or so). So a silent voice
-      // (a note the channel has left, faded out) only moves on.
-      next = SkipFrames(segment.frames, static_cast<uint64_t>(position), advance);
-    } else {
-      next = mixConstant(out, segment.frames, sample.data, static_cast<uint64_t>(position), advance,
-                         left, right);
-    }
-    if (!segment.reachesBoundary) {
-      StorePosition(voice, next);
-      return;
-    }
-    // A forward loop's usual wrap, kept in the local position: one loop
-    // length back, the fraction kept (WrapForwardLoop's first case: the
-    // integer half, as a signed number, at most a loop length past the end).
-    const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
-    if (forwardLoop && forward && static_cast<uint64_t>(past) < loopLength) {
-      position = static_cast<int64_t>(next - (loopLength << 32));
-    } else {
-      StorePosition(voice, next);
-      if (!CrossBoundary(voice, sample)) return;
-      position = VoicePosition(voice);
-    }
-    out += 2 * static_cast<int64_t>(segment.frames);
-    framesLeft -= segment.frames;
-    if (framesLeft == 0) {
+    int64_t position = VoicePosition(voice);
+    if (wraps && voice.direction == DirectionForward) {
+      while (position >= 0 && position <= bounds.loopEnd) {
+        const Segment segment = ForwardSegment(bounds, position, framesLeft);
+        const uint64_t next =
+            silent ? SkipFrames(segment.frames, static_cast<uint64_t>(position), bounds.step)
+                   : mix(out, segment.frames, sample.data, static_cast<uint64_t>(position),
+                         bounds.step, left, right);
+        const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
+        if (!segment.reachesBoundary) {
+          StorePosition(voice, next);
+          return;
+        }
+        out += 2 * static_cast<int64_t>(segment.frames);
+        framesLeft -= segment.frames;
+        if (static_cast<uint64_t>(past) >= loopLength) {
+          StorePosition(voice, next);
+          if (!CrossBoundary(voice, sample) || framesLeft == 0) return;
+          position = VoicePosition(voice);
+          continue;
+        }
+        position = static_cast<int64_t>(next - loopShift);
+        if (framesLeft == 0) {
+          StorePosition(voice, static_cast<uint64_t>(position));
+          return;
+        }
+      }
       StorePosition(voice, static_cast<uint64_t>(position));
-      return;
     }
+    if (!SteadySegment(voice, sample, bounds, mix, left, right, out, framesLeft)) return;
   }
 }
 

@@ -90,12 +90,16 @@ int32_t AutoVibratoWaveform(uint8_t type, int32_t phase) {
 }
 
 void AutoVibrato(MusicChannel& channel, const Instrument& instrument) {
-  int32_t v = AutoVibratoWaveform(instrument.vibratoType, channel.autoVibratoPosition);
-  v *= instrument.vibratoDepth;
-  if (instrument.vibratoSweep != 0) {
-    v = v * channel.autoVibratoSweepPosition / instrument.vibratoSweep;
+  // Without depth the vibrato adds 0 (most instruments have none); its
+  // phase and sweep move on all the same.
+  if (instrument.vibratoDepth != 0) {
+    int32_t v = AutoVibratoWaveform(instrument.vibratoType, channel.autoVibratoPosition);
+    v *= instrument.vibratoDepth;
+    if (instrument.vibratoSweep != 0) {
+      v = v * channel.autoVibratoSweepPosition / instrument.vibratoSweep;
+    }
+    channel.periodDelta += v >> 6;
   }
-  channel.periodDelta += v >> 6;
   channel.autoVibratoSweepPosition =
       std::min<int32_t>(channel.autoVibratoSweepPosition + 1, instrument.vibratoSweep);
   channel.autoVibratoPosition += instrument.vibratoRate;
