@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-// Reads the whole file at open. Gives none when the file cannot be read or
-// is larger than the largest signed 32-bit offset.
+// A regular file is read as its parts are asked for, large parts straight
+// into the caller's buffer, small ones through a window read ahead; its size
+// is taken at open. Any other file (a pipe, say) is read whole at open.
+// Gives none when the file cannot be read or is larger than the largest
+// signed 32-bit offset.
 void* DiskFileOpen(const char* path);
 void DiskFileClose(void* handle);
 uint32_t DiskFileRead(void* buffer, uint32_t count, void* handle);

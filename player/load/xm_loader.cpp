@@ -153,55 +153,57 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
   return true;
 }
 
+// Reads the sample's frames into its data block (length + 8 frames, zeroed)
+// and decodes them there. The file stores each value as the difference from
+// the one before; 8-bit values are widened to 16 bits (times 256). 8-bit
+// bytes are read into the upper half of the block and widened upwards in one
+// pass with the decoding: frame k takes bytes 2k and 2k + 1, which hold only
+// bytes already read (those below number k of the upper half). A sample load
+// callback fills the frames itself, already decoded.
 void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callback,
                     int32_t instrumentIndex, int32_t sampleIndex) {
-  uint32_t length = sample->length;
+  const uint32_t length = sample->length;
   if (length == 0) return;
   // The header pass kept the data's end within a signed 32-bit offset, so
   // the byte count fits one too.
   const uint32_t frameBytes = sample->bits / 8u;
-  uint32_t byteCount = length * frameBytes;
-  auto* buffer = static_cast<uint8_t*>(Allocate(static_cast<int64_t>(length) * 2 + 16, 1));
-  // Frames whose bytes are not in the file stay zero: silence.
-  uint32_t present = length;
-  if (callback != nullptr) {
-    callback(buffer, byteCount, sample->bits, instrumentIndex, sampleIndex);
-    ModuleFileSeek(file, static_cast<int32_t>(byteCount), SeekFromCurrent);
-  } else {
-    const uint32_t delivered = ModuleFileRead(buffer, byteCount, file);
-    present = delivered / frameBytes;
-    buffer[delivered - delivered % frameBytes] = 0;  // half a 16-bit frame
-  }
-
+  const uint32_t byteCount = length * frameBytes;
   int16_t* frames = sample->data;
-  if (sample->bits == 8) {
-    for (uint32_t k = 0; k < present; ++k) {
-      frames[k] = static_cast<int16_t>(static_cast<int8_t>(buffer[k]) * 256);
-    }
-    sample->bits = 16;
-    Release(buffer);
-  } else {
-    Release(sample->data);
-    sample->data = frames = reinterpret_cast<int16_t*>(buffer);
-    if (callback == nullptr) {
-      // The file stores little-endian values; each frame is rebuilt from its
-      // own two bytes, so the conversion can run in place.
-      for (uint32_t k = 0; k < present; ++k) {
-        auto value = static_cast<uint16_t>(buffer[2 * k] | (buffer[2 * k + 1] << 8));
-        frames[k] = static_cast<int16_t>(value);
+  auto* block = reinterpret_cast<uint8_t*>(frames);
+  if (callback != nullptr) {
+    callback(block, byteCount, sample->bits, instrumentIndex, sampleIndex);
+    ModuleFileSeek(file, static_cast<int32_t>(byteCount), SeekFromCurrent);
+    if (sample->bits == 8) {
+      // The callback gave one byte a frame, already decoded.
+      for (uint32_t k = length; k-- > 0;) {
+        frames[k] = static_cast<int16_t>(static_cast<int8_t>(block[k]) * 256);
       }
     }
-  }
-
-  if (callback == nullptr) {
+  } else if (sample->bits == 8) {
+    uint8_t* bytes = block + length;
+    const uint32_t present = ModuleFileRead(bytes, byteCount, file);
+    uint8_t sum = 0;
+    for (uint32_t k = 0; k < present; ++k) {
+      sum = static_cast<uint8_t>(sum + bytes[k]);
+      frames[k] = static_cast<int16_t>(static_cast<uint16_t>(sum) << 8);
+    }
+    // Frames whose bytes are not in the file are silent.
+    if (present < length) FillBytes(frames + present, 0, size_t{length - present} * 2);
+  } else {
+    const uint32_t delivered = ModuleFileRead(block, byteCount, file);
+    const uint32_t present = delivered / 2;
+    if (delivered % 2 != 0) block[delivered - 1] = 0;  // half a frame
+    // Little-endian values, each rebuilt from its own two bytes, so the
+    // decoding runs in place; frames not in the file stay zero.
     uint16_t sum = 0;
     for (uint32_t k = 0; k < present; ++k) {
-      sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(frames[k]));
+      sum = static_cast<uint16_t>(sum + (block[2 * k] | (block[2 * k + 1] << 8)));
       frames[k] = static_cast<int16_t>(sum);
     }
   }
+  sample->bits = 16;
 
-  uint32_t loopEnd = sample->loopStart + sample->loopLength;
+  const uint32_t loopEnd = sample->loopStart + sample->loopLength;
   if (sample->loopMode == LoopPingPong) {
     frames[loopEnd] = frames[loopEnd - 1];
   } else if (sample->loopMode == LoopForward) {
