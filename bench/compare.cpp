@@ -36,6 +36,7 @@
 //                                               MODULE a name or a file)
 //   compare --write-modules DIRECTORY          (the modules as .xm files)
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -346,26 +347,28 @@ struct ProcessTime {
   bool ok = false;
 };
 
-// Runs a program to its end, its output thrown away, and times it.
+// Runs a program to its end, its output thrown away, and times it. Started
+// with posix_spawn, whose child shares this process's memory until it
+// executes the program (as vfork does): a forked child would carry a copy of
+// this process's page tables, large after the renders above, and be charged
+// for tearing them down at exec, which the program itself, run from a
+// shell, does not pay.
 ProcessTime RunProgram(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   ProcessTime time;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  pid_t child = -1;
+  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return time;
+  if (failed != 0 || wait4(child, &status, 0, &usage) != child) return time;
   time.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   time.processor = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;

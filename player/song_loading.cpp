@@ -2,6 +2,7 @@
 
 #include "file_access.h"
 #include "memory.h"
+#include "memory_arena.h"
 #include "song_update.h"
 #include "xm_loader.h"
 
@@ -17,6 +18,8 @@ Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback, LoadRefu
   // callback is how the output later reaches the sequencer without knowing it.
   song->sampleLoadCallback = sampleLoadCallback;
   song->tickCallback = UpdateSong;
+  // The song's blocks are written as they are read and released together.
+  song->arena = CreateArena();
   bool ok = LoadXM(song, file, refusal);
   ModuleFileClose(file);
   if (!ok) {
@@ -29,6 +32,12 @@ Song* LoadSong(const char* name, SampleLoadCallback sampleLoadCallback, LoadRefu
 
 bool ReleaseSongTree(Song* song) {
   if (song == nullptr) return false;
+  if (song->arena != nullptr) {
+    // Every block of the tree but the Song record lies in the arena.
+    ReleaseArena(song->arena);
+    Release(song);
+    return true;
+  }
   if (song->instruments != nullptr) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
       Instrument& instrument = song->instruments[i];

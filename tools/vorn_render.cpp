@@ -21,6 +21,7 @@
 #include "file_access.h"
 #include "front_end.h"
 #include "ignored_effects.h"
+#include "memory_arena.h"
 #include "output.h"
 #include "render_levels.h"
 #include "resource_store.h"
@@ -171,6 +172,9 @@ bool Render(Song* song, uint32_t frameCount, float gain, std::FILE* file, Levels
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The render writes all the memory it takes, once: huge pages fault it in
+  // 2 MB at a time.
+  PreferHugePages();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(Usage, stdout);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "memory_arena.h"
+
 struct Song;
 
 // Per-tick operation called by the sound output once per tick.
@@ -143,6 +145,9 @@ struct Song {
   int32_t nextOrder;                      // order entry to go on at, -1 none yet
   TickCallback tickCallback;              // the sequencer's UpdateSong, set by LoadSong
   SampleLoadCallback sampleLoadCallback;  // null: sample data come from the file
+  // Where the loader takes the song's blocks from (but the Song record's
+  // own): set by LoadSong. None: each block from Allocate.
+  MemoryArena* arena;
 };
 
 inline bool UsesLinearFrequencies(const Song& song) {

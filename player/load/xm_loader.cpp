@@ -35,6 +35,13 @@ constexpr int16_t DefaultBpm = 125;
 // The sample header's reserved byte that marks ModPlug's ADPCM packing.
 constexpr uint8_t AdpcmMarker = 0xAD;
 
+// A zero-filled array for the song's tree: from its arena, if it has one.
+template <typename T>
+T* SongArray(Song* song, int64_t count) {
+  return song->arena != nullptr ? ArenaAllocateArray<T>(song->arena, count)
+                                : AllocateArray<T>(count);
+}
+
 uint16_t U16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 uint32_t U32(const uint8_t* bytes) {
@@ -85,8 +92,9 @@ void BoundEnvelope(uint8_t& count, uint8_t& sustain, uint8_t& loopStart, uint8_t
 // where this sample's data starts in the file; it is moved past the data.
 // Gives false, saying why, when the data is ADPCM-packed or ends too far past
 // the end of the file.
-bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, uint32_t fileSize,
-                      LoadRefusal* refusal, int32_t instrumentIndex, int32_t sampleIndex) {
+bool ReadSampleHeader(Song* song, ModuleFile* file, Sample* sample, uint64_t& dataOffset,
+                      uint32_t fileSize, LoadRefusal* refusal, int32_t instrumentIndex,
+                      int32_t sampleIndex) {
   uint8_t header[18] = {};
   Read(file, header, sizeof header);
   ModuleFileSeek(file, 22, SeekFromCurrent);
@@ -148,7 +156,7 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
   sample->loopStart = loopStart;
   sample->loopLength = loopLength;
   if (length != 0) {
-    sample->data = static_cast<int16_t*>(Allocate(static_cast<int64_t>(length) * 2 + 16, 1));
+    sample->data = SongArray<int16_t>(song, int64_t{length} + 8);
   }
   return true;
 }
@@ -269,8 +277,8 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   uint64_t dataOffset =
       static_cast<uint64_t>(ModuleFileTell(file)) + SampleHeaderBytes * sampleCount;
   for (uint32_t s = 0; s < sampleCount; ++s) {
-    instrument->samples[s] = AllocateArray<Sample>(1);
-    if (!ReadSampleHeader(file, instrument->samples[s], dataOffset, fileSize, refusal, index,
+    instrument->samples[s] = SongArray<Sample>(song, 1);
+    if (!ReadSampleHeader(song, file, instrument->samples[s], dataOffset, fileSize, refusal, index,
                           static_cast<int32_t>(s))) {
       return false;
     }
@@ -347,7 +355,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
     }
   }
   song->patternCount = std::max(song->usedPatternCount, storedPatternCount);
-  song->patterns = AllocateArray<Pattern>(song->patternCount);
+  song->patterns = SongArray<Pattern>(song, song->patternCount);
 
   const int32_t channels = song->channelCount;
   std::vector<uint8_t> packed;
@@ -368,7 +376,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
     Pattern* pattern = &song->patterns[p];
     pattern->rowCount = static_cast<int32_t>(rowCount);
     int64_t cellCount = static_cast<int64_t>(rowCount) * channels;
-    pattern->notes = AllocateArray<Note>(cellCount);
+    pattern->notes = SongArray<Note>(song, cellCount);
     SeekTo(file, cellsStart, fileSize);
     if (packedSize != 0) {
       packed.resize(packedSize);
@@ -380,10 +388,10 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   for (int32_t p = storedPatternCount; p < song->usedPatternCount; ++p) {
     song->patterns[p].rowCount = MissingPatternRows;
     song->patterns[p].notes =
-        AllocateArray<Note>(static_cast<int64_t>(channels) * MissingPatternRows);
+        SongArray<Note>(song, static_cast<int64_t>(channels) * MissingPatternRows);
   }
 
-  song->instruments = AllocateArray<Instrument>(song->instrumentCount);
+  song->instruments = SongArray<Instrument>(song, song->instrumentCount);
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
     if (!LoadInstrument(song, file, i, fileSize, refusal)) return false;
   }

@@ -10,6 +10,7 @@
 
 #include "channel.h"
 #include "memory.h"
+#include "memory_arena.h"
 #include "mix_dispatch.h"
 #include "mixer.h"
 #include "sound_device.h"
@@ -33,6 +34,8 @@ struct OutputState {
   // The allocation mixBuffer lies in, and the device and thread of the
   // running song (none while stopped).
   void* mixAllocation = nullptr;
+  // Where outputRing and mixBuffer lie (none: each from Allocate).
+  MemoryArena* bufferArena = nullptr;
   SoundDevice* openDevice = nullptr;
   std::thread outputThread;
 };
@@ -177,10 +180,20 @@ void ResetForPlay(Song* song) {
 }
 
 void AllocateBuffers() {
-  output.outputRing = AllocateArray<int16_t>(static_cast<int64_t>(output.ringFrames) * 2);
+  // The ring is written whole by the first fill (or the first ring's worth of
+  // a render): an arena faults its pages in at once.
+  output.bufferArena = CreateArena();
+  const auto ringValues = static_cast<int64_t>(output.ringFrames) * 2;
   // 8 bytes a frame (two floats), and room to move the start up to the next
   // multiple of 16 bytes.
-  output.mixAllocation = Allocate(static_cast<int64_t>(output.blockFrames) * 8 + 256, 1);
+  const int64_t mixBytes = static_cast<int64_t>(output.blockFrames) * 8 + 256;
+  if (output.bufferArena != nullptr) {
+    output.outputRing = ArenaAllocateArray<int16_t>(output.bufferArena, ringValues);
+    output.mixBuffer = AlignTo16(ArenaAllocate(output.bufferArena, mixBytes, 1));
+    return;
+  }
+  output.outputRing = AllocateArray<int16_t>(ringValues);
+  output.mixAllocation = Allocate(mixBytes, 1);
   output.mixBuffer = AlignTo16(output.mixAllocation);
 }
 
@@ -232,7 +245,7 @@ bool StopSong(Song* song) {
   // The device lets go of the ring before the ring goes. (A song started
   // without a device has a ring all the same.)
   if (output.openDevice != nullptr) output.openDevice->Reset();
-  Release(output.outputRing);
+  if (output.bufferArena == nullptr) Release(output.outputRing);
   output.outputRing = nullptr;
   if (output.openDevice != nullptr) {
     output.openDevice->Close();
@@ -241,6 +254,8 @@ bool StopSong(Song* song) {
   Release(output.mixAllocation);
   output.mixAllocation = nullptr;
   output.mixBuffer = nullptr;
+  ReleaseArena(output.bufferArena);
+  output.bufferArena = nullptr;
   output.playingSong = nullptr;
   output.fillBlock = 0;
   return true;
