@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -21,9 +23,69 @@ void AddPlain(std::span<const int16_t> values, int32_t& peak, uint64_t& clipped)
   }
 }
 
+#if defined(__x86_64__)
+
+// What the SSE2 loop below does, sixteen values at a time, on processors
+// with AVX2. Gives the number of values taken (whole groups of sixteen); the
+// rest are left to the caller.
+__attribute__((target("avx2"))) size_t AddAvx2(std::span<const int16_t> values, int32_t& peak,
+                                               uint64_t& clipped) {
+  constexpr size_t Lanes = 16;
+  constexpr size_t ValuesPerCount = Lanes * 32767;
+  __m256i highest = _mm256_set1_epi16(-32768);
+  __m256i lowest = _mm256_set1_epi16(32767);
+  size_t at = 0;
+  while (values.size() - at >= Lanes) {
+    const size_t end = at + std::min(ValuesPerCount, (values.size() - at) / Lanes * Lanes);
+    __m256i counts = _mm256_setzero_si256();
+    for (; at < end; at += Lanes) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data() + at));
+      highest = _mm256_max_epi16(highest, v);
+      lowest = _mm256_min_epi16(lowest, v);
+      const __m256i full = _mm256_or_si256(_mm256_cmpeq_epi16(v, _mm256_set1_epi16(32767)),
+                                           _mm256_cmpeq_epi16(v, _mm256_set1_epi16(-32768)));
+      counts = _mm256_sub_epi16(counts, full);  // a match is -1
+    }
+    alignas(32) uint16_t laneCounts[Lanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(laneCounts), counts);
+    for (const uint16_t count : laneCounts) clipped += count;
+  }
+  alignas(32) int16_t high[Lanes];
+  alignas(32) int16_t low[Lanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(high), highest);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(low), lowest);
+  for (size_t lane = 0; lane < Lanes; ++lane) {
+    peak = std::max(
+        {peak, std::min(int32_t{high[lane]}, 32767), std::min(-int32_t{low[lane]}, 32767)});
+  }
+  return at;
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+#endif
+
 }  // namespace
 
 void AddLevels(Levels& levels, std::span<const int16_t> values) {
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    int32_t peak = levels.peak;
+    uint64_t clipped = 0;
+    const size_t at = AddAvx2(values, peak, clipped);
+    AddPlain(values.subspan(at), peak, clipped);
+    levels.peak = peak;
+    levels.clipped += clipped;
+    levels.samples += values.size();
+    return;
+  }
+#endif
   int32_t peak = levels.peak;
   uint64_t clipped = 0;
 #if defined(__SSE2__)
@@ -55,8 +117,8 @@ void AddLevels(Levels& levels, std::span<const int16_t> values) {
   _mm_store_si128(reinterpret_cast<__m128i*>(high), highest);
   _mm_store_si128(reinterpret_cast<__m128i*>(low), lowest);
   for (size_t lane = 0; lane < Lanes; ++lane) {
-    peak = std::max({peak, std::min(int32_t{high[lane]}, 32767),
-                     std::min(-int32_t{low[lane]}, 32767)});
+    peak = std::max(
+        {peak, std::min(int32_t{high[lane]}, 32767), std::min(-int32_t{low[lane]}, 32767)});
   }
   AddPlain(values.subspan(at), peak, clipped);
 #else

@@ -224,25 +224,31 @@ VORN_AVX512 uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16
 
 namespace {
 
+// Eight frames as 16-bit values, as the SSE2 conversion gives them: clipped,
+// rounded (ties to even), NaN made 0 by masking, and packed with saturation,
+// which the clipped values pass unchanged.
+VORN_AVX512 inline __m256i EightFrames(__m512 value) {
+  const __mmask16 numbers = _mm512_cmp_ps_mask(value, value, _CMP_ORD_Q);
+  const __m512 clipped =
+      _mm512_min_ps(_mm512_max_ps(value, _mm512_set1_ps(-32768.0f)), _mm512_set1_ps(32767.0f));
+  return _mm512_cvtsepi32_epi16(_mm512_maskz_cvtps_epi32(numbers, clipped));
+}
+
 template <bool Clear>
 VORN_AVX512 void ConvertAvx512(int16_t* output, std::conditional_t<Clear, float*, const float*> mix,
                                int32_t frameCount) {
-  // Eight frames at a time, as the SSE2 conversion does it: clipped, rounded
-  // (ties to even), NaN made 0 by masking, and packed with saturation, which
-  // the clipped values pass unchanged. The last frames are masked.
-  const __m512 low = _mm512_set1_ps(-32768.0f);
-  const __m512 high = _mm512_set1_ps(32767.0f);
-  for (int32_t frame = 0; frame < frameCount; frame += 8) {
-    const int32_t count = frameCount - frame < 8 ? frameCount - frame : 8;
-    const auto live = static_cast<__mmask16>((1u << (2 * count)) - 1);
-    const __m512 value = _mm512_maskz_loadu_ps(live, mix);
-    const __mmask16 numbers = _mm512_cmp_ps_mask(value, value, _CMP_ORD_Q);
-    const __m512 clipped = _mm512_min_ps(_mm512_max_ps(value, low), high);
-    const __m512i rounded = _mm512_maskz_cvtps_epi32(numbers, clipped);
-    _mm256_mask_storeu_epi16(output, live, _mm512_cvtsepi32_epi16(rounded));
-    if constexpr (Clear) _mm512_mask_storeu_ps(mix, live, _mm512_setzero_ps());
+  // Eight frames at a time; the last ones masked.
+  int32_t frame = 0;
+  for (; frame + 8 <= frameCount; frame += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(output), EightFrames(_mm512_loadu_ps(mix)));
+    if constexpr (Clear) _mm512_storeu_ps(mix, _mm512_setzero_ps());
     output += 16;
     mix += 16;
+  }
+  if (frame < frameCount) {
+    const auto live = static_cast<__mmask16>((1u << (2 * (frameCount - frame))) - 1);
+    _mm256_mask_storeu_epi16(output, live, EightFrames(_mm512_maskz_loadu_ps(live, mix)));
+    if constexpr (Clear) _mm512_mask_storeu_ps(mix, live, _mm512_setzero_ps());
   }
 }
 
