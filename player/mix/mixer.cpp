@@ -374,14 +374,103 @@ bool SteadySegment(Voice& voice, const Sample& sample, const VoiceBounds& bounds
   return framesLeft != 0;
 }
 
+// The rounds of a voice at steady gains going forward in a forward loop:
+// each segment runs to the loop end and goes one loop length back
+// (WrapForwardLoop's first case, when the integer half of the position, as a
+// signed number, lies less than a loop length past the end), kept in a local
+// position. Stops where the position leaves the loop or a wrap is no plain
+// one (the position then stored in the voice): gives true when the stretch
+// goes on, else the voice is done for this call.
+bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
+               float left, float right, float*& out, int32_t& framesLeft) {
+  const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
+  const uint64_t loopLength = sample.loopLength;
+  int64_t position = VoicePosition(voice);
+  while (position >= 0 && position <= bounds.loopEnd) {
+    const Segment segment = ForwardSegment(bounds, position, framesLeft);
+    const uint64_t next = mix(out, segment.frames, sample.data, static_cast<uint64_t>(position),
+                              bounds.step, left, right);
+    if (!segment.reachesBoundary) {
+      StorePosition(voice, next);
+      return false;
+    }
+    out += 2 * static_cast<int64_t>(segment.frames);
+    framesLeft -= segment.frames;
+    const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
+    if (static_cast<uint64_t>(past) >= loopLength) {
+      StorePosition(voice, next);
+      if (!CrossBoundary(voice, sample) || framesLeft == 0) return false;
+      position = VoicePosition(voice);
+      continue;
+    }
+    position = static_cast<int64_t>(next - (loopLength << 32));
+    if (framesLeft == 0) {
+      StorePosition(voice, static_cast<uint64_t>(position));
+      return false;
+    }
+  }
+  StorePosition(voice, static_cast<uint64_t>(position));
+  return true;
+}
+
+// MixRounds for a voice silent on both sides, which only moves on (see
+// MixSteady). Its rounds are the most numerous segments of a song (a short
+// loop goes round every few dozen frames, faded-out notes are many), and
+// the frames to the loop end, ceil(scaled / divisor) (ForwardSegment), come
+// out the same or one more nearly every time round at a steady step: the
+// last count is checked against its bounds, (count - 1) * divisor < scaled
+// <= count * divisor, before dividing.
+bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
+                int32_t& framesLeft) {
+  const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
+  const uint64_t loopLength = sample.loopLength;
+  const uint64_t divisor = bounds.divisor;
+  uint64_t count = 0;
+  uint64_t countFloor = 0;    // (count - 1) * divisor, 0 for a count of 0
+  uint64_t countCeiling = 0;  // count * divisor
+  int64_t position = VoicePosition(voice);
+  while (position >= 0 && position <= bounds.loopEnd) {
+    const uint64_t scaled = static_cast<uint64_t>(bounds.loopEnd - position) >> 8;
+    uint64_t frames = count;
+    if (scaled <= countFloor || scaled > countCeiling) {
+      if (scaled > countCeiling && scaled - countCeiling <= divisor) {
+        frames = count + 1;
+      } else {
+        frames = FramesToCover(bounds.loopEnd - position, divisor);
+      }
+      count = frames;
+      countCeiling = frames * divisor;
+      countFloor = frames != 0 ? countCeiling - divisor : 0;
+    }
+    if (frames > static_cast<uint64_t>(framesLeft)) {
+      StorePosition(voice, SkipFrames(framesLeft, static_cast<uint64_t>(position), bounds.step));
+      return false;
+    }
+    const uint64_t next =
+        SkipFrames(static_cast<int32_t>(frames), static_cast<uint64_t>(position), bounds.step);
+    framesLeft -= static_cast<int32_t>(frames);
+    const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
+    if (static_cast<uint64_t>(past) >= loopLength) {
+      StorePosition(voice, next);
+      if (!CrossBoundary(voice, sample) || framesLeft == 0) return false;
+      position = VoicePosition(voice);
+      continue;
+    }
+    position = static_cast<int64_t>(next - (loopLength << 32));
+    if (framesLeft == 0) {
+      StorePosition(voice, static_cast<uint64_t>(position));
+      return false;
+    }
+  }
+  StorePosition(voice, static_cast<uint64_t>(position));
+  return true;
+}
+
 // The rest of the stretch of a playable voice whose gains stay as they are:
 // no ramp runs and none is due, which holds for the rest of the call once
 // PlanRamp has given 0 (volumes change only between calls), so the segments
-// need no ramp bookkeeping. While the voice goes forward in a forward loop,
-// each segment runs to the loop end and goes one loop length back
-// (WrapForwardLoop's first case, when the integer half of the position, as
-// a signed number, lies less than a loop length past the end), kept in a
-// local position; anything else takes one SteadySegment.
+// need no ramp bookkeeping. Rounds of a forward loop go through MixRounds or
+// SkipRounds; anything else takes one SteadySegment at a time.
 //
 // A voice silent on both sides is only moved on: both gains are +0.0, so
 // every product is +0.0 or -0.0, and adding either to a float that is not
@@ -396,39 +485,13 @@ void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
   const ConstantMixLoop mix = silent ? nullptr : mixConstant;
   const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
   const float right = static_cast<float>(static_cast<double>(voice.rightVolume) * OneOver255);
-  const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
-  const uint64_t loopLength = sample.loopLength;
-  const uint64_t loopShift = loopLength << 32;
-  const bool wraps = (sample.loopMode & LoopForward) != 0 && PlainForwardStep(bounds, framesLeft);
+  const bool rounds = (sample.loopMode & LoopForward) != 0 && PlainForwardStep(bounds, framesLeft);
   for (;;) {
-    int64_t position = VoicePosition(voice);
-    if (wraps && voice.direction == DirectionForward) {
-      while (position >= 0 && position <= bounds.loopEnd) {
-        const Segment segment = ForwardSegment(bounds, position, framesLeft);
-        const uint64_t next =
-            silent ? SkipFrames(segment.frames, static_cast<uint64_t>(position), bounds.step)
-                   : mix(out, segment.frames, sample.data, static_cast<uint64_t>(position),
-                         bounds.step, left, right);
-        const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
-        if (!segment.reachesBoundary) {
-          StorePosition(voice, next);
-          return;
-        }
-        out += 2 * static_cast<int64_t>(segment.frames);
-        framesLeft -= segment.frames;
-        if (static_cast<uint64_t>(past) >= loopLength) {
-          StorePosition(voice, next);
-          if (!CrossBoundary(voice, sample) || framesLeft == 0) return;
-          position = VoicePosition(voice);
-          continue;
-        }
-        position = static_cast<int64_t>(next - loopShift);
-        if (framesLeft == 0) {
-          StorePosition(voice, static_cast<uint64_t>(position));
-          return;
-        }
-      }
-      StorePosition(voice, static_cast<uint64_t>(position));
+    if (rounds && voice.direction == DirectionForward) {
+      const bool goesOn = silent
+                              ? SkipRounds(voice, sample, bounds, framesLeft)
+                              : MixRounds(voice, sample, bounds, mix, left, right, out, framesLeft);
+      if (!goesOn) return;
     }
     if (!SteadySegment(voice, sample, bounds, mix, left, right, out, framesLeft)) return;
   }
