@@ -328,26 +328,10 @@ bool CrossBoundary(Voice& voice, const Sample& sample) {
   return true;
 }
 
-// The most frames a segment planned by ForwardSegment may have: see there.
+// The most frames a stretch may have for MixRounds and SkipRounds: see there.
 constexpr int32_t LongestForwardSegment = 1 << 24;
 
-// PlanSegment for a voice going forward from a position inside the data at
-// or before its loop end, with a step below 2^63 and at most
-// LongestForwardSegment frames left: the segment runs to the loop end or the
-// end of the stretch. Its frames are all readable, so PlanSegment's check is
-// left out: with n the estimate, (n - 1) * (step >> 8) < distance >> 8, so
-// the last frame mixed, at most n - 1 strides of at most step on, lies less
-// than 255 * (n - 1) + 1 raw units past the loop end, less than a frame; and
-// the data is readable up to 7 frames past the sample's end.
-inline Segment ForwardSegment(const VoiceBounds& bounds, int64_t position, int32_t framesLeft) {
-  const uint64_t toBoundary = FramesToCover(bounds.loopEnd - position, bounds.divisor);
-  if (toBoundary <= static_cast<uint64_t>(framesLeft)) {
-    return {static_cast<int32_t>(toBoundary), true};
-  }
-  return {framesLeft, false};
-}
-
-// Whether ForwardSegment may plan a voice's forward segments for a stretch
+// Whether MixRounds and SkipRounds may take a voice's rounds for a stretch
 // of `framesLeft` frames (or fewer) at its step.
 inline bool PlainForwardStep(const VoiceBounds& bounds, int32_t framesLeft) {
   return framesLeft <= LongestForwardSegment && static_cast<int64_t>(bounds.step) >= 0;
@@ -374,6 +358,36 @@ bool SteadySegment(Voice& voice, const Sample& sample, const VoiceBounds& bounds
   return framesLeft != 0;
 }
 
+// The frames from a position to the loop end, ceil(scaled / divisor) as
+// PlanSegment works them out, for one voice going round its loop at a
+// steady step: they come out the same or one more nearly every time round,
+// so the last count is checked against its bounds, (count - 1) * divisor <
+// scaled <= count * divisor, before dividing. Rounds are the most numerous
+// segments of a song (a short loop goes round every few dozen frames).
+class RoundCounter {
+ public:
+  explicit RoundCounter(uint64_t divisor) : divisor_(divisor) {}
+
+  uint64_t FramesToLoopEnd(const VoiceBounds& bounds, int64_t position) {
+    const uint64_t scaled = static_cast<uint64_t>(bounds.loopEnd - position) >> 8;
+    if (scaled > floor_ && scaled <= ceiling_) return count_;
+    if (scaled > ceiling_ && scaled - ceiling_ <= divisor_) {
+      count_ += 1;
+    } else {
+      count_ = FramesToCover(bounds.loopEnd - position, divisor_);
+    }
+    ceiling_ = count_ * divisor_;
+    floor_ = count_ != 0 ? ceiling_ - divisor_ : 0;
+    return count_;
+  }
+
+ private:
+  uint64_t divisor_;
+  uint64_t count_ = 0;
+  uint64_t floor_ = 0;    // (count - 1) * divisor; 0 for a count of 0, which no scaled fits
+  uint64_t ceiling_ = 0;  // count * divisor
+};
+
 // The rounds of a voice at steady gains going forward in a forward loop:
 // each segment runs to the loop end and goes one loop length back
 // (WrapForwardLoop's first case, when the integer half of the position, as a
@@ -381,21 +395,32 @@ bool SteadySegment(Voice& voice, const Sample& sample, const VoiceBounds& bounds
 // position. Stops where the position leaves the loop or a wrap is no plain
 // one (the position then stored in the voice): gives true when the stretch
 // goes on, else the voice is done for this call.
+//
+// The segments are PlanSegment's for a position at or before the loop end,
+// inside the data, with a step below 2^63 and at most LongestForwardSegment
+// frames left (PlainForwardStep), but for its readability check, which they
+// always pass: with n the estimate, (n - 1) * (step >> 8) < distance >> 8,
+// so the last frame mixed, at most n - 1 strides of at most step on, lies
+// less than 255 * (n - 1) + 1 raw units past the loop end, less than a
+// frame; and the data is readable up to 7 frames past the sample's end.
 bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
                float left, float right, float*& out, int32_t& framesLeft) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
+  RoundCounter counter(bounds.divisor);
   int64_t position = VoicePosition(voice);
   while (position >= 0 && position <= bounds.loopEnd) {
-    const Segment segment = ForwardSegment(bounds, position, framesLeft);
-    const uint64_t next = mix(out, segment.frames, sample.data, static_cast<uint64_t>(position),
-                              bounds.step, left, right);
-    if (!segment.reachesBoundary) {
-      StorePosition(voice, next);
+    const uint64_t toLoopEnd = counter.FramesToLoopEnd(bounds, position);
+    if (toLoopEnd > static_cast<uint64_t>(framesLeft)) {
+      StorePosition(voice, mix(out, framesLeft, sample.data, static_cast<uint64_t>(position),
+                               bounds.step, left, right));
       return false;
     }
-    out += 2 * static_cast<int64_t>(segment.frames);
-    framesLeft -= segment.frames;
+    const auto frames = static_cast<int32_t>(toLoopEnd);
+    const uint64_t next =
+        mix(out, frames, sample.data, static_cast<uint64_t>(position), bounds.step, left, right);
+    out += 2 * static_cast<int64_t>(frames);
+    framesLeft -= frames;
     const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
     if (static_cast<uint64_t>(past) >= loopLength) {
       StorePosition(voice, next);
@@ -413,35 +438,14 @@ bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, Co
   return true;
 }
 
-// MixRounds for a voice silent on both sides, which only moves on (see
-// MixSteady). Its rounds are the most numerous segments of a song (a short
-// loop goes round every few dozen frames, faded-out notes are many), and
-// the frames to the loop end, ceil(scaled / divisor) (ForwardSegment), come
-// out the same or one more nearly every time round at a steady step: the
-// last count is checked against its bounds, (count - 1) * divisor < scaled
-// <= count * divisor, before dividing.
 bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
                 int32_t& framesLeft) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
-  const uint64_t divisor = bounds.divisor;
-  uint64_t count = 0;
-  uint64_t countFloor = 0;    // (count - 1) * divisor, 0 for a count of 0
-  uint64_t countCeiling = 0;  // count * divisor
+  RoundCounter counter(bounds.divisor);
   int64_t position = VoicePosition(voice);
   while (position >= 0 && position <= bounds.loopEnd) {
-    const uint64_t scaled = static_cast<uint64_t>(bounds.loopEnd - position) >> 8;
-    uint64_t frames = count;
-    if (scaled <= countFloor || scaled > countCeiling) {
-      if (scaled > countCeiling && scaled - countCeiling <= divisor) {
-        frames = count + 1;
-      } else {
-        frames = FramesToCover(bounds.loopEnd - position, divisor);
-      }
-      count = frames;
-      countCeiling = frames * divisor;
-      countFloor = frames != 0 ? countCeiling - divisor : 0;
-    }
+    const uint64_t frames = counter.FramesToLoopEnd(bounds, position);
     if (frames > static_cast<uint64_t>(framesLeft)) {
       StorePosition(voice, SkipFrames(framesLeft, static_cast<uint64_t>(position), bounds.step));
       return false;
