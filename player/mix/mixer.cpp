@@ -18,6 +18,9 @@ namespace {
 struct MixerState {
   int32_t rampFrames = 128;
   float rampStep = 0.0078125f;
+  // Per mixed voice, the frames its last round of a loop took: where
+  // RoundCounter starts (a hint only, checked before it is used).
+  uint64_t roundCounts[MixedVoiceCount] = {};
 };
 
 MixerState mixer;
@@ -360,29 +363,47 @@ bool SteadySegment(Voice& voice, const Sample& sample, const VoiceBounds& bounds
 
 // The frames from a position to the loop end, ceil(scaled / divisor) as
 // PlanSegment works them out, for one voice going round its loop at a
-// steady step: they come out the same or one more nearly every time round,
-// so the last count is checked against its bounds, (count - 1) * divisor <
-// scaled <= count * divisor, before dividing. Rounds are the most numerous
-// segments of a song (a short loop goes round every few dozen frames).
+// steady step: they come out the same, or one more or one fewer, nearly
+// every time round, so the last count (kept from call to call in
+// `lastCount`, a hint that is always checked) is tried against its bounds,
+// (count - 1) * divisor < scaled <= count * divisor, before dividing. Rounds
+// are the most numerous segments of a song: a short loop goes round every
+// few dozen frames.
 class RoundCounter {
  public:
-  explicit RoundCounter(uint64_t divisor) : divisor_(divisor) {}
+  RoundCounter(uint64_t divisor, uint64_t& lastCount) : divisor_(divisor), lastCount_(lastCount) {
+    Take(lastCount);
+  }
+  ~RoundCounter() { lastCount_ = count_; }
+  RoundCounter(const RoundCounter&) = delete;
+  RoundCounter& operator=(const RoundCounter&) = delete;
 
   uint64_t FramesToLoopEnd(const VoiceBounds& bounds, int64_t position) {
     const uint64_t scaled = static_cast<uint64_t>(bounds.loopEnd - position) >> 8;
     if (scaled > floor_ && scaled <= ceiling_) return count_;
     if (scaled > ceiling_ && scaled - ceiling_ <= divisor_) {
-      count_ += 1;
+      Take(count_ + 1);
+    } else if (scaled <= floor_ && floor_ - scaled < divisor_ && count_ >= 2) {
+      Take(count_ - 1);
     } else {
-      count_ = FramesToCover(bounds.loopEnd - position, divisor_);
+      Take(FramesToCover(bounds.loopEnd - position, divisor_));
     }
-    ceiling_ = count_ * divisor_;
-    floor_ = count_ != 0 ? ceiling_ - divisor_ : 0;
     return count_;
   }
 
  private:
+  // Makes `count` the one tried first; a count whose bounds do not fit 64
+  // bits (a hint from another step) is dropped.
+  void Take(uint64_t count) {
+    uint64_t ceiling;
+    if (__builtin_mul_overflow(count, divisor_, &ceiling)) count = ceiling = 0;
+    count_ = count;
+    ceiling_ = ceiling;
+    floor_ = count != 0 ? ceiling - divisor_ : 0;
+  }
+
   uint64_t divisor_;
+  uint64_t& lastCount_;
   uint64_t count_ = 0;
   uint64_t floor_ = 0;    // (count - 1) * divisor; 0 for a count of 0, which no scaled fits
   uint64_t ceiling_ = 0;  // count * divisor
@@ -404,10 +425,10 @@ class RoundCounter {
 // less than 255 * (n - 1) + 1 raw units past the loop end, less than a
 // frame; and the data is readable up to 7 frames past the sample's end.
 bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
-               float left, float right, float*& out, int32_t& framesLeft) {
+               float left, float right, float*& out, int32_t& framesLeft, uint64_t& lastCount) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
-  RoundCounter counter(bounds.divisor);
+  RoundCounter counter(bounds.divisor, lastCount);
   int64_t position = VoicePosition(voice);
   while (position >= 0 && position <= bounds.loopEnd) {
     const uint64_t toLoopEnd = counter.FramesToLoopEnd(bounds, position);
@@ -438,11 +459,11 @@ bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, Co
   return true;
 }
 
-bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
-                int32_t& framesLeft) {
+bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int32_t& framesLeft,
+                uint64_t& lastCount) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
-  RoundCounter counter(bounds.divisor);
+  RoundCounter counter(bounds.divisor, lastCount);
   int64_t position = VoicePosition(voice);
   while (position >= 0 && position <= bounds.loopEnd) {
     const uint64_t frames = counter.FramesToLoopEnd(bounds, position);
@@ -484,7 +505,7 @@ bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
 // 2^-123 or so). Such voices (notes their channels have left, faded out)
 // are many.
 void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
-               ConstantMixLoop mixConstant, float* out, int32_t framesLeft) {
+               ConstantMixLoop mixConstant, float* out, int32_t framesLeft, uint64_t& roundCount) {
   const bool silent = voice.leftVolume == 0 && voice.rightVolume == 0;
   const ConstantMixLoop mix = silent ? nullptr : mixConstant;
   const float left = static_cast<float>(static_cast<double>(voice.leftVolume) * OneOver255);
@@ -492,16 +513,17 @@ void MixSteady(Voice& voice, const Sample& sample, const VoiceBounds& bounds,
   const bool rounds = (sample.loopMode & LoopForward) != 0 && PlainForwardStep(bounds, framesLeft);
   for (;;) {
     if (rounds && voice.direction == DirectionForward) {
-      const bool goesOn = silent
-                              ? SkipRounds(voice, sample, bounds, framesLeft)
-                              : MixRounds(voice, sample, bounds, mix, left, right, out, framesLeft);
+      const bool goesOn =
+          silent ? SkipRounds(voice, sample, bounds, framesLeft, roundCount)
+                 : MixRounds(voice, sample, bounds, mix, left, right, out, framesLeft, roundCount);
       if (!goesOn) return;
     }
     if (!SteadySegment(voice, sample, bounds, mix, left, right, out, framesLeft)) return;
   }
 }
 
-void MixVoice(Voice& voice, float* span, int32_t frameCount, const MixLoops& loops) {
+void MixVoice(Voice& voice, float* span, int32_t frameCount, const MixLoops& loops,
+              uint64_t& roundCount) {
   const Sample& sample = *voice.sample;
   const bool playable = Playable(sample);
   const VoiceBounds bounds = BoundsOf(voice, sample);
@@ -510,7 +532,7 @@ void MixVoice(Voice& voice, float* span, int32_t frameCount, const MixLoops& loo
   for (;;) {
     const int32_t rampLength = PlanRamp(voice);
     if (rampLength == 0 && playable) {
-      MixSteady(voice, sample, bounds, loops.constant, out, framesLeft);
+      MixSteady(voice, sample, bounds, loops.constant, out, framesLeft, roundCount);
       return;
     }
     const int64_t position = VoicePosition(voice);
@@ -580,6 +602,8 @@ void MixVoices(float* span, int32_t frameCount) {
   const MixLoops& loops = FastestMixLoops();
   for (int index = 0; index < MixedVoiceCount; ++index) {
     Voice& voice = VoiceTable[index];
-    if (voice.sample != nullptr) MixVoice(voice, span, frameCount, loops);
+    if (voice.sample != nullptr) {
+      MixVoice(voice, span, frameCount, loops, mixer.roundCounts[index]);
+    }
   }
 }
