@@ -378,6 +378,10 @@ class RoundCounter {
   RoundCounter(const RoundCounter&) = delete;
   RoundCounter& operator=(const RoundCounter&) = delete;
 
+  // The voice stops short of the loop end after `frames` frames: the next
+  // call starts that many frames closer to it.
+  void StopShort(uint64_t frames) { count_ -= frames; }
+
   uint64_t FramesToLoopEnd(const VoiceBounds& bounds, int64_t position) {
     const uint64_t scaled = static_cast<uint64_t>(bounds.loopEnd - position) >> 8;
     if (scaled > floor_ && scaled <= ceiling_) return count_;
@@ -435,6 +439,7 @@ bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, Co
     if (toLoopEnd > static_cast<uint64_t>(framesLeft)) {
       StorePosition(voice, mix(out, framesLeft, sample.data, static_cast<uint64_t>(position),
                                bounds.step, left, right));
+      counter.StopShort(static_cast<uint64_t>(framesLeft));
       return false;
     }
     const auto frames = static_cast<int32_t>(toLoopEnd);
@@ -469,6 +474,7 @@ bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, i
     const uint64_t frames = counter.FramesToLoopEnd(bounds, position);
     if (frames > static_cast<uint64_t>(framesLeft)) {
       StorePosition(voice, SkipFrames(framesLeft, static_cast<uint64_t>(position), bounds.step));
+      counter.StopShort(static_cast<uint64_t>(framesLeft));
       return false;
     }
     const uint64_t next =
