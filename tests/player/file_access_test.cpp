@@ -1,7 +1,9 @@
 #include "file_access.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -163,6 +165,58 @@ TEST(DiskFile, ReadsAFileWithTheStreamRules) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(DiskFileRead(buffer, 4, empty), 0u);
   DiskFileClose(empty);
+  std::remove(path.c_str());
+}
+
+// A regular file is read as its parts are asked for: small reads through a
+// window read ahead, large ones straight into the buffer. Every read, at
+// every position a seek gives, brings the file's own bytes, and never more
+// than is left; a file shortened after it was opened gives what is still
+// there.
+TEST(DiskFile, ReadsEveryPartOfALargeFileAsAskedFor) {
+  const std::string path = testing::TempDir() + "vorn_disk_file_large.bin";
+  std::vector<unsigned char> bytes(100000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+
+  void* file = DiskFileOpen(path.c_str());
+  ASSERT_NE(file, nullptr);
+  uint32_t position = 0;
+  uint32_t seed = 12345;
+  std::vector<unsigned char> buffer(40000);
+  for (int read = 0; read < 400; ++read) {
+    seed = seed * 1664525u + 1013904223u;
+    if (seed % 3 == 0) {
+      position = (seed >> 8) % 101000;  // sometimes past the end: lands on it
+      DiskFileSeek(file, static_cast<int32_t>(position), SeekFromStart);
+      position = std::min<uint32_t>(position, 100000);
+    }
+    ASSERT_EQ(DiskFileTell(file), position);
+    const uint32_t count = seed % 5 == 0 ? (seed >> 4) % 40000 : (seed >> 4) % 300;
+    const uint32_t got = DiskFileRead(buffer.data(), count, file);
+    ASSERT_EQ(got, std::min<uint32_t>(count, 100000 - position)) << "read " << read;
+    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + got, bytes.begin() + position))
+        << "read " << read << ", " << count << " bytes at " << position;
+    position += got;
+  }
+
+  DiskFileClose(file);
+
+  // Shortened to 50000 bytes after it was opened: the size stays as it was
+  // at open, but reads past the new end give only what is there.
+  file = DiskFileOpen(path.c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(truncate(path.c_str(), 50000), 0);
+  DiskFileSeek(file, 49000, SeekFromStart);
+  EXPECT_EQ(DiskFileRead(buffer.data(), 30000, file), 1000u);
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 1000, bytes.begin() + 49000));
+  DiskFileSeek(file, -10, SeekFromEnd);
+  EXPECT_EQ(DiskFileTell(file), 99990u);
+  EXPECT_EQ(DiskFileRead(buffer.data(), 10, file), 0u);
+  DiskFileClose(file);
   std::remove(path.c_str());
 }
 
