@@ -115,20 +115,14 @@ VORN_AVX512 inline void MoveOn(EightGains& gains, __m512d eightSteps) {
   gains.lastFour = _mm512_add_pd(gains.lastFour, eightSteps);
 }
 
-// A ramp's gain at a frame, scaled by 2^-31; exact when the ramp's gains are
-// (RampIsExact).
-inline double ScaledRampGain(double gain, double step, int frame) {
-  return (gain + frame * step) * 0x1p-31;
-}
-
-// Gains (left, right) * 2^-31 of frames k .. k + 3 of a ramp.
-VORN_AVX512 inline __m512d RampGains(double left, double right, double leftStep, double rightStep,
-                                     int k) {
-  return _mm512_setr_pd(
-      ScaledRampGain(left, leftStep, k), ScaledRampGain(right, rightStep, k),
-      ScaledRampGain(left, leftStep, k + 1), ScaledRampGain(right, rightStep, k + 1),
-      ScaledRampGain(left, leftStep, k + 2), ScaledRampGain(right, rightStep, k + 2),
-      ScaledRampGain(left, leftStep, k + 3), ScaledRampGain(right, rightStep, k + 3));
+// The gains (left, right) * 2^-31 of frames first .. first + 3 of a ramp
+// whose gains are exact (RampIsExact): frame k's are (left + k * leftStep)
+// * 2^-31 and (right + k * rightStep) * 2^-31, worked out in all eight lanes
+// at once with the same operations.
+VORN_AVX512 inline __m512d RampGains(__m512d gains, __m512d steps, double first) {
+  const __m512d frames =
+      _mm512_add_pd(_mm512_set1_pd(first), _mm512_setr_pd(0, 0, 1, 1, 2, 2, 3, 3));
+  return _mm512_mul_pd(_mm512_add_pd(gains, _mm512_mul_pd(frames, steps)), _mm512_set1_pd(0x1p-31));
 }
 
 // Mixes the frames with the gains of the first eight; with Ramping the gains
@@ -209,12 +203,12 @@ VORN_AVX512 uint64_t MixFramesRampAvx512(float* out, int32_t frames, const int16
     return MixFramesRampAvx2(out, frames, data, position, advance, leftGain, rightGain, leftStep,
                              rightStep);
   }
-  const EightGains gains{RampGains(left, right, leftStep, rightStep, 0),
-                         RampGains(left, right, leftStep, rightStep, 4)};
+  // (left, right) and (leftStep, rightStep) in every pair of lanes.
+  const __m512d pairGains = _mm512_broadcast_f64x2(_mm_setr_pd(left, right));
+  const __m512d pairSteps = _mm512_broadcast_f64x2(_mm_setr_pd(leftStep, rightStep));
+  const EightGains gains{RampGains(pairGains, pairSteps, 0), RampGains(pairGains, pairSteps, 4)};
   const __m512d eightSteps =
-      _mm512_setr_pd(8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31, 8 * leftStep * 0x1p-31,
-                     8 * rightStep * 0x1p-31, 8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31,
-                     8 * leftStep * 0x1p-31, 8 * rightStep * 0x1p-31);
+      _mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(8), pairSteps), _mm512_set1_pd(0x1p-31));
   const uint64_t end =
       MixEightAtATime<true>(out, frames, data, position, advance, gains, eightSteps);
   *leftGain = left + frames * leftStep;
