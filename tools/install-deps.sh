@@ -18,6 +18,10 @@ packages=(
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev)
 fi
+# make bench-ansi: the scene's ANSI renderer, the viewer's peer.
+if [ "${VORN_ANSI_BENCH_DEPS:-0}" = 1 ]; then
+  packages+=(ansilove)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
