@@ -37,6 +37,21 @@ uint32_t Hash(uint32_t x, uint32_t y) {
 
 std::string Esc(const std::string& body) { return "\x1B[" + body; }
 
+std::string Triple(uint32_t rgb) {
+  return std::to_string(rgb >> 16) + ";" + std::to_string(rgb >> 8 & 0xFF) + ";" +
+         std::to_string(rgb & 0xFF);
+}
+
+// Two 24-bit colours in the peer's own form, "ESC [ 1;r;g;b t" for the
+// foreground and "ESC [ 0;r;g;b t" for the background, from a reset. It takes
+// 0;0;0 for no colour at all (light grey), so black is SGR 30 there.
+std::string PeerColours(uint32_t foreground, uint32_t background) {
+  std::string codes = Esc("0m");
+  codes += foreground == 0 ? Esc("30m") : Esc("1;" + Triple(foreground) + "t");
+  if (background != 0) codes += Esc("0;" + Triple(background) + "t");
+  return codes;
+}
+
 // A SAUCE record for character art (data type 1, ANSI file type 1) behind
 // the end-of-file mark.
 std::string WithSauce(std::string body, int width, int rows, uint8_t flags) {
@@ -363,19 +378,15 @@ AnsiArt InfoPanel() {
 AnsiArt Palette256() {
   std::string ours = Esc("0m");
   std::string peer = Esc("0m");
-  const auto peerColour = [](bool foreground, uint32_t rgb) {
-    return Esc(std::string(foreground ? "1;" : "0;") + std::to_string(rgb >> 16) + ";" +
-               std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF) + "t");
-  };
   const auto cell = [&](int top, int bottom, uint8_t character) {
     ours += Esc("38;5;" + std::to_string(top) + ";48;5;" + std::to_string(bottom) + "m");
     ours += static_cast<char>(character);
-    peer += peerColour(true, Rgb256(top)) + peerColour(false, Rgb256(bottom));
+    peer += PeerColours(Rgb256(top), Rgb256(bottom));
     peer += static_cast<char>(character);
   };
   const auto lineEnd = [&]() {
     ours += Esc("0m") + "\r\n";
-    peer += Esc("0m") + Esc("0;0;0;0t") + "\r\n";
+    peer += Esc("0m") + "\r\n";
   };
   // The 16 colours, five cells each.
   for (int i = 0; i < 80; ++i) cell(i / 5, 15 - i / 5, 0xDF);
@@ -409,12 +420,8 @@ AnsiArt TrueColour() {
       };
       const uint32_t top = rgb(2 * row);
       const uint32_t bottom = rgb(2 * row + 1);
-      const auto triple = [](uint32_t value) {
-        return std::to_string(value >> 16) + ";" + std::to_string(value >> 8 & 0xFF) + ";" +
-               std::to_string(value & 0xFF);
-      };
-      ours += Esc("38;2;" + triple(top) + ";48;2;" + triple(bottom) + "m") + "\xDF";
-      peer += Esc("1;" + triple(top) + "t") + Esc("0;" + triple(bottom) + "t") + "\xDF";
+      ours += Esc("38;2;" + Triple(top) + ";48;2;" + Triple(bottom) + "m") + "\xDF";
+      peer += PeerColours(top, bottom) + "\xDF";
     }
   }
   ours += Esc("0m");

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdio>
 
 CellColourGrid::CellColourGrid(const QImage& picture, int cellWidth, int cellHeight)
     : columns_(picture.width() / cellWidth),
@@ -54,6 +55,32 @@ CellAgreement CompareCells(const CellColourGrid& ours, const CellColourGrid& the
     }
   }
   return agreement;
+}
+
+std::vector<std::string> DisagreeingCells(const CellColourGrid& ours, const CellColourGrid& theirs,
+                                          size_t limit, QRgb background) {
+  std::vector<std::string> cells;
+  const int rows = std::max(ours.Rows(), theirs.Rows());
+  const int columns = std::max(ours.Columns(), theirs.Columns());
+  const auto named = [](const std::vector<QRgb>& colours) {
+    std::string names;
+    for (const QRgb colour : colours) {
+      char name[16];
+      std::snprintf(name, sizeof name, " #%06x", colour & 0xFFFFFFu);
+      names += name;
+    }
+    return names;
+  };
+  for (int row = 0; row < rows && cells.size() < limit; ++row) {
+    for (int column = 0; column < columns && cells.size() < limit; ++column) {
+      const std::vector<QRgb>& a = ours.At(row, column);
+      const std::vector<QRgb>& b = theirs.At(row, column);
+      if (a == b || (!Painted(a, background) && !Painted(b, background))) continue;
+      cells.push_back(std::to_string(row) + "," + std::to_string(column) + ": ours" + named(a) +
+                      " | theirs" + named(b));
+    }
+  }
+  return cells;
 }
 
 QImage DisagreementPicture(const CellColourGrid& ours, const CellColourGrid& theirs,

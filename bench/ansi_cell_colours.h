@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRgb>
+#include <string>
 #include <vector>
 
 // The colours of every cell of a picture drawn in cells of a fixed size.
@@ -39,6 +40,11 @@ struct CellAgreement {
 // the colour of the unpainted screen (black).
 CellAgreement CompareCells(const CellColourGrid& ours, const CellColourGrid& theirs,
                            QRgb background = qRgb(0, 0, 0));
+
+// The cells that disagree, at most `limit` of them, as lines
+// "row,column: ours #rrggbb ... | theirs #rrggbb ...".
+std::vector<std::string> DisagreeingCells(const CellColourGrid& ours, const CellColourGrid& theirs,
+                                          size_t limit, QRgb background = qRgb(0, 0, 0));
 
 // A picture of the disagreeing cells, for looking at: `ours` and `theirs`
 // drawn side by side at the same cell size, as blocks of each cell's

@@ -42,16 +42,18 @@ struct Options {
   std::string ansilove;
   std::string shared = VORN_SHARED_ANSI;
   std::string keep;  // where to keep the pictures, "" for nowhere
+  size_t list = 0;   // disagreeing cells listed per file
   std::vector<std::string> files;
 };
 
 void Usage(FILE* out) {
   std::fprintf(out,
                "usage: ansi_compare [--viewer PATH] [--ansilove PATH] [--shared DIR]\n"
-               "                    [--keep DIR] [--write-art DIR] [FILE.ans ...]\n"
+               "                    [--keep DIR] [--list N] [--write-art DIR] [FILE.ans ...]\n"
                "  --shared DIR     the classic pieces to measure (default %s)\n"
                "  --keep DIR       keep both pictures of each file and a picture of the\n"
                "                   cells that disagree (ours left, ansilove right)\n"
+               "  --list N         list the first N cells of each file that disagree\n"
                "  --write-art DIR  write our own art there and exit\n",
                VORN_SHARED_ANSI);
 }
@@ -134,6 +136,9 @@ class Bench {
     const CellColourGrid ourCells(ourImage, kOurCellWidth, kOurCellHeight);
     const CellColourGrid peerCells(peerImage, peerCellWidth, kPeerCellHeight);
     measured = {name, ourCells.Rows(), peerCells.Rows(), CompareCells(ourCells, peerCells)};
+    for (const std::string& cell : DisagreeingCells(ourCells, peerCells, options_.list)) {
+      std::printf("%s %s\n", name.c_str(), cell.c_str());
+    }
     if (!options_.keep.empty()) {
       const QString base = QString::fromStdString(options_.keep + "/" + name);
       QFile::remove(base + ".ours.png");
@@ -199,6 +204,8 @@ int main(int argc, char** argv) {
       options.shared = argv[++i];
     } else if (arg == "--keep" && hasValue) {
       options.keep = argv[++i];
+    } else if (arg == "--list" && hasValue) {
+      options.list = std::strtoul(argv[++i], nullptr, 10);
     } else if (arg == "--write-art" && hasValue) {
       writeArt = argv[++i];
     } else if (!arg.empty() && arg[0] != '-') {

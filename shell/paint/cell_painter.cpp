@@ -10,8 +10,14 @@ constexpr QRgb kTextModeColours[16] = {
     0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
 };
 
-QRgb ColourOf(uint8_t colour, QRgb user) {
-  return colour == kUserColour ? user : kTextModeColours[colour & 15];
+// The colours of the screen ANSI art is drawn on: light grey on black.
+constexpr QRgb kScreenText = kTextModeColours[7];
+constexpr QRgb kScreenBackground = kTextModeColours[0];
+
+QRgb ColourOf(CellColour colour, QRgb textDefault) {
+  if (colour == kDefaultColour) return textDefault;
+  if (IsRgbColour(colour)) return 0xFF000000u | (colour & 0xFFFFFFu);
+  return kTextModeColours[colour & 15];
 }
 
 // The part of `row` inside `range`, as cell indexes on the row: [from, to).
@@ -47,6 +53,11 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
                            size_t firstRow, size_t left, QRgb foreground, QRgb background,
                            const std::function<const std::vector<LinkSpan>&(size_t)>& links,
                            const RowMarks& marks) {
+  // ANSI art keeps its own screen colours, whatever the user's are.
+  if (text.ansi) {
+    foreground = kScreenText;
+    background = kScreenBackground;
+  }
   image.fill(background);
   const MarkedRange& selection = marks.selection;
   const bool hasSelection = selection.from < selection.to;

@@ -42,7 +42,9 @@ class CellPainter {
 
   // Fills `image` (Format_RGB32) with `background` and draws rows of `rows`
   // from `firstRow` down, starting at cell `left` of each row, in the user's
-  // `text` and `background` colours unless a cell has ANSI colours. Links
+  // `text` and `background` colours unless a cell has ANSI colours. ANSI art
+  // is drawn on its own screen instead: light grey on black where a cell has
+  // no colours of its own, and black around it. Links
   // (the spans `links` gives for a line) are underlined in the ink colour.
   void DrawRows(QImage& image, const NfoText& text, const WrappedRows& rows, size_t firstRow,
                 size_t left, QRgb textColour, QRgb background,

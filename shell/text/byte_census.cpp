@@ -28,7 +28,9 @@ const uint8_t* CountEachByte(const uint8_t* from, const uint8_t* to, const uint8
     census.tabs += byte == '\t';
     continuations += IsContinuation(byte);
     if (byte >= 0x80 && census.firstHigh == nullptr) census.firstHigh = at;
-    if (byte == kEscape && at + 1 < limit && at[1] == '[') census.escapeBracket = true;
+    if (byte == kEscape && at + 1 < limit && (at[1] == '[' || at[1] == ']')) {
+      census.escapeBracket = true;
+    }
   }
   return to;
 }

@@ -20,7 +20,8 @@ struct ByteCensus {
   size_t leadBytes = 0;
   // The first byte of 0x80 or above, or `end` when there is none.
   const uint8_t* firstHigh = nullptr;
-  // An ESC byte followed by '[' (both before `end`): the text is ANSI art.
+  // An ESC byte followed by '[' or ']' (both before `end`): the text is ANSI
+  // art.
   bool escapeBracket = false;
 };
 

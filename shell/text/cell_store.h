@@ -43,7 +43,11 @@ class CellStore {
     } else {
       text_.cells.resize(size, ' ');
     }
-    if (!text_.colours.empty()) text_.colours.resize(size, kUserColours);
+    if (!text_.fullColours.empty()) {
+      text_.fullColours.resize(size, kDefaultColours);
+    } else if (!text_.colours.empty()) {
+      text_.colours.resize(size, kDefaultPackedColours);
+    }
   }
 
   void Set(size_t index, Cell cell, CellColours colours) {
@@ -53,11 +57,20 @@ class CellStore {
     } else {
       text_.cells[index] = static_cast<uint8_t>(cell);
     }
-    if (colours != kUserColours && text_.colours.empty()) {
-      ReserveHugePages(text_.colours, std::max(expected_, Size()));
-      text_.colours.assign(Size(), kUserColours);
+    if (!text_.fullColours.empty()) {
+      text_.fullColours[index] = colours;
+      return;
     }
-    if (!text_.colours.empty()) text_.colours[index] = colours;
+    if (!IsPackable(colours)) {
+      WidenColours();
+      text_.fullColours[index] = colours;
+      return;
+    }
+    if (colours != kDefaultColours && text_.colours.empty()) {
+      ReserveHugePages(text_.colours, std::max(expected_, Size()));
+      text_.colours.assign(Size(), kDefaultPackedColours);
+    }
+    if (!text_.colours.empty()) text_.colours[index] = Pack(colours);
   }
 
   // Moves `count` cells from `from` down to `to` (<= from).
@@ -69,9 +82,12 @@ class CellStore {
     } else {
       std::memmove(text_.cells.data() + to, text_.cells.data() + from, count);
     }
-    if (!text_.colours.empty()) {
-      std::memmove(text_.colours.data() + to, text_.colours.data() + from,
+    if (!text_.fullColours.empty()) {
+      std::memmove(text_.fullColours.data() + to, text_.fullColours.data() + from,
                    count * sizeof(CellColours));
+    } else if (!text_.colours.empty()) {
+      std::memmove(text_.colours.data() + to, text_.colours.data() + from,
+                   count * sizeof(PackedColours));
     }
   }
 
@@ -81,12 +97,14 @@ class CellStore {
     ShrinkVector(text_.cells, size);
     ShrinkVector(text_.wideCells, size);
     ShrinkVector(text_.colours, size);
+    ShrinkVector(text_.fullColours, size);
   }
 
   void Clear() {
     text_.cells.clear();
     text_.wideCells.clear();
     text_.colours.clear();
+    text_.fullColours.clear();
   }
 
  private:
@@ -101,6 +119,16 @@ class CellStore {
     text_.wideCells.assign(text_.cells.begin(), text_.cells.end());
     text_.wide = true;
     std::vector<uint8_t>().swap(text_.cells);
+  }
+
+  // From two bytes of colours a cell to the full form, for a 24-bit colour.
+  void WidenColours() {
+    ReserveHugePages(text_.fullColours, std::max(expected_, Size()));
+    text_.fullColours.resize(Size(), kDefaultColours);
+    for (size_t i = 0; i < text_.colours.size(); ++i) {
+      text_.fullColours[i] = Unpack(text_.colours[i]);
+    }
+    std::vector<PackedColours>().swap(text_.colours);
   }
 
   NfoText& text_;

@@ -173,15 +173,61 @@ bool IsOpenableLink(std::string_view target) {
   return false;
 }
 
-std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line) {
-  const CellCharacters characters =
-      CharactersOfCells(text, text.lineStarts[line], text.LineLength(line));
-  std::vector<LinkSpan> links = FindLinks(characters.units);
-  if (characters.cells.empty()) return links;
-  for (LinkSpan& link : links) {
-    const size_t end = characters.CellAtUnit(link.offset + link.length);
-    link.offset = characters.CellAtUnit(link.offset);
-    link.length = end - link.offset;
+std::optional<std::string> LinkTargetOf(std::string_view address) {
+  if (address.empty()) return std::nullopt;
+  for (const char c : address) {
+    if (c <= 0x20 || c >= 0x7F) return std::nullopt;
   }
-  return links;
+  const std::u16string units(address.begin(), address.end());
+  constexpr std::string_view kMailto = "mailto:";
+  std::u16string_view link = units;
+  const bool mail = StartsWithNoCase(units, 0, kMailto);
+  if (mail) link.remove_prefix(kMailto.size());
+  const std::vector<LinkSpan> found = FindLinks(link);
+  if (found.size() != 1 || found[0].offset != 0 || found[0].length != link.size()) {
+    return std::nullopt;
+  }
+  const std::string& target = found[0].target;
+  if (mail != (target.rfind(kMailto, 0) == 0) || !IsOpenableLink(target)) return std::nullopt;
+  return target;
+}
+
+std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line) {
+  const size_t start = text.lineStarts[line];
+  const size_t length = text.LineLength(line);
+  const CellCharacters characters = CharactersOfCells(text, start, length);
+  std::vector<LinkSpan> links = FindLinks(characters.units);
+  if (!characters.cells.empty()) {
+    for (LinkSpan& link : links) {
+      const size_t end = characters.CellAtUnit(link.offset + link.length);
+      link.offset = characters.CellAtUnit(link.offset);
+      link.length = end - link.offset;
+    }
+  }
+  if (text.cellLinks.empty()) return links;
+
+  // The links the escape codes give come first; a link found in the
+  // characters stays where it meets none of them.
+  std::vector<LinkSpan> given;
+  auto cellLink = std::lower_bound(
+      text.cellLinks.begin(), text.cellLinks.end(), start,
+      [](const CellLink& link, size_t cell) { return link.first + link.count <= cell; });
+  for (; cellLink != text.cellLinks.end() && cellLink->first < start + length; ++cellLink) {
+    given.push_back({cellLink->first - start, cellLink->count, text.linkTargets[cellLink->target]});
+  }
+  if (given.empty()) return links;
+  std::vector<LinkSpan> merged;
+  merged.reserve(given.size() + links.size());
+  auto next = given.begin();
+  for (LinkSpan& link : links) {
+    while (next != given.end() && next->offset + next->length <= link.offset) {
+      merged.push_back(std::move(*next++));
+    }
+    const bool meets = std::any_of(given.begin(), given.end(), [&link](const LinkSpan& other) {
+      return other.offset < link.offset + link.length && link.offset < other.offset + other.length;
+    });
+    if (!meets) merged.push_back(std::move(link));
+  }
+  for (; next != given.end(); ++next) merged.push_back(std::move(*next));
+  return merged;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,16 @@ std::vector<LinkSpan> FindLinks(std::u16string_view line);
 
 struct NfoText;
 
-// The links of line `line` of `text`, offsets and lengths in cells.
+// The links of line `line` of `text`, offsets and lengths in cells: the ones
+// its escape codes give (NfoText::cellLinks) and, where they are not, the
+// ones found in its characters.
 std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line);
+
+// What an address given apart from the text (an ANSI file's OSC 8 link)
+// opens, under the rules for addresses in the text: the address must be one
+// such link as a whole (a "mailto:" one an e-mail address as a whole).
+// None for anything else.
+std::optional<std::string> LinkTargetOf(std::string_view address);
 
 // True for the schemes a link may ever open: http, https, ftp and mailto.
 bool IsOpenableLink(std::string_view target);

@@ -133,11 +133,11 @@ class LineSink {
 
 // `expected` is about how many cells the plain text will have.
 template <class Source>
-void DecodeStream(Source plain, const Progress& progress, bool ansi, size_t columns,
+void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiLayout& layout,
                   size_t expected, NfoText& text) {
   ReportingSource<Source> source{std::move(plain), progress};
   if (ansi) {
-    AnsiScreen screen(text, columns, expected);
+    AnsiScreen screen(text, layout, expected);
     Drive(source, screen);
     screen.Finish();
   } else {
@@ -151,8 +151,8 @@ bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progre
   const size_t high = bigEndian ? 0 : 1;
   for (size_t i = 0; i + 4 <= size; i += 2) {
     if (i % kProgressStep == 0) progress.Scanned(data + i);
-    if (data[i + 1 - high] == 0x1B && data[i + high] == 0 && data[i + 3 - high] == '[' &&
-        data[i + 2 + high] == 0) {
+    if (data[i + 1 - high] == 0x1B && data[i + high] == 0 &&
+        (data[i + 3 - high] == '[' || data[i + 3 - high] == ']') && data[i + 2 + high] == 0) {
       return true;
     }
   }
@@ -187,9 +187,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
   const Progress progress(options, data);
   text.sauce = FindSauce(data, size);
   const uint8_t* end = data + (text.sauce ? text.sauce->start : size);
-  const size_t columns = text.sauce && text.sauce->dataType == 1 && text.sauce->width > 0
-                             ? text.sauce->width
-                             : kAnsiColumns;
+  const AnsiLayout layout = AnsiLayoutOf(text.sauce);
 
   TextEncoding encoding = options.encoding;
   bool bigEndian = false;
@@ -212,7 +210,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
     const size_t textSize = static_cast<size_t>(end - data);
     text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
-    DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, columns, textSize / 2 + 1,
+    DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, layout, textSize / 2 + 1,
                  text);
     return text;
   }
@@ -231,16 +229,16 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
   switch (encoding) {
     case TextEncoding::Utf8:
       text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
-      DecodeStream(Utf8Source{data, end}, progress, text.ansi, columns, census.leadBytes, text);
+      DecodeStream(Utf8Source{data, end}, progress, text.ansi, layout, census.leadBytes, text);
       break;
     case TextEncoding::CodePage:
       text.encodingName = options.codePageName;
-      DecodeStream(CodePageSource(data, end, options.codePage()), progress, text.ansi, columns,
+      DecodeStream(CodePageSource(data, end, options.codePage()), progress, text.ansi, layout,
                    textSize, text);
       break;
     default:
       if (text.ansi) {
-        DecodeStream(Cp437Source{data, end}, progress, true, columns, textSize, text);
+        DecodeStream(Cp437Source{data, end}, progress, true, layout, textSize, text);
       } else {
         DecodeCp437Lines(data, textSize, census, progress, text);
       }

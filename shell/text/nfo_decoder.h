@@ -18,7 +18,8 @@
 //   spaces up to the next multiple of kTabWidth columns. Every other
 //   character is kept as a cell, so nothing of the text is lost; an East
 //   Asian wide character takes two.
-// - A text that holds "ESC [" is ANSI art: it is drawn on a screen of 80
-//   columns (or the SAUCE record's width) as described in ansi_screen.h.
+// - A text that holds "ESC [" or "ESC ]" is ANSI art: it is drawn on a
+//   screen of 80 columns (or the SAUCE record's width) as described in
+//   ansi_screen.h.
 NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options = {});
 NfoText DecodeNfo(std::string_view bytes, const DecodeOptions& options = {});

@@ -29,6 +29,7 @@ std::optional<SauceRecord> FindSauce(const uint8_t* data, size_t size) {
   sauce.dataType = record[94];
   sauce.fileType = record[95];
   sauce.width = Little16(record + 96);
+  sauce.flags = record[105];
   sauce.start = size - kSauceSize;
   const size_t lines = record[104];
   const size_t block = kCommentId + lines * kCommentLine;

@@ -20,6 +20,9 @@ struct SauceRecord {
   uint8_t dataType = 0;
   uint8_t fileType = 0;
   uint16_t width = 0;  // TInfo1: the column count of character art, 0 when not given
+  // TFlags: for character art, bit 0 is iCE colours (blink gives the bright
+  // backgrounds), bits 1-2 the letter spacing, bits 3-4 the aspect ratio.
+  uint8_t flags = 0;
   // Where the record (or its comment block) starts in the file.
   size_t start = 0;
 };
