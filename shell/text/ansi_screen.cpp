@@ -270,9 +270,8 @@ void AnsiScreen::EndSequence(uint32_t final) {
       // PabloDraw's 24-bit colours: 0 the background, 1 the foreground.
       if (parameterCount_ == 4 && Parameter(0, 2) <= 1 && Parameter(1, 256) < 256 &&
           Parameter(2, 256) < 256 && Parameter(3, 256) < 256) {
-        const CellColour colour =
-            RgbColour(static_cast<uint32_t>(Parameter(1, 0) << 16 | Parameter(2, 0) << 8 |
-                                            Parameter(3, 0)));
+        const CellColour colour = RgbColour(
+            static_cast<uint32_t>(Parameter(1, 0) << 16 | Parameter(2, 0) << 8 | Parameter(3, 0)));
         (Parameter(0, 0) == 1 ? foreground_ : background_) = colour;
         UpdateColours();
       }
@@ -288,7 +287,8 @@ void AnsiScreen::Unpair(size_t row, size_t from, size_t to) {
   if (!text_.IsWide() || row >= rowLengths_.size()) return;
   const size_t first = row * columns_;
   const auto blank = [this](size_t at) { store_.Set(at, ' ', text_.ColoursAt(at)); };
-  if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail) blank(first + from - 1);
+  if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail)
+    blank(first + from - 1);
   if (to < columns_ && text_.wideCells[first + to] == kWideTail) blank(first + to);
 }
 
@@ -330,8 +330,8 @@ bool AnsiScreen::ExtendedColour(size_t& index, CellColour& colour) {
     if (Parameter(red, 0) > 255 || Parameter(red + 1, 0) > 255 || Parameter(red + 2, 0) > 255) {
       return false;
     }
-    colour = RgbColour(static_cast<uint32_t>(Parameter(red, 0) << 16 |
-                                             Parameter(red + 1, 0) << 8 | Parameter(red + 2, 0)));
+    colour = RgbColour(static_cast<uint32_t>(Parameter(red, 0) << 16 | Parameter(red + 1, 0) << 8 |
+                                             Parameter(red + 2, 0)));
     return true;
   }
   // "38;5;n" and "38;2;r;g;b".
@@ -349,9 +349,8 @@ bool AnsiScreen::ExtendedColour(size_t& index, CellColour& colour) {
         Parameter(first + 3, 0) > 255) {
       return false;
     }
-    colour = RgbColour(static_cast<uint32_t>(Parameter(first + 1, 0) << 16 |
-                                             Parameter(first + 2, 0) << 8 |
-                                             Parameter(first + 3, 0)));
+    colour = RgbColour(static_cast<uint32_t>(
+        Parameter(first + 1, 0) << 16 | Parameter(first + 2, 0) << 8 | Parameter(first + 3, 0)));
     return true;
   }
   index = std::min(first, parameterCount_ - 1);
@@ -404,11 +403,14 @@ void AnsiScreen::SetGraphics() {
 void AnsiScreen::EndOsc() {
   state_ = State::Text;
   terminalArt_ = true;
-  if (!oscUsable_ || osc_.size() < 2 || osc_[0] != '8' || osc_[1] != ';') return;
-  // "8;params;address": an address opens a link, an empty one closes it.
+  if (osc_.size() < 2 || osc_[0] != '8' || osc_[1] != ';') return;
+  // "8;params;address": an address opens a link, an empty one closes it, and
+  // so does one that cannot be a link.
   const size_t split = osc_.find(';', 2);
-  if (split == std::string::npos) return;
-  const std::optional<std::string> target = LinkTargetOf(std::string_view(osc_).substr(split + 1));
+  const std::optional<std::string> target =
+      oscUsable_ && split != std::string::npos
+          ? LinkTargetOf(std::string_view(osc_).substr(split + 1))
+          : std::nullopt;
   linkOpen_ = target.has_value();
   link_ = kNoLink;
   if (linkOpen_) linkTarget_ = *target;

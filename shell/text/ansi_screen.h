@@ -153,7 +153,7 @@ class AnsiScreen {
   size_t maxRows_;
   std::vector<uint32_t> rowLengths_;  // cells up to the last written one, per row
   size_t row_ = 0;
-  size_t column_ = 0;  // always on the screen: < columns_
+  size_t column_ = 0;     // always on the screen: < columns_
   bool wrapped_ = false;  // the cursor came to its row by writing the last column
   // The text showed it was made for today's terminals.
   bool terminalArt_ = false;
@@ -178,8 +178,8 @@ class AnsiScreen {
   bool colon_ = false;
 
   std::string osc_;
-  bool oscUsable_ = true;  // ASCII and not too long
-  std::string linkTarget_;  // of the open link
+  bool oscUsable_ = true;    // ASCII and not too long
+  std::string linkTarget_;   // of the open link
   uint32_t link_ = kNoLink;  // its index in text_.linkTargets, once a cell uses it
   bool linkOpen_ = false;
   std::vector<LinkRun> linkRuns_;
