@@ -180,20 +180,37 @@ class NfoViewTest : public QObject {
     QCOMPARE(inkIn((2 + cells) * cellWidth, (3 + cells) * cellWidth), 0);
   }
 
-  // ANSI colours are the 16 text-mode colours; cells without them keep the
-  // user's colours.
+  // ANSI art is drawn on its own screen, whatever the user's colours: light
+  // grey on black, bold bright white, the 16 text-mode colours, 256-colour
+  // and 24-bit ones, and black beside the art. A plain file keeps the user's.
   void DrawsAnsiColours() {
     NfoView view;
     Show(view);
     view.SetTextColor(QColor(0, 255, 0));
-    view.SetText("\xDB\x1B[1;31m\xDB\x1B[0;44m \x1B[0m\xDB");
+    view.SetBackgroundColor(QColor(0, 0, 128));
+    view.SetText(
+        "\xDB\x1B[1m\xDB\x1B[0;1;31m\xDB\x1B[0;44m \x1B[0m\xDB\x1B[38;5;208m\xDB"
+        "\x1B[38;2;1;2;3m\xDB\r\n");
     const QImage image = Grab(view);
     const int cellWidth = kCellWidth * view.Scale();
     const int y = kCellHeight * view.Scale() / 2;
-    QCOMPARE(image.pixel(cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
-    QCOMPARE(image.pixel(cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0xFF5555u);
-    QCOMPARE(image.pixel(2 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x0000AAu);
-    QCOMPARE(image.pixel(3 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+    const auto colourOfCell = [&](int cell, int row = 0) {
+      return image.pixel(cell * cellWidth + cellWidth / 2, y + row * kCellHeight * view.Scale()) &
+             0xFFFFFF;
+    };
+    QCOMPARE(colourOfCell(0), 0xAAAAAAu);
+    QCOMPARE(colourOfCell(1), 0xFFFFFFu);
+    QCOMPARE(colourOfCell(2), 0xFF5555u);
+    QCOMPARE(colourOfCell(3), 0x0000AAu);
+    QCOMPARE(colourOfCell(4), 0xAAAAAAu);
+    QCOMPARE(colourOfCell(5), 0xFF8700u);
+    QCOMPARE(colourOfCell(6), 0x010203u);
+    QCOMPARE(colourOfCell(7), 0x000000u);
+    QCOMPARE(colourOfCell(0, 1), 0x000000u);
+    view.SetText("\xDB\r\n");
+    const QImage plain = Grab(view);
+    QCOMPARE(plain.pixel(cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+    QCOMPARE(plain.pixel(cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x000080u);
   }
 
   // Copy gives the decoded characters, wide ones once.
