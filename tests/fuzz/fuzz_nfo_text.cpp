@@ -8,7 +8,6 @@
 // their bounds and their links inside lines, plain code page 437 keeps every
 // byte but the line ends, and the rows cover every cell of every line exactly
 // once.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,11 +38,12 @@ void CheckCells(const NfoText& text) {
   // Links of the escape codes: in order, apart, each inside one line, to a
   // target that exists and may be opened.
   size_t covered = 0;
+  size_t line = 0;
   for (const CellLink& link : text.cellLinks) {
     Check(link.count > 0 && link.first >= covered && link.target < text.linkTargets.size());
     covered = link.first + link.count;
-    const auto line = std::upper_bound(text.lineStarts.begin(), text.lineStarts.end(), link.first);
-    Check(line != text.lineStarts.end() && covered <= *line);
+    while (line + 1 < text.LineCount() && text.lineStarts[line + 1] <= link.first) ++line;
+    Check(covered <= text.lineStarts[line + 1]);
   }
   for (const std::string& target : text.linkTargets) Check(IsOpenableLink(target));
   Check(text.IsWide() ? text.cells.empty() : text.wideCells.empty());
