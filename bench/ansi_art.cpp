@@ -365,7 +365,7 @@ AnsiArt InfoPanel() {
          " ..... a name" + Esc("u") + Esc("1;30m") + " <-- saved here" + Esc("0m");
   out += at(8, 9) + "grey text, " + Esc("1m") + "bold white" + Esc("0m") + ", " + Esc("1;30m") +
          "bold black" + Esc("0m") + ".";
-  out += Esc("2B") + Esc("60D") + Esc("A") + Esc("33m") + "up and back: " + Esc("1m") + "yellow" +
+  out += Esc("2B") + Esc("34D") + Esc("A") + Esc("33m") + "up and back: " + Esc("1m") + "yellow" +
          Esc("0m");
   out += at(12, 9) + Esc("36m") + "\xFE" + Esc("0m") + " notes " + Esc("1;36m") + "\xFE" +
          Esc("0m") + Esc(";60H") + "top row, column 60";
