@@ -138,6 +138,9 @@ class ViewerSettingsTest : public QObject {
     QTest::newRow("binary garbage") << "file" << binary << FirstStart() << true;
     QTest::newRow("not INI") << "file" << QByteArray("{\"textColor\": \"#ff0000\"}\n<?xml?>\n")
                              << FirstStart() << true;
+    // A recent file's damaged encoding is dropped, not the entry.
+    ViewerSettings okRecent = FirstStart();
+    okRecent.recentFiles = {"/ok.nfo"};
     QTest::newRow("values of the wrong kind")
         << "file"
         << QByteArray(
@@ -145,7 +148,7 @@ class ViewerSettingsTest : public QObject {
                "openFolder=relative/dir\nencoding=\"two words\"\nwordWrap=2\n"
                "recentFiles\\size=3\nrecentFiles\\1\\path=relative.nfo\nrecentFiles\\2\\path=\n"
                "recentFiles\\3\\path=/ok.nfo\nrecentFiles\\3\\encoding=\"two words\"\n")
-        << FirstStart() << true;
+        << okRecent << true;
     QTest::newRow("lists and typed values")
         << "file"
         << QByteArray(
