@@ -1,31 +1,35 @@
 #include "command_line_help.h"
 
+#include <QString>
 #include <QStringList>
 
 #include "encoding_choice.h"
 
 namespace {
 
-// `words` joined by ", " into lines of at most `width` characters, each
-// after `indent` spaces.
-std::string WrappedList(const QStringList& words, size_t indent, size_t width) {
-  std::string text;
+// The words of `text` in lines of at most `width` characters, each after
+// `indent` spaces.
+std::string Wrapped(const QString& text, size_t indent, size_t width) {
+  std::string wrapped;
   std::string line(indent, ' ');
-  for (qsizetype i = 0; i < words.size(); ++i) {
-    const std::string word = words[i].toStdString() + (i + 1 < words.size() ? "," : "");
-    if (line.size() > indent && line.size() + 1 + word.size() > width) {
-      text += line + "\n";
+  for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+    if (line.size() > indent && line.size() + 1 + static_cast<size_t>(word.size()) > width) {
+      wrapped += line + "\n";
       line = std::string(indent, ' ');
     }
     if (line.size() > indent) line += ' ';
-    line += word;
+    line += word.toStdString();
   }
-  return text + line + "\n";
+  return wrapped + line + "\n";
 }
 
 }  // namespace
 
 std::string ViewerHelpText() {
+  const QString encodings = QStringLiteral(
+                                "with an export: read FILE in this encoding, not the remembered "
+                                "one; NAME is one of ") +
+                            AvailableEncodingNames().join(", ");
   return "Usage: vorn-viewer [QT-OPTION]... [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--encoding NAME] FILE\n"
          "   or: vorn-viewer --export-text OUT.txt [--encoding NAME] FILE\n"
@@ -40,10 +44,8 @@ std::string ViewerHelpText() {
          "      --scale N  with --export-png: 1 (the default) or 2 pixels a font pixel\n"
          "      --export-text OUT.txt FILE\n"
          "                 write the decoded text of FILE as UTF-8 and exit\n"
-         "      --encoding NAME\n"
-         "                 with an export: read FILE in this encoding, not the\n"
-         "                 remembered one; NAME is one of\n" +
-         WrappedList(AvailableEncodingNames(), 17, 79) +
+         "      --encoding NAME\n" +
+         Wrapped(encodings, 17, 79) +
          "      --         end the options: every argument after it is a file name\n"
          "\n"
          "An export needs no display. Exit status: 0 done, 1 a file could not be read\n"
