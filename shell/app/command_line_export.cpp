@@ -8,6 +8,7 @@
 #include "file_bytes.h"
 #include "nfo_decoder.h"
 #include "text_export.h"
+#include "text_font.h"
 #include "viewer_settings.h"
 
 namespace {
@@ -42,10 +43,20 @@ int RunExport(const ExportCommand& command) {
     const NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
                                    static_cast<size_t>(file.bytes.size()), options);
     file.bytes = QByteArray();
-    written = command.kind == ExportCommand::Kind::Picture
-                  ? WritePictureFile(text, output, command.scale, settings.textColor,
-                                     settings.backgroundColor, error)
-                  : WriteTextFile(text, output, error);
+    if (command.kind == ExportCommand::Kind::Picture) {
+      // The font asked for, else the remembered one; ANSI art's SAUCE record
+      // may choose as in the window.
+      CellFont chosen = CellFont::kPixel;
+      CellFontFromName(command.font.empty() ? settings.font.toStdString() : command.font, chosen);
+      PictureShape shape;
+      shape.scale = command.scale;
+      shape.font = FontForText(chosen, text, command.font.empty() && settings.sauceFont);
+      shape.columns = command.columns;
+      written = WritePictureFile(text, output, shape, settings.textColor, settings.backgroundColor,
+                                 error);
+    } else {
+      written = WriteTextFile(text, output, error);
+    }
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("Not enough memory");
   }

@@ -9,6 +9,9 @@
 
 // How many files File > Recent Files lists.
 inline constexpr int kRecentFileCount = 10;
+// The largest zoom remembered; the window takes less when the screen is
+// smaller.
+inline constexpr int kMaxZoom = 16;
 
 // A record of the remembered values. Its defaults are the viewer's state on a
 // first start, so a missing file changes nothing.
@@ -25,6 +28,12 @@ struct ViewerSettings {
   // The text decoding ("auto" or the name of a code page) and word wrap.
   QString encoding = "auto";
   bool wordWrap = true;
+  // The cell font ("pixel", "vga" or "vga9", see CellFontName), whether an
+  // ANSI file's SAUCE record may choose the font, and the zoom (1 to
+  // kMaxZoom screen pixels a font pixel, before the screen's own scale).
+  QString font = "pixel";
+  bool sauceFont = true;
+  int zoom = 1;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
 
@@ -36,7 +45,8 @@ QString ViewerSettingsFile();
 
 // Reads the settings file. A missing, unreadable or damaged file, and each
 // value that is missing or not valid (a colour that is not #rrggbb, a tune
-// outside 1 to 5, a switch that is neither true nor false, a relative path),
+// outside 1 to 5, a zoom outside 1 to kMaxZoom, a font with no such name, a
+// switch that is neither true nor false, a relative path),
 // gives that value's default.
 ViewerSettings ReadViewerSettings();
 
