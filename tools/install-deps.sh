@@ -9,14 +9,14 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
-  libicu-dev xfonts-wqy fonts-unifont
+  libicu-dev libxcb1-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
 # make bench: the peer players (libraries, and openmpt123 for the
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox xclip python3-xlib)
 fi
 
 missing=()
