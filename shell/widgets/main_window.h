@@ -49,10 +49,6 @@ class TForm1 : public QWidget {
   const ViewerSettings& Settings() const { return settings_; }
   // True while a big file loads on the loader's thread.
   bool IsLoading() const { return shownFile_.IsLoading(); }
-  // Remember a new choice of text decoding ("auto" or a code page's name),
-  // or of word wrap.
-  void RememberEncoding(const QString& encoding);
-  void RememberWordWrap(bool on);
   // The largest zoom at which the window, frame included, fits the screen's
   // free area with the font now shown (at least 1).
   int LargestZoom() const;
@@ -143,10 +139,11 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the shown file's list.
   void ShowRecentFiles();
   void SaveSettings();
+  // Remember a new choice of word wrap.
+  void RememberWordWrap(bool on);
   QString ExportFileName(const QString& suffix) const;
-  // Ticks the encoding remembered under `name` (see EncodingName) and reads
-  // files with it from now on; an unknown or unavailable name changes nothing.
-  void SelectEncoding(const QString& name);
+  // Shows `text` in the status line for a few seconds.
+  void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
@@ -217,6 +214,8 @@ class TForm1 : public QWidget {
   QAction Find1{this};               // Ctrl+F: opens the find bar
   QAction FindNext1{this};           // F3: the next match
   QAction FindPrevious1{this};       // Shift+F3: the previous match
+  QAction NextFile1{this};           // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};       // Alt+Left: the previous file in the folder
   TOpenDialog OpenDialog1;           // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;         // Color > Text's and Background's dialog
 
