@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick sox x11-utils xdotool fonts-dejavu-core
+  xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
   libicu-dev libxcb1-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
@@ -16,7 +16,7 @@ packages=(
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox xclip python3-xlib)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox)
 fi
 
 missing=()
