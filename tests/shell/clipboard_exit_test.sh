@@ -16,7 +16,12 @@ printf '[General]\nmusic=false\n' >"$work/config/vorn/vorn-viewer.conf"
 cp "$sample" "$work/sample.nfo"
 start_xvfb "$work"
 manager_pid=""
-trap 'kill $manager_pid 2>/dev/null; end_xvfb_test' EXIT
+end_test() {
+  set +e
+  [ -z "$manager_pid" ] || kill "$manager_pid" 2>/dev/null
+  end_xvfb_test
+}
+trap end_test EXIT
 
 run() {  # run MANAGER_OPTIONS...: the viewer copies and exits; prints the bytes left
   /usr/bin/python3 "$stub" "$@" >>"$work/manager.log" 2>&1 &
