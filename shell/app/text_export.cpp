@@ -9,12 +9,17 @@
 #include "wrapped_rows.h"
 
 QByteArray TextAsUtf8(const NfoText& text) {
+  // A slice of a line at a time, so that a line of a billion cells is never
+  // held whole as UTF-16 (twice, as characters and as a QString) on the way.
+  // A slice ends between cells, never inside a character.
+  constexpr size_t kSlice = size_t{1} << 20;
   QByteArray bytes;
   for (size_t line = 0; line < text.LineCount(); ++line) {
     if (line > 0) bytes += '\n';
-    bytes +=
-        QString::fromStdU16String(text.Characters(text.lineStarts[line], text.LineLength(line)))
-            .toUtf8();
+    const size_t end = text.lineStarts[line + 1];
+    for (size_t first = text.lineStarts[line]; first < end; first += kSlice) {
+      bytes += QStringView(text.Characters(first, std::min(kSlice, end - first))).toUtf8();
+    }
   }
   return bytes;
 }
@@ -27,18 +32,41 @@ size_t DefaultPictureColumns(const NfoText& text) {
   return kPictureColumns;
 }
 
+namespace {
+
+// The columns of the rows of a picture of `text` in `shape`.
+size_t LayoutColumns(const NfoText& text, const PictureShape& shape) {
+  const size_t asked = shape.columns ? *shape.columns : DefaultPictureColumns(text);
+  // Unwrapped, one row a line: rows as wide as the widest line.
+  return asked > 0 ? asked : std::max<size_t>(1, text.WidestLine());
+}
+
+// The rows of `rows` that are drawn: the empty line after a last line end
+// takes none.
+size_t DrawnRows(const NfoText& text, const WrappedRows& rows) {
+  const bool emptyLast = text.LineCount() > 1 && text.LineLength(text.LineCount() - 1) == 0;
+  return rows.RowCount() - (emptyLast ? 1 : 0);
+}
+
+}  // namespace
+
+PicturePixels PictureSize(const NfoText& text, const PictureShape& shape) {
+  const size_t columns = LayoutColumns(text, shape);
+  WrappedRows rows;
+  rows.Build(text, columns);
+  const int scale = std::max(1, shape.scale);
+  return {static_cast<qint64>(columns) * CellFontWidth(shape.font) * scale,
+          static_cast<qint64>(DrawnRows(text, rows)) * CellFontHeight(shape.font) * scale};
+}
+
 QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor& textColour,
                    const QColor& background, QString& error) {
   CellPainter cells(shape.scale, shape.font);
-  const size_t asked = shape.columns ? *shape.columns : DefaultPictureColumns(text);
-  // Unwrapped, one row a line: rows as wide as the widest line.
-  const size_t columns = asked > 0 ? asked : std::max<size_t>(1, text.WidestLine());
+  const size_t columns = LayoutColumns(text, shape);
   WrappedRows rows;
   rows.Build(text, columns);
-  size_t rowCount = rows.RowCount();
-  if (text.LineCount() > 1 && text.LineLength(text.LineCount() - 1) == 0) --rowCount;
   const qint64 width = static_cast<qint64>(columns) * cells.CellWidth();
-  const qint64 height = static_cast<qint64>(rowCount) * cells.CellHeight();
+  const qint64 height = static_cast<qint64>(DrawnRows(text, rows)) * cells.CellHeight();
   if (width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height * 4 > kMaxPictureBytes) {
     error = QStringLiteral(

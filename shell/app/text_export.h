@@ -40,6 +40,15 @@ struct PictureShape {
 // text not at all (0), each line one row.
 size_t DefaultPictureColumns(const NfoText& text);
 
+// The size in pixels of the picture of `text` in `shape`, as TextPicture
+// lays it out (nothing is drawn): the columns' width, or the widest line's,
+// by a row a screen row.
+struct PicturePixels {
+  qint64 width = 0;
+  qint64 height = 0;
+};
+PicturePixels PictureSize(const NfoText& text, const PictureShape& shape);
+
 // The whole text as `shape` lays it out, in the given colours (ANSI colours
 // where the text has them) with links underlined. The empty line after a
 // last line end takes no row. A null image and `error` set when it would be

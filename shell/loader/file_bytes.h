@@ -16,5 +16,7 @@ struct FileBytes {
 
 // Reads the whole file. Only regular files are read: a device or a pipe could
 // block the program or never end. Opening never waits, even when the path
-// turns into a pipe between a look at it and the read.
+// turns into a pipe between a look at it and the read. Files are read through
+// LoadFile, which maps them; it reads with this only those that tell no size
+// (as the files under /proc do), whose mapping is empty.
 FileBytes ReadFileBytes(const QString& path);

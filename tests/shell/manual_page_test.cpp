@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "command_line_help.h"
 #include "main_window.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
-#include "viewer_options.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class ManualPageTest : public QObject {
     static const QRegularExpression option(R"((?<![\w-])(--?[a-z][a-z-]*))");
     QStringList options;
     for (const QRegularExpressionMatch& match :
-         option.globalMatch(QString::fromUtf8(ViewerHelpText()))) {
+         option.globalMatch(QString::fromStdString(ViewerHelpText()))) {
       if (!options.contains(match.captured(1))) options << match.captured(1);
     }
     QVERIFY2(options.size() >= 9, qPrintable(options.join(' ')));
