@@ -4,8 +4,10 @@
 # and back at 1 (Ctrl+0), in full screen (F11) and after Esc; then each font
 # on the box art, on the ANSI fixture, and on ANSI art whose SAUCE record
 # names "IBM VGA" with 9-pixel letter spacing.
+# Needs openbox (installed by tools/install-deps.sh with VORN_BENCH_DEPS=1).
 # Usage: tools/screenshot_comfort.sh VIEWER ENCODING_FIXTURES OUTPUT_DIR
 set -euo pipefail
+command -v openbox >/dev/null || { echo "screenshot_comfort: needs openbox"; exit 2; }
 viewer=$(realpath "$1") writer=$(realpath "$2") out=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out"
