@@ -1,9 +1,11 @@
 #include "command_line.h"
 
 #include <QString>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
+#include "cell_font.h"
 #include "encoding_choice.h"
 
 namespace {
@@ -74,6 +76,14 @@ QtMatch FindQtOption(std::string_view argument) {
   return {};
 }
 
+// A whole number from `lowest` to `highest`, digits only.
+bool Number(std::optional<std::string_view> text, size_t lowest, size_t highest, size_t& number) {
+  if (!text || text->empty()) return false;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, number);
+  return error == std::errc() && stop == end && number >= lowest && number <= highest;
+}
+
 class Reader {
  public:
   Reader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
@@ -140,10 +150,28 @@ class Reader {
       }
     } else if (Valued(argument, "--scale", value)) {
       scaleGiven_ = true;
-      if (value == "1" || value == "2") {
-        line_.scale = (*value)[0] - '0';
+      size_t scale = 0;
+      if (Number(value, 1, kMaxExportScale, scale)) {
+        line_.scale = static_cast<int>(scale);
       } else {
-        Fail("--scale takes 1 or 2");
+        Fail("--scale takes a whole number from 1 to " + std::to_string(kMaxExportScale));
+      }
+    } else if (argument.starts_with("--") && Valued(argument, "--font", value)) {
+      // Two dashes: the picture's font; Qt's X11 option is -font.
+      fontGiven_ = true;
+      CellFont font;
+      if (value && CellFontFromName(*value, font)) {
+        line_.font = *value;
+      } else {
+        Fail("--font takes pixel, vga or vga9");
+      }
+    } else if (Valued(argument, "--columns", value)) {
+      columnsGiven_ = true;
+      size_t columns = 0;
+      if (Number(value, 0, kMaxExportColumns, columns)) {
+        line_.columns = columns;
+      } else {
+        Fail("--columns takes a whole number from 0 to " + std::to_string(kMaxExportColumns));
       }
     } else if (Valued(argument, "--encoding", value)) {
       encodingGiven_ = true;
@@ -174,6 +202,12 @@ class Reader {
     if (scaleGiven_ && line_.action != CommandLine::Action::ExportPicture) {
       Fail("--scale goes with --export-png");
     }
+    if (fontGiven_ && line_.action != CommandLine::Action::ExportPicture) {
+      Fail("--font goes with --export-png");
+    }
+    if (columnsGiven_ && line_.action != CommandLine::Action::ExportPicture) {
+      Fail("--columns goes with --export-png");
+    }
     if (encodingGiven_ && !exporting) Fail("--encoding goes with --export-png or --export-text");
     if (exporting && files_.empty()) Fail("no file to export");
     if (exporting && files_.size() > 1) Fail("one file to export at a time");
@@ -185,6 +219,8 @@ class Reader {
   int next_ = 1;
   bool optionsEnded_ = false;
   bool scaleGiven_ = false;
+  bool fontGiven_ = false;
+  bool columnsGiven_ = false;
   bool encodingGiven_ = false;
   std::optional<CommandLine::Action> answer_;
   std::vector<std::string> files_;

@@ -3,17 +3,21 @@
 //
 //   vorn-viewer [QT-OPTION]... [--] [FILE]
 //   vorn-viewer --help | -h | --version
-//   vorn-viewer --export-png OUT.png [--scale 1|2] [--encoding NAME] FILE
+//   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
+//                            [--encoding NAME] FILE
 //   vorn-viewer --export-text OUT.txt [--encoding NAME] FILE
 //
 // Options that take a value take it as the next argument or after "=" in the
 // same one (--scale=2). After "--" every argument is a file name. Qt's own
 // options (-platform NAME, -style NAME, -reverse, ...; Qt also takes them with
-// two dashes) are known by name and kept apart for QApplication, so that
+// two dashes, but --font is the picture's font here) are known by name and
+// kept apart for QApplication, so that
 // their values are never taken for the file. Any other argument that starts
 // with "-" (but "-" itself, a file name) is an unknown option.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,13 @@ struct CommandLine {
   std::string file;
   // An export: the file to write.
   std::string output;
-  int scale = 1;  // 1 or 2 picture pixels a font pixel (--scale)
+  // A picture: 1 to kMaxExportScale picture pixels a font pixel (--scale);
+  // the cell font by name, "pixel", "vga" or "vga9" (--font; empty for the
+  // remembered one); the columns its rows wrap at, 0 for a row a line
+  // (--columns; not set for the usual shape, see DefaultPictureColumns).
+  int scale = 1;
+  std::string font;
+  std::optional<size_t> columns;
   // How an export reads the file (--encoding); null for the remembered
   // encoding.
   const EncodingChoice* encoding = nullptr;
@@ -38,6 +48,9 @@ struct CommandLine {
   // the program prints it and ends with kUsageError.
   std::string usageError;
 };
+
+inline constexpr int kMaxExportScale = 8;
+inline constexpr size_t kMaxExportColumns = 100000;
 
 // The exit status for wrong arguments.
 inline constexpr int kUsageError = 2;

@@ -9,6 +9,7 @@
 #include "file_loader.h"
 #include "picture_bound.h"
 #include "text_export.h"
+#include "text_font.h"
 #include "viewer_settings.h"
 
 namespace {
@@ -34,11 +35,17 @@ int RunExport(const CommandLine& command) {
       DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
   // A picture that would be too large is refused before the file is decoded
   // when one count of its bytes can tell.
+  // The picture's shape: --scale, --columns, and the font asked for, else
+  // the remembered one.
+  PictureShape shape;
+  shape.scale = command.scale;
+  shape.columns = command.columns;
+  CellFontFromName(command.font.empty() ? settings.font.toStdString() : command.font, shape.font);
   QString refused;
   BytesCheck check;
   if (picture) {
     check = [&](const uint8_t* data, size_t size, const std::function<void(size_t)>& scanned) {
-      refused = PictureTooLargeBeforeDecoding(data, size, options, command.scale, scanned);
+      refused = PictureTooLargeBeforeDecoding(data, size, options, shape, scanned);
       return refused;
     };
   }
@@ -51,9 +58,15 @@ int RunExport(const CommandLine& command) {
   QString writeError;
   bool written = false;
   try {
-    written = picture ? WritePictureFile(file.text, output, command.scale, settings.textColor,
-                                         settings.backgroundColor, writeError)
-                      : WriteTextFile(file.text, output, writeError);
+    if (picture) {
+      // ANSI art's SAUCE record may choose the font, as in the window,
+      // unless --font chose it.
+      shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
+      written = WritePictureFile(file.text, output, shape, settings.textColor,
+                                 settings.backgroundColor, writeError);
+    } else {
+      written = WriteTextFile(file.text, output, writeError);
+    }
   } catch (const std::bad_alloc&) {
     writeError = QStringLiteral("Not enough memory");
   }

@@ -31,7 +31,8 @@ std::string ViewerHelpText() {
                                 "one; NAME is one of ") +
                             AvailableEncodingNames().join(", ");
   return "Usage: vorn-viewer [QT-OPTION]... [--] [FILE]\n"
-         "   or: vorn-viewer --export-png OUT.png [--scale N] [--encoding NAME] FILE\n"
+         "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
+         "                   [--encoding NAME] FILE\n"
          "   or: vorn-viewer --export-text OUT.txt [--encoding NAME] FILE\n"
          "Show a scene information file (.nfo, .diz) as code page 437 text art, with\n"
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
@@ -39,9 +40,15 @@ std::string ViewerHelpText() {
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"
          "      --export-png OUT.png FILE\n"
-         "                 write the whole text of FILE as a PNG picture, lines\n"
-         "                 unwrapped, in the remembered colours, and exit\n"
-         "      --scale N  with --export-png: 1 (the default) or 2 pixels a font pixel\n"
+         "                 write the whole text of FILE as a PNG picture in the\n"
+         "                 remembered colours and font, and exit; ANSI art and text\n"
+         "                 without line ends wrap at their SAUCE width or at 80 columns\n"
+         "      --scale N  with --export-png: 1 (the default) to 8 pixels a font pixel\n"
+         "      --font NAME\n"
+         "                 with --export-png: pixel (Vorn Pixel 6x12), vga (VGA 8x16)\n"
+         "                 or vga9 (VGA 9x16) instead of the remembered font\n"
+         "      --columns N\n"
+         "                 with --export-png: wrap at N columns (0: each line one row)\n"
          "      --export-text OUT.txt FILE\n"
          "                 write the decoded text of FILE as UTF-8 and exit\n"
          "      --encoding NAME\n" +

@@ -19,10 +19,32 @@ QString TooLarge(const QString& what) {
       .arg(kMaxPictureBytes >> 20);
 }
 
+// The least picture a layout can give: `width` cells by `rows` rows of
+// `cells` cells in all, each cell `cellWidth` x `cellHeight` pixels. Why it
+// is too large, or an empty string.
+QString Refusal(uint64_t width, uint64_t rows, uint64_t cells, uint64_t cellWidth,
+                uint64_t cellHeight) {
+  const uint64_t maxSide = static_cast<uint64_t>(kMaxPictureSide);
+  if (width > maxSide / cellWidth) {
+    return TooLarge(QStringLiteral("be at least %1 pixels wide").arg(width * cellWidth));
+  }
+  if (rows > maxSide / cellHeight) {
+    return TooLarge(QStringLiteral("be at least %1 pixels tall").arg(rows * cellHeight));
+  }
+  // The cells are at most the bytes, and the sides are bounded: no product
+  // overflows.
+  const uint64_t leastCells = std::max(cells, width * rows);
+  const uint64_t bytes = leastCells * cellWidth * cellHeight * 4;
+  if (bytes > static_cast<uint64_t>(kMaxPictureBytes)) {
+    return TooLarge(QStringLiteral("take at least %1 MiB").arg(bytes >> 20));
+  }
+  return {};
+}
+
 }  // namespace
 
 QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
-                                      const DecodeOptions& options, int scale,
+                                      const DecodeOptions& options, const PictureShape& shape,
                                       const std::function<void(size_t)>& scanned) {
   const TextEncoding encoding = options.encoding;
   if (encoding != TextEncoding::Auto && encoding != TextEncoding::Cp437 &&
@@ -61,23 +83,30 @@ QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
                                   ? static_cast<uint64_t>(census.end - (data + first))
                                   : census.leadBytes;
   const uint64_t cells = characters > lineFeeds + returns ? characters - lineFeeds - returns : 0;
-  // The widest line holds at least an even share of the cells; the picture
-  // is that wide (at least one cell) by a row a line.
-  const uint64_t widest = std::max<uint64_t>(1, (cells + mostLines - 1) / mostLines);
-  const uint64_t cellWidth = static_cast<uint64_t>(kCellWidth) * scale;
-  const uint64_t cellHeight = static_cast<uint64_t>(kCellHeight) * scale;
-  const uint64_t maxSide = static_cast<uint64_t>(kMaxPictureSide);
-  if (widest > maxSide / cellWidth) {
-    return TooLarge(QStringLiteral("be at least %1 pixels wide").arg(widest * cellWidth));
-  }
-  if (fewestLines > maxSide / cellHeight) {
-    return TooLarge(QStringLiteral("be at least %1 pixels tall").arg(fewestLines * cellHeight));
-  }
-  // The cells are at most the bytes: no product overflows.
-  const uint64_t leastCells = std::max(cells, widest * fewestLines);
-  const uint64_t bytes = leastCells * cellWidth * cellHeight * 4;
-  if (bytes > static_cast<uint64_t>(kMaxPictureBytes)) {
-    return TooLarge(QStringLiteral("take at least %1 MiB").arg(bytes >> 20));
-  }
-  return {};
+  const uint64_t scale = static_cast<uint64_t>(std::max(1, shape.scale));
+  const uint64_t cellWidth = static_cast<uint64_t>(CellFontWidth(shape.font)) * scale;
+  const uint64_t cellHeight = static_cast<uint64_t>(CellFontHeight(shape.font)) * scale;
+  // A row a line, but the empty line after a last line end takes none.
+  const uint64_t lineRows = std::max<uint64_t>(1, fewestLines - 1);
+  // Unwrapped: the widest line holds at least an even share of the cells;
+  // the picture is that wide (at least one cell) by a row a line.
+  const auto unwrapped = [&] {
+    const uint64_t widest = std::max<uint64_t>(1, (cells + mostLines - 1) / mostLines);
+    return Refusal(widest, lineRows, cells, cellWidth, cellHeight);
+  };
+  // Wrapped at `columns`: that wide, by at least a row a line and as many
+  // rows as the cells fill.
+  const auto wrapped = [&](uint64_t columns) {
+    return Refusal(columns, std::max(lineRows, (cells + columns - 1) / columns), cells, cellWidth,
+                   cellHeight);
+  };
+  if (shape.columns) return *shape.columns > 0 ? wrapped(*shape.columns) : unwrapped();
+  // Text without line ends wraps at its SAUCE width or at 80 columns (see
+  // DefaultPictureColumns). With at most one line end the count cannot tell
+  // whether it ends the text: refused only when both layouts are too large.
+  const uint64_t columns = sauce && sauce->width > 0 ? sauce->width : kPictureColumns;
+  if (fewestLines == 1 && mostLines == 1) return wrapped(columns);
+  if (fewestLines > 2) return unwrapped();
+  const QString asWrapped = wrapped(columns);
+  return asWrapped.isEmpty() || unwrapped().isEmpty() ? QString() : asWrapped;
 }

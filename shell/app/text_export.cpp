@@ -24,15 +24,49 @@ QByteArray TextAsUtf8(const NfoText& text) {
   return bytes;
 }
 
-QImage TextPicture(const NfoText& text, int scale, const QColor& textColour,
-                   const QColor& background, QString& error) {
-  CellPainter cells(scale);
-  // One row a line: rows as wide as the widest line.
+size_t DefaultPictureColumns(const NfoText& text) {
+  const size_t lines = text.LineCount();
+  const bool oneLine = lines == 1 || (lines == 2 && text.LineLength(1) == 0);
+  if (!text.ansi && !oneLine) return 0;
+  if (text.sauce && text.sauce->width > 0) return text.sauce->width;
+  return kPictureColumns;
+}
+
+namespace {
+
+// The columns of the rows of a picture of `text` in `shape`.
+size_t LayoutColumns(const NfoText& text, const PictureShape& shape) {
+  const size_t asked = shape.columns ? *shape.columns : DefaultPictureColumns(text);
+  // Unwrapped, one row a line: rows as wide as the widest line.
+  return asked > 0 ? asked : std::max<size_t>(1, text.WidestLine());
+}
+
+// The rows of `rows` that are drawn: the empty line after a last line end
+// takes none.
+size_t DrawnRows(const NfoText& text, const WrappedRows& rows) {
+  const bool emptyLast = text.LineCount() > 1 && text.LineLength(text.LineCount() - 1) == 0;
+  return rows.RowCount() - (emptyLast ? 1 : 0);
+}
+
+}  // namespace
+
+PicturePixels PictureSize(const NfoText& text, const PictureShape& shape) {
+  const size_t columns = LayoutColumns(text, shape);
   WrappedRows rows;
-  rows.Build(text, std::max<size_t>(1, text.WidestLine()));
-  const qint64 width =
-      static_cast<qint64>(std::max<size_t>(1, text.WidestLine())) * cells.CellWidth();
-  const qint64 height = static_cast<qint64>(rows.RowCount()) * cells.CellHeight();
+  rows.Build(text, columns);
+  const int scale = std::max(1, shape.scale);
+  return {static_cast<qint64>(columns) * CellFontWidth(shape.font) * scale,
+          static_cast<qint64>(DrawnRows(text, rows)) * CellFontHeight(shape.font) * scale};
+}
+
+QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor& textColour,
+                   const QColor& background, QString& error) {
+  CellPainter cells(shape.scale, shape.font);
+  const size_t columns = LayoutColumns(text, shape);
+  WrappedRows rows;
+  rows.Build(text, columns);
+  const qint64 width = static_cast<qint64>(columns) * cells.CellWidth();
+  const qint64 height = static_cast<qint64>(DrawnRows(text, rows)) * cells.CellHeight();
   if (width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height * 4 > kMaxPictureBytes) {
     error = QStringLiteral(
@@ -98,9 +132,9 @@ bool WriteTextFile(const NfoText& text, const QString& path, QString& error) {
   return Commit(file, error);
 }
 
-bool WritePictureFile(const NfoText& text, const QString& path, int scale, const QColor& textColour,
-                      const QColor& background, QString& error) {
-  const QImage image = TextPicture(text, scale, textColour, background, error);
+bool WritePictureFile(const NfoText& text, const QString& path, const PictureShape& shape,
+                      const QColor& textColour, const QColor& background, QString& error) {
+  const QImage image = TextPicture(text, shape, textColour, background, error);
   if (image.isNull()) return false;
   QSaveFile file(path);
   if (!Open(file, error)) return false;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "cell_font.h"
+
 namespace {
 
 // Keys of the settings file.
@@ -18,6 +20,9 @@ constexpr char kMusicKey[] = "music";
 constexpr char kTuneKey[] = "tune";
 constexpr char kOpenFolderKey[] = "openFolder";
 constexpr char kWordWrapKey[] = "wordWrap";
+constexpr char kFontKey[] = "font";
+constexpr char kSauceFontKey[] = "sauceFont";
+constexpr char kZoomKey[] = "zoom";
 constexpr char kRecentFilesKey[] = "recentFiles";
 constexpr char kRecentPathKey[] = "path";
 constexpr char kRecentEncodingKey[] = "encoding";
@@ -43,12 +48,19 @@ void ReadSwitch(const QSettings& file, const char* key, bool& on) {
   if (text->compare("false", Qt::CaseInsensitive) == 0) on = false;
 }
 
-void ReadTune(const QSettings& file, int& tune) {
-  const std::optional<QString> text = Text(file, kTuneKey);
+// A whole number from `lowest` to `highest`.
+void ReadNumber(const QSettings& file, const char* key, int lowest, int highest, int& number) {
+  const std::optional<QString> text = Text(file, key);
   if (!text) return;
   bool ok = false;
   const int n = text->toInt(&ok);
-  if (ok && n >= 1 && n <= 5) tune = n;
+  if (ok && n >= lowest && n <= highest) number = n;
+}
+
+void ReadFont(const QSettings& file, QString& font) {
+  const std::optional<QString> text = Text(file, kFontKey);
+  CellFont known;
+  if (text && CellFontFromName(text->toStdString(), known)) font = *text;
 }
 
 std::optional<QString> AbsolutePath(const std::optional<QString>& text) {
@@ -82,11 +94,14 @@ ViewerSettings ReadViewerSettings() {
   ReadColor(file, kBackgroundColorKey, settings.backgroundColor);
   ReadSwitch(file, kTransparencyKey, settings.transparent);
   ReadSwitch(file, kMusicKey, settings.musicEnabled);
-  ReadTune(file, settings.tune);
+  ReadNumber(file, kTuneKey, 1, 5, settings.tune);
   if (const std::optional<QString> folder = AbsolutePath(Text(file, kOpenFolderKey))) {
     settings.openFolder = *folder;
   }
   ReadSwitch(file, kWordWrapKey, settings.wordWrap);
+  ReadFont(file, settings.font);
+  ReadSwitch(file, kSauceFontKey, settings.sauceFont);
+  ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
   // Only the first entries are looked at, whatever size the file claims.
   const int count = std::min(file.beginReadArray(kRecentFilesKey), kRecentFileCount);
   QStringList recent;
@@ -117,6 +132,9 @@ bool WriteViewerSettings(const ViewerSettings& settings) {
   file.setValue(kTuneKey, QString::number(settings.tune));
   file.setValue(kOpenFolderKey, settings.openFolder);
   file.setValue(kWordWrapKey, SwitchText(settings.wordWrap));
+  file.setValue(kFontKey, settings.font);
+  file.setValue(kSauceFontKey, SwitchText(settings.sauceFont));
+  file.setValue(kZoomKey, QString::number(settings.zoom));
   file.remove(kRecentFilesKey);
   file.beginWriteArray(kRecentFilesKey, static_cast<int>(settings.recentFiles.size()));
   for (int i = 0; i < settings.recentFiles.size(); ++i) {

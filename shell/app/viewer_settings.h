@@ -10,6 +10,9 @@
 
 // How many files File > Recent Files lists.
 inline constexpr int kRecentFileCount = 10;
+// The largest zoom remembered; the window takes less when the screen is
+// smaller.
+inline constexpr int kMaxZoom = 16;
 
 // A record of the remembered values. Its defaults are the viewer's state on a
 // first start, so a missing file changes nothing.
@@ -24,6 +27,12 @@ struct ViewerSettings {
   // for the dialog's own choice.
   QString openFolder;
   bool wordWrap = true;
+  // The cell font ("pixel", "vga" or "vga9", see CellFontName), whether an
+  // ANSI file's SAUCE record may choose the font, and the zoom (1 to
+  // kMaxZoom screen pixels a font pixel, before the screen's own scale).
+  QString font = "pixel";
+  bool sauceFont = true;
+  int zoom = 1;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its
@@ -38,7 +47,8 @@ QString ViewerSettingsFile();
 
 // Reads the settings file. A missing, unreadable or damaged file, and each
 // value that is missing or not valid (a colour that is not #rrggbb, a tune
-// outside 1 to 5, a switch that is neither true nor false, a relative path),
+// outside 1 to 5, a zoom outside 1 to kMaxZoom, a font with no such name, a
+// switch that is neither true nor false, a relative path),
 // gives that value's default.
 ViewerSettings ReadViewerSettings();
 

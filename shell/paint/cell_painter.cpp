@@ -33,10 +33,10 @@ std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const MarkedRange& 
 
 }  // namespace
 
-CellPainter::CellPainter(int scale)
-    : fontData_(EmbeddedFontData()),
-      masks_(fontData_, std::max(1, scale)),
-      fallback_(std::max(1, scale)) {}
+CellPainter::CellPainter(int scale, CellFont font)
+    : font_(font),
+      masks_(EmbeddedGlyphMasks(font, std::max(1, scale))),
+      fallback_(std::max(1, scale), CellFontWidth(font), CellFontHeight(font)) {}
 
 void CellPainter::DrawMask(QImage& image, int x, int y, const uint8_t* mask, int width, QRgb ink,
                            QRgb paper) {

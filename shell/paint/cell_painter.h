@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "cell_font.h"
 #include "fallback_glyphs.h"
 #include "glyph_masks.h"
 #include "link_detection.h"
@@ -31,11 +32,12 @@ struct RowMarks {
 
 class CellPainter {
  public:
-  // Glyphs of the embedded font and the fallback fonts at `scale` device
+  // Glyphs of the embedded `font` and the fallback fonts at `scale` device
   // pixels per font pixel (at least 1).
-  explicit CellPainter(int scale = 1);
+  explicit CellPainter(int scale = 1, CellFont font = CellFont::kPixel);
 
   int Scale() const { return masks_.Scale(); }
+  CellFont Font() const { return font_; }
   const GlyphMasks& Masks() const { return masks_; }
   int CellWidth() const { return masks_.Width(); }
   int CellHeight() const { return masks_.Height(); }
@@ -55,7 +57,7 @@ class CellPainter {
   // Draws `width` x CellHeight() pixels of `mask` at (x, y), clipped to the image.
   void DrawMask(QImage& image, int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);
 
-  QByteArray fontData_;
+  CellFont font_;
   GlyphMasks masks_;
   FallbackGlyphs fallback_;
 };

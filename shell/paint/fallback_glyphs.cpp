@@ -11,12 +11,13 @@ const QStringList& FallbackFontFamilies() {
   return families;
 }
 
-FallbackGlyphs::FallbackGlyphs(int scale) : scale_(std::max(scale, 1)) {
+FallbackGlyphs::FallbackGlyphs(int scale, int cellWidth, int cellHeight)
+    : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {
   const QStringList available = QFontDatabase::families();
   for (const QString& family : FallbackFontFamilies()) {
     if (!available.contains(family)) continue;
     QFont font(family);
-    font.setPixelSize(kCellHeight);
+    font.setPixelSize(cellHeight_);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
     fonts_.push_back(font);
     rawFonts_.push_back(QRawFont::fromFont(font));
@@ -36,7 +37,7 @@ size_t FallbackGlyphs::FontFor(char32_t character, int cells) const {
   size_t found = rawFonts_.size();
   for (size_t index = 0; index < rawFonts_.size(); ++index) {
     if (!rawFonts_[index].supportsCharacter(character)) continue;
-    if (Advance(rawFonts_[index], character) <= cells * kCellWidth) return index;
+    if (Advance(rawFonts_[index], character) <= cells * cellWidth_) return index;
     found = std::min(found, index);
   }
   return found;
@@ -58,8 +59,8 @@ const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
 }
 
 std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
-  const int width = cells * kCellWidth;
-  QImage canvas(width, kCellHeight, QImage::Format_Grayscale8);
+  const int width = cells * cellWidth_;
+  QImage canvas(width, cellHeight_, QImage::Format_Grayscale8);
   canvas.fill(0);
   const QString text = QString::fromUcs4(&character, 1);
   const size_t font = FontFor(character, cells);
@@ -69,7 +70,7 @@ std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
     painter.setPen(Qt::white);
     if (font == fonts_.size()) {
       // No font has it: an empty box inside the cell.
-      painter.drawRect(1, 2, width - 3, kCellHeight - 4);
+      painter.drawRect(1, 2, width - 3, cellHeight_ - 4);
     } else {
       const QRawFont& raw = rawFonts_[font];
       const qreal advance = Advance(raw, character);
@@ -77,13 +78,13 @@ std::vector<uint8_t> FallbackGlyphs::Draw(char32_t character, int cells) const {
       // where the font's ascent ends, kept inside the cell.
       if (advance > width) painter.scale(width / advance, 1.0);
       painter.setFont(fonts_[font]);
-      const int baseline = std::clamp(qRound(raw.ascent()), 1, kCellHeight - 1);
+      const int baseline = std::clamp(qRound(raw.ascent()), 1, cellHeight_ - 1);
       painter.drawText(0, baseline, text);
     }
   }
-  std::vector<uint8_t> mask(static_cast<size_t>(width) * scale_ * kCellHeight * scale_);
+  std::vector<uint8_t> mask(static_cast<size_t>(width) * scale_ * cellHeight_ * scale_);
   const int maskWidth = width * scale_;
-  for (int y = 0; y < kCellHeight * scale_; ++y) {
+  for (int y = 0; y < cellHeight_ * scale_; ++y) {
     const uchar* line = canvas.constScanLine(y / scale_);
     for (int x = 0; x < maskWidth; ++x) mask[y * maskWidth + x] = line[x / scale_] >= 128 ? 1 : 0;
   }

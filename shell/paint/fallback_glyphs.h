@@ -22,10 +22,12 @@ const QStringList& FallbackFontFamilies();
 
 class FallbackGlyphs {
  public:
-  explicit FallbackGlyphs(int scale = 1);
+  // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
+  // pixel size of `cellHeight`.
+  explicit FallbackGlyphs(int scale = 1, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
   int Scale() const { return scale_; }
-  // A mask of `cells` * kCellWidth * Scale() by kCellHeight * Scale() bytes,
+  // A mask of `cells` * cellWidth * Scale() by cellHeight * Scale() bytes,
   // row by row, 1 where the glyph has ink.
   const uint8_t* Glyph(char32_t character, int cells);
   // True when some fallback font has the character.
@@ -37,6 +39,8 @@ class FallbackGlyphs {
   static constexpr size_t kMaxCachedGlyphs = 4096;
 
   int scale_;
+  int cellWidth_;
+  int cellHeight_;
   // Index of the font to draw the character in `cells` cells with: the first
   // that has it and whose glyph fits in the cells, else the first that has
   // it (its glyph is then narrowed), else fonts_.size().

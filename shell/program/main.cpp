@@ -6,11 +6,13 @@
 // window closes.
 #include <QApplication>
 #include <QGuiApplication>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "about_window.h"
+#include "clipboard_handover.h"
 #include "command_line.h"
 #include "command_line_export.h"
 #include "command_line_help.h"
@@ -20,6 +22,9 @@
 #include "qt_shell_dialogs.h"
 
 namespace {
+
+// How long a clipboard manager may take to read the copied text at exit.
+constexpr std::chrono::milliseconds kClipboardHandoverLimit{100};
 
 // Exit status 1 when the text could not be written (a closed or full stdout).
 int Print(const std::string& text) {
@@ -80,5 +85,11 @@ int main(int argc, char** argv) {
   Form1.SetAboutWindow(&Form3);
   Form3.show();
   Form1.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The window is gone: the music stops, and copied text goes to the
+  // desktop's clipboard manager, if there is one, within a bounded wait, so
+  // that the process ends promptly whatever the manager does.
+  music.StopMusic();
+  HandClipboardToManager(Form1.winId(), kClipboardHandoverLimit);
+  return status;
 }

@@ -30,6 +30,7 @@ std::optional<SauceRecord> FindSauce(const uint8_t* data, size_t size) {
   sauce.fileType = record[95];
   sauce.width = Little16(record + 96);
   sauce.flags = record[105];
+  sauce.fontName = Field(record + 106, 22);
   sauce.start = size - kSauceSize;
   const size_t lines = record[104];
   const size_t block = kCommentId + lines * kCommentLine;
@@ -42,4 +43,15 @@ std::optional<SauceRecord> FindSauce(const uint8_t* data, size_t size) {
     }
   }
   return sauce;
+}
+
+int LetterSpacing(const SauceRecord& sauce) {
+  switch ((sauce.flags >> 1) & 3) {
+    case 1:
+      return 8;
+    case 2:
+      return 9;
+    default:
+      return 0;
+  }
 }

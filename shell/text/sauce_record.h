@@ -21,13 +21,19 @@ struct SauceRecord {
   uint8_t fileType = 0;
   uint16_t width = 0;  // TInfo1: the column count of character art, 0 when not given
   // TFlags: for character art, bit 0 is iCE colours (blink gives the bright
-  // backgrounds), bits 1-2 the letter spacing, bits 3-4 the aspect ratio.
+  // backgrounds), bits 1-2 the letter spacing (see LetterSpacing), bits 3-4
+  // the aspect ratio.
   uint8_t flags = 0;
+  // TInfoS: the font the art was drawn for, such as "IBM VGA".
+  std::string fontName;
   // Where the record (or its comment block) starts in the file.
   size_t start = 0;
 };
 
 inline constexpr size_t kSauceSize = 128;
+
+// The letter spacing TFlags asks for: 8 or 9 pixels a cell, 0 for no choice.
+int LetterSpacing(const SauceRecord& sauce);
 
 // The record at the end of `size` bytes, or none when the file does not end
 // with a whole one. A comment block that is announced but missing or damaged

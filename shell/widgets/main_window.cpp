@@ -8,6 +8,7 @@
 #include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <array>
@@ -22,6 +23,7 @@
 #include "file_properties.h"
 #include "fixed_window.h"
 #include "text_export.h"
+#include "text_font.h"
 #include "window_opacity.h"
 
 namespace {
@@ -32,6 +34,10 @@ constexpr int kClientHeight = 377;
 constexpr int kMemoWidth = 537;   // one pixel wider than the client area
 constexpr int kMemoHeight = 361;  // its lowest 3 pixels lie under the status bar
 constexpr int kStatusBarHeight = 19;
+// The whole cells of the specified view, which a view at another zoom or in
+// another font shows.
+constexpr int kViewColumns = 86;
+constexpr int kViewRows = 29;
 
 // Window opacity while Options > Transparency > Enabled is checked.
 constexpr uint8_t kTransparentAlpha = 190;
@@ -93,20 +99,13 @@ void TForm1::LayOut() {
   BuildMenu();
 
   const int menuHeight = MainMenu1.sizeHint().height();
-  MainMenu1.setGeometry(0, 0, kClientWidth, menuHeight);
-  Memo1.setGeometry(0, menuHeight, kMemoWidth, kMemoHeight);
   Memo1.SetBackgroundColor(Qt::black);
   Memo1.SetTextColor(Qt::white);
   StatusBar1.setSizeGripEnabled(false);
   StatusBar1.setAutoFillBackground(true);
   StatusBar1.addWidget(&StatusPanel, 1);
-  StatusBar1.setGeometry(0, menuHeight + kClientHeight - kStatusBarHeight, kClientWidth,
-                         kStatusBarHeight);
   StatusBar1.raise();
-  // The find bar covers the status line (and, when it needs the height, the
-  // lowest pixels of the view) inside the window's fixed size.
-  const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
-  FindBar1.setGeometry(0, menuHeight + kClientHeight - findHeight, kClientWidth, findHeight);
+  PlaceControls();
   const std::pair<QAction*, QKeyCombination> findKeys[] = {
       {&Find1, Qt::CTRL | Qt::Key_F},
       {&FindNext1, Qt::Key_F3},
@@ -145,6 +144,13 @@ void TForm1::LayOut() {
   CancelLoad1.setEnabled(false);
   connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
   addAction(&CancelLoad1);
+  // Esc leaves full screen; enabled only there (and not while a load takes
+  // Esc), so that the two never compete.
+  LeaveFullScreen1.setObjectName("LeaveFullScreen1");
+  LeaveFullScreen1.setShortcut(Qt::Key_Escape);
+  LeaveFullScreen1.setEnabled(false);
+  connect(&LeaveFullScreen1, &QAction::triggered, this, &TForm1::LeaveFullScreen1Click);
+  addAction(&LeaveFullScreen1);
   connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
   // Nothing to describe or export until a file is shown.
   for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
@@ -162,6 +168,86 @@ void TForm1::LayOut() {
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
   Memo1.setFocus();
+}
+
+void TForm1::PlaceControls() {
+  if (Memo1.FullScreen()) {
+    Memo1.setGeometry(rect());
+    const int findHeight = FindBar1.sizeHint().height();
+    FindBar1.setGeometry(0, height() - findHeight, width(), findHeight);
+    return;
+  }
+  const int menuHeight = MainMenu1.sizeHint().height();
+  QSize memo(kMemoWidth, kMemoHeight);
+  QSize client(kClientWidth, kClientHeight);
+  if (Memo1.Zoom() != 1 || Memo1.Font() != CellFont::kPixel) {
+    memo = Memo1.SizeForCells(kViewColumns, kViewRows, Memo1.Zoom());
+    client = QSize(memo.width(), memo.height() + kStatusBarHeight);
+  }
+  MainMenu1.setGeometry(0, 0, client.width(), menuHeight);
+  Memo1.setGeometry(0, menuHeight, memo.width(), memo.height());
+  StatusBar1.setGeometry(0, menuHeight + client.height() - kStatusBarHeight, client.width(),
+                         kStatusBarHeight);
+  // The find bar covers the status line (and, when it needs the height, the
+  // lowest pixels of the view) inside the window's fixed size.
+  const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
+  FindBar1.setGeometry(0, menuHeight + client.height() - findHeight, client.width(), findHeight);
+  setFixedSize(client.width(), menuHeight + client.height());
+}
+
+QSize TForm1::WindowSizeAt(int zoom) const {
+  const int menuHeight = MainMenu1.sizeHint().height();
+  if (zoom == 1 && Memo1.Font() == CellFont::kPixel) {
+    return {kClientWidth, menuHeight + kClientHeight};
+  }
+  const QSize memo = Memo1.SizeForCells(kViewColumns, kViewRows, zoom);
+  return {memo.width(), menuHeight + memo.height() + kStatusBarHeight};
+}
+
+int TForm1::LargestZoom() const {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return 1;
+  const QSize room = shown->availableGeometry().size();
+  // The window manager's frame, once there is one.
+  const QSize frame =
+      isVisible() && !Memo1.FullScreen() ? frameGeometry().size() - geometry().size() : QSize();
+  int zoom = 1;
+  while (zoom < kMaxZoom) {
+    const QSize next = WindowSizeAt(zoom + 1) + frame;
+    if (next.width() > room.width() || next.height() > room.height()) break;
+    ++zoom;
+  }
+  return zoom;
+}
+
+void TForm1::FitView() {
+  CellFont chosen = CellFont::kPixel;
+  if (VgaFont1.isChecked()) chosen = CellFont::kVga;
+  if (Vga9Font1.isChecked()) chosen = CellFont::kVga9;
+  Memo1.SetFont(FontForText(chosen, Memo1.Text(), SauceFont1.isChecked()));
+  // The largest zoom depends on the font.
+  Memo1.SetZoom(std::min(settings_.zoom, LargestZoom()));
+  const bool full = Memo1.FullScreen();
+  ZoomIn1.setEnabled(!full && Memo1.Zoom() < LargestZoom());
+  ZoomOut1.setEnabled(!full && Memo1.Zoom() > 1);
+  ActualSize1.setEnabled(!full);
+  if (full) return;
+  const QSize before = size();
+  PlaceControls();
+  if (size() != before) KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr || !isVisible()) return;
+  const QRect room = shown->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QRect outer(frameGeometry().topLeft(), size() + frame);
+  if (outer.right() > room.right()) outer.moveRight(room.right());
+  if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
+  if (outer.left() < room.left()) outer.moveLeft(room.left());
+  if (outer.top() < room.top()) outer.moveTop(room.top());
+  if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
 }
 
 void TForm1::BuildMenu() {
@@ -190,6 +276,7 @@ void TForm1::BuildMenu() {
       {2, &Default1,         "Default1",         "Default",     &TForm1::Default1Click},
       {1, &Encoding1,        "Encoding1",        "Encoding"},
       {1, &Music1,           "Music1",           "Music"},
+      {2, &NoSound1,         "NoSound1",         "No sound device: the music is silent"},
       {2, &Enabled1,         "Enabled1",         "Enabled",     &TForm1::Enabled1Click,        kNoKey,              kChecked},
       {2, &N1,               "N1",               "-"},
       {2, &xm11,             "xm11",             ".xm #1",      &TForm1::xm11Click},
@@ -200,6 +287,18 @@ void TForm1::BuildMenu() {
       {1, &ransparency1,     "ransparency1",     "Transparency"},
       {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
       {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
+      {1, &Font1,            "Font1",            "&Font"},
+      {2, &PixelFont1,       "PixelFont1",       "Vorn Pixel 6×12", &TForm1::FontClick,        kNoKey,              kChecked},
+      {2, &VgaFont1,         "VgaFont1",         "VGA 8×16",    &TForm1::FontClick,            kNoKey,              kUnchecked},
+      {2, &Vga9Font1,        "Vga9Font1",        "VGA 9×16",    &TForm1::FontClick,            kNoKey,              kUnchecked},
+      {2, &N6,               "N6",               "-"},
+      {2, &SauceFont1,       "SauceFont1",       "Font from SAUCE (ANSI Art)", &TForm1::SauceFont1Click, kNoKey,   kChecked},
+      {1, &Zoom1,            "Zoom1",            "&Zoom"},
+      {2, &ZoomIn1,          "ZoomIn1",          "Zoom &In",    &TForm1::ZoomIn1Click,         Qt::CTRL | Qt::Key_Plus},
+      {2, &ZoomOut1,         "ZoomOut1",         "Zoom &Out",   &TForm1::ZoomOut1Click,        Qt::CTRL | Qt::Key_Minus},
+      {2, &ActualSize1,      "ActualSize1",      "&Actual Size", &TForm1::ActualSize1Click,    Qt::CTRL | Qt::Key_0},
+      {2, &N7,               "N7",               "-"},
+      {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
   };
@@ -232,7 +331,23 @@ void TForm1::BuildMenu() {
     }
     if (entry.command != nullptr) connect(&item, &QAction::triggered, this, entry.command);
     parent->addAction(&item);
+    // The window holds every item with a key too, so that the keys work
+    // while the menu bar is hidden in full screen.
+    if (entry.shortcut.key() != Qt::Key_unknown) addAction(&item);
   }
+
+  // Options > Font's faces are radio items; Ctrl+= zooms in too (the plus
+  // key without Shift), and so do the keypad's plus and minus.
+  FontGroup.setExclusive(true);
+  for (QAction* face : {&PixelFont1, &VgaFont1, &Vga9Font1}) FontGroup.addAction(face);
+  ZoomIn1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                        QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                        QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+  ZoomOut1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                         QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+  // Shown only when no sound device could be opened; never a command.
+  NoSound1.setEnabled(false);
+  NoSound1.setVisible(false);
 
   // Recent Files' entries go above its separator; ShowRecentFiles names and
   // shows them.
@@ -284,15 +399,23 @@ void TForm1::FormCreate() {
   shownFile_.SetForcedEncodings(settings_.fileEncodings);
   WordWrap1.setChecked(settings_.wordWrap);
   Memo1.SetWordWrap(settings_.wordWrap);
+  CellFont font = CellFont::kPixel;
+  CellFontFromName(settings_.font.toStdString(), font);
+  (font == CellFont::kVga    ? VgaFont1
+   : font == CellFont::kVga9 ? Vga9Font1
+                             : PixelFont1)
+      .setChecked(true);
+  SauceFont1.setChecked(settings_.sauceFont);
+  FitView();
   OpenDialog1.InitialDir = settings_.openFolder;
   shownFile_.SetOpenFolder(settings_.openFolder);
   shownFile_.SetRecentFiles(settings_.recentFiles);
   ShowRecentFiles();
   // The tune last started (the first one on a first start) starts before any
   // file is read; music switched off stays off. A tune that cannot start
-  // leaves the viewer silent, and nothing is said.
+  // leaves the viewer silent, and Options > Music says so.
   if (music_ != nullptr && settings_.musicEnabled) {
-    music_->PlayResourceSong(TuneName(settings_.tune).constData(), "XMMOD");
+    ShowSoundDevice(music_->PlayResourceSong(TuneName(settings_.tune).constData(), "XMMOD"));
   }
   if (!startFile_.isEmpty()) {
     // A file named on the command line is opened as the open dialog would.
@@ -312,8 +435,15 @@ void TForm1::FormDestroy() {
 
 ShownFileHooks TForm1::ShownFileView() {
   ShownFileHooks hooks;
-  hooks.showText = [this](NfoText&& text) { Memo1.SetText(std::move(text)); };
-  hooks.clearText = [this] { Memo1.Clear(); };
+  // ANSI art's SAUCE record may ask for another font.
+  hooks.showText = [this](NfoText&& text) {
+    Memo1.SetText(std::move(text));
+    FitView();
+  };
+  hooks.clearText = [this] {
+    Memo1.Clear();
+    FitView();
+  };
   hooks.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
   hooks.progress = [this](const QString& name, int percent) {
     StatusPanel.setText(QStringLiteral("Loading %1: %2 %").arg(name).arg(percent));
@@ -343,6 +473,7 @@ ShownFileHooks TForm1::ShownFileView() {
 
 void TForm1::ShowStatus() {
   CancelLoad1.setEnabled(shownFile_.IsLoading());
+  LeaveFullScreen1.setEnabled(Memo1.FullScreen() && !shownFile_.IsLoading());
   if (shownFile_.IsLoading()) return;
   StatusPanel.setText(Memo1.TextColor().rgb() == Memo1.BackgroundColor().rgb() ? kSameColourText
                                                                                : kStatusText);
@@ -405,13 +536,24 @@ QString TForm1::ExportFileName(const QString& suffix) const {
   return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
 }
 
-// The picture in the colours shown now, at the size the filter chosen asks.
+// The picture in the colours and font shown now, at the size the filter
+// chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"), {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
+      this, ExportFileName(".png"),
+      {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
   if (!choice) return;
+  // In the font shown; "as shown" also wraps where the view wraps and keeps
+  // its zoom.
+  PictureShape shape;
+  shape.font = Memo1.Font();
+  shape.scale = choice->filter == 1 ? 2 : 1;
+  if (choice->filter == 2) {
+    shape.scale = Memo1.Scale();
+    shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
+  }
   QString error;
-  if (!WritePictureFile(Memo1.Text(), choice->path, choice->filter == 1 ? 2 : 1, Memo1.TextColor(),
+  if (!WritePictureFile(Memo1.Text(), choice->path, shape, Memo1.TextColor(),
                         Memo1.BackgroundColor(), error)) {
     dialogs_.ShowError(this, error, "Error");
   }
@@ -472,7 +614,7 @@ void TForm1::Enabled1Click() {
   SaveSettings();
   if (music_ == nullptr) return;
   if (Enabled1.isChecked()) {
-    music_->PlayResourceSong("MUSIC1", "XMMOD");
+    ShowSoundDevice(music_->PlayResourceSong("MUSIC1", "XMMOD"));
   } else {
     music_->StopMusic();
   }
@@ -486,8 +628,10 @@ void TForm1::PlayTune(int n) {
   if (music_ == nullptr) return;
   // The player drops a start while a song is current: stop it first.
   music_->StopMusic();
-  music_->PlayResourceSong(TuneName(n).constData(), "XMMOD");
+  ShowSoundDevice(music_->PlayResourceSong(TuneName(n).constData(), "XMMOD"));
 }
+
+void TForm1::ShowSoundDevice(bool playing) { NoSound1.setVisible(!playing); }
 
 void TForm1::xm11Click() { PlayTune(1); }
 void TForm1::xm21Click() { PlayTune(2); }
@@ -506,6 +650,75 @@ void TForm1::Enabled2Click() {
 void TForm1::WordWrap1Click() {
   Memo1.SetWordWrap(WordWrap1.isChecked());
   RememberWordWrap(WordWrap1.isChecked());
+}
+
+void TForm1::FontClick() {
+  for (const auto& [item, font] :
+       {std::pair{&PixelFont1, CellFont::kPixel}, std::pair{&VgaFont1, CellFont::kVga},
+        std::pair{&Vga9Font1, CellFont::kVga9}}) {
+    if (item->isChecked()) settings_.font = QString::fromUtf8(CellFontName(font).data());
+  }
+  FitView();
+  SaveSettings();
+}
+
+// SauceFont1 has flipped its mark already.
+void TForm1::SauceFont1Click() {
+  settings_.sauceFont = SauceFont1.isChecked();
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ZoomIn1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = std::min(Memo1.Zoom() + 1, LargestZoom());
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ZoomOut1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = std::max(Memo1.Zoom() - 1, 1);
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ActualSize1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = 1;
+  FitView();
+  SaveSettings();
+}
+
+// FullScreen1 has flipped its mark already. The window drops its fixed size
+// and its menu and status bars while the view covers the screen; leaving
+// brings all back as they were.
+void TForm1::FullScreen1Click() {
+  const bool on = FullScreen1.isChecked();
+  if (on == Memo1.FullScreen()) return;
+  if (on) {
+    MainMenu1.hide();
+    StatusBar1.hide();
+    FindBar1.Close();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Memo1.SetFullScreen(true);
+    showFullScreen();
+  } else {
+    Memo1.SetFullScreen(false);
+    showNormal();
+    MainMenu1.show();
+    StatusBar1.show();
+  }
+  FitView();
+  PlaceControls();
+  ShowStatus();
+}
+
+void TForm1::LeaveFullScreen1Click() {
+  if (!Memo1.FullScreen()) return;
+  FullScreen1.setChecked(false);
+  FullScreen1Click();
 }
 
 // Shows the one about window and brings it to the front.
@@ -554,6 +767,11 @@ void TForm1::paintEvent(QPaintEvent*) {
   // The window's own colour is black; painted here rather than set in the
   // palette, which the menu bar and status bar would inherit.
   QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (Memo1.FullScreen()) PlaceControls();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,10 @@ class TForm1 : public QWidget {
   const ViewerSettings& Settings() const { return settings_; }
   // True while a big file loads on the loader's thread.
   bool IsLoading() const { return shownFile_.IsLoading(); }
+  // The largest zoom at which the window, frame included, fits the screen's
+  // free area with the font now shown (at least 1).
+  int LargestZoom() const;
+
   // Event handlers, named after their control and event: the window's create
   // and destroy, and each menu item's click (tied to its item in the menu
   // table).
@@ -73,6 +77,14 @@ class TForm1 : public QWidget {
   void xm51Click();
   void Enabled2Click();
   void WordWrap1Click();
+  void FontClick();
+  void SauceFont1Click();
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void ActualSize1Click();
+  void FullScreen1Click();
+  // Esc in full screen: back to the window.
+  void LeaveFullScreen1Click();
   void About2Click();
   // Esc while a big file loads: the load stops and the view keeps what it
   // showed before.
@@ -85,6 +97,7 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // A local file dropped on the window is opened as if it had been chosen in
   // the open dialog.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -96,6 +109,21 @@ class TForm1 : public QWidget {
   // Stops the music and starts tune n (1 to 5), checking Enabled1.
   void PlayTune(int n);
   void LayOut();
+  // Sizes and places the controls: the specified layout at zoom 1 in Vorn
+  // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
+  // window around it; in full screen the view alone over the whole window.
+  void PlaceControls();
+  // The window's size (frame left out) at `zoom` with the font now shown.
+  QSize WindowSizeAt(int zoom) const;
+  // The view's font (from Options > Font and the shown text's SAUCE record)
+  // and zoom (the one remembered, as far as the screen allows), the
+  // window's size, and the zoom items' state.
+  void FitView();
+  // Moves the window up and left as far as needed to keep it on the screen.
+  void KeepOnScreen();
+  // Options > Music's note on the sound device: shown after a tune could
+  // not start, hidden after one did.
+  void ShowSoundDevice(bool playing);
   // Builds the menu bar from the menu table, and Options > Encoding from
   // the table of encodings.
   void BuildMenu();
@@ -151,6 +179,7 @@ class TForm1 : public QWidget {
   QAction N4{this};                  //   separator before the code pages
   QActionGroup EncodingGroup{this};  // makes the encoding items exclusive
   QMenu Music1{this};                // Options > Music submenu
+  QAction NoSound1{this};            // Music: a greyed note, shown while no sound device opened
   QAction Enabled1{this};            // Music > Enabled (checked while music is wanted)
   QAction N1{this};                  // Music: separator before the tunes
   QAction xm11{this};                // Music > .xm #1 (tune 1)
@@ -161,6 +190,20 @@ class TForm1 : public QWidget {
   QMenu ransparency1{this};          // Options > Transparency submenu
   QAction Enabled2{this};            // Transparency > Enabled (checked while see-through)
   QAction WordWrap1{this};           // Options > Word Wrap (checked while lines wrap)
+  QMenu Font1{this};                 // Options > Font submenu
+  QActionGroup FontGroup{this};      // makes the three faces exclusive
+  QAction PixelFont1{this};          // Font > Vorn Pixel 6x12 (the default)
+  QAction VgaFont1{this};            // Font > VGA 8x16
+  QAction Vga9Font1{this};           // Font > VGA 9x16
+  QAction N6{this};                  // Font: separator before the SAUCE switch
+  QAction SauceFont1{this};          // Font > Font from SAUCE (checked: ANSI art may choose)
+  QMenu Zoom1{this};                 // Options > Zoom submenu
+  QAction ZoomIn1{this};             // Zoom > Zoom In
+  QAction ZoomOut1{this};            // Zoom > Zoom Out
+  QAction ActualSize1{this};         // Zoom > Actual Size
+  QAction N7{this};                  // Zoom: separator before Full Screen
+  QAction FullScreen1{this};         // Zoom > Full Screen (checked while full screen)
+  QAction LeaveFullScreen1{this};    // Esc, outside the menu: leaves full screen
   QMenu About1{this};                // Help menu
   QAction About2{this};              // Help > About
   QAction CancelLoad1{this};         // Esc, outside the menu: stops a load

@@ -54,9 +54,81 @@ void NfoView::SetTextColor(const QColor& color) {
 }
 
 int NfoView::Scale() const {
+  if (fullScreen_) {
+    return std::max(1, DeviceSize().width() / (kFullScreenColumns * CellFontWidth(font_)));
+  }
   // Whole font pixels only: on a 1.5 screen the art stays at one device pixel
   // per font pixel rather than being smeared over one and a half.
-  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6)));
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6))) * zoom_;
+}
+
+void NfoView::SetFont(CellFont font) {
+  if (font == font_) return;
+  font_ = font;
+  Relayout(true);
+  viewport()->update();
+}
+
+void NfoView::SetZoom(int zoom) {
+  zoom = std::max(1, zoom);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  Relayout(true);
+  viewport()->update();
+}
+
+void NfoView::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    setFrameStyle(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  } else {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(wordWrap_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  }
+  Relayout(true);
+  viewport()->update();
+}
+
+QSize NfoView::SizeForCells(int columns, int rows, int zoom) const {
+  const qreal ratio = devicePixelRatioF();
+  const int scale = std::max(1, static_cast<int>(std::floor(ratio + 1e-6))) * std::max(1, zoom);
+  const auto logical = [ratio](int devicePixels) {
+    return static_cast<int>(std::ceil(devicePixels / ratio - 1e-6));
+  };
+  const int frame = 2 * frameWidth();
+  return {logical(columns * CellFontWidth(font_) * scale) + frame +
+              verticalScrollBar()->sizeHint().width(),
+          logical(rows * CellFontHeight(font_) * scale) + frame};
+}
+
+QRect NfoView::TextArea() const {
+  const QSize size = DeviceSize();
+  if (fullScreen_) {
+    const int width = static_cast<int>(ViewColumns()) * cells_.CellWidth();
+    const int height = static_cast<int>(VisibleRows()) * cells_.CellHeight();
+    return {(size.width() - width) / 2, (size.height() - height) / 2, width, height};
+  }
+  if (zoom_ == 1 && font_ == CellFont::kPixel) return {QPoint(0, 0), size};
+  return {0, 0, size.width(), static_cast<int>(VisibleRows()) * cells_.CellHeight()};
+}
+
+QPointF NfoView::TextPoint(QPoint point) const {
+  const qreal ratio = devicePixelRatioF();
+  const QPoint origin = TextArea().topLeft();
+  return {point.x() * ratio - origin.x(), point.y() * ratio - origin.y()};
+}
+
+size_t NfoView::ViewColumns() const {
+  const size_t fit = static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.CellWidth()));
+  if (!fullScreen_) return fit;
+  // An 80-column file sits in the middle of the screen; wider text takes
+  // what fits.
+  return std::min(fit, std::max<size_t>(kFullScreenColumns, text_.WidestLine()));
 }
 
 QSize NfoView::DeviceSize() const {
@@ -68,7 +140,9 @@ QSize NfoView::DeviceSize() const {
 void NfoView::SetWordWrap(bool on) {
   if (on == wordWrap_) return;
   wordWrap_ = on;
-  setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (!fullScreen_) {
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  }
   horizontalScrollBar()->setValue(0);
   Relayout(true);
   viewport()->update();
@@ -85,11 +159,9 @@ size_t NfoView::VisibleRows() const {
 }
 
 void NfoView::Relayout(bool keepTop) {
-  if (Scale() != cells_.Scale()) cells_ = CellPainter(Scale());
-  const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+  if (Scale() != cells_.Scale() || font_ != cells_.Font()) cells_ = CellPainter(Scale(), font_);
   // Unwrapped, a row is as wide as the widest line, so that no line wraps.
-  const size_t columns = wordWrap_ ? viewColumns : std::max<size_t>(1, text_.WidestLine());
+  const size_t columns = wordWrap_ ? ViewColumns() : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
     if (keepTop && rows_.RowCount() > TopRow()) {
@@ -112,8 +184,7 @@ void NfoView::UpdateScrollBar() {
   bar->setRange(0, static_cast<int>(std::min<size_t>(last, INT_MAX)));
   bar->setPageStep(static_cast<int>(visible));
   bar->setSingleStep(1);
-  const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+  const size_t viewColumns = ViewColumns();
   const size_t widest = wordWrap_ ? 0 : rows_.Columns();
   QScrollBar* across = horizontalScrollBar();
   across->setRange(0, static_cast<int>(std::min<size_t>(
@@ -160,8 +231,7 @@ void NfoView::SetCurrentMatch(const TextMatch& match) {
         static_cast<int>(std::min<size_t>(row > visible / 2 ? row - visible / 2 : 0, INT_MAX)));
   }
   if (!wordWrap_) {
-    const size_t columns =
-        static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+    const size_t columns = ViewColumns();
     if (match.from.offset < LeftColumn() || match.to.offset > LeftColumn() + columns) {
       horizontalScrollBar()->setValue(static_cast<int>(std::min<size_t>(
           match.from.offset > columns / 4 ? match.from.offset - columns / 4 : 0, INT_MAX)));
@@ -175,7 +245,7 @@ void NfoView::SetCurrentMatch(const TextMatch& match) {
 std::vector<MarkedRange> NfoView::VisibleMatches() const {
   std::vector<MarkedRange> matches;
   if (finder_.Empty()) return matches;
-  const size_t columns = static_cast<size_t>(DeviceSize().width() / cells_.Masks().Width() + 1);
+  const size_t columns = ViewColumns() + 1;
   const size_t last = std::min(rows_.RowCount(), TopRow() + VisibleRows() + 1);
   for (size_t index = TopRow(); index < last; ++index) {
     const ScreenRow row = rows_.RowAt(text_, index);
@@ -197,7 +267,8 @@ std::vector<MarkedRange> NfoView::VisibleMatches() const {
 
 void NfoView::paintEvent(QPaintEvent*) {
   if (Scale() != cells_.Scale()) Relayout(true);
-  const QSize size = DeviceSize();
+  const QRect area = TextArea();
+  const QSize size = area.size().expandedTo(QSize(1, 1));
   if (frame_.size() != size) frame_ = QImage(size, QImage::Format_RGB32);
   frame_.setDevicePixelRatio(devicePixelRatioF());
   RowMarks marks;
@@ -208,12 +279,13 @@ void NfoView::paintEvent(QPaintEvent*) {
       frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(), background_.rgb(),
       [this](size_t line) -> const std::vector<LinkSpan>& { return LinksOfLine(line); }, marks);
   QPainter painter(viewport());
-  painter.drawImage(QPoint(0, 0), frame_);
+  if (area.size() != DeviceSize()) painter.fillRect(viewport()->rect(), background_);
+  painter.drawImage(QPointF(area.topLeft()) / devicePixelRatioF(), frame_);
 }
 
 TextPosition NfoView::PositionAt(QPoint point) const {
-  const qreal ratio = devicePixelRatioF();
-  const double deviceY = std::floor(point.y() * ratio / cells_.Masks().Height());
+  const QPointF device = TextPoint(point);
+  const double deviceY = std::floor(device.y() / cells_.Masks().Height());
   const double row = static_cast<double>(TopRow()) + deviceY;
   const size_t lastRow = rows_.RowCount() - 1;
   if (row < 0) return {0, 0};
@@ -223,7 +295,7 @@ TextPosition NfoView::PositionAt(QPoint point) const {
   }
   const ScreenRow screenRow = rows_.RowAt(text_, static_cast<size_t>(row));
   const double column =
-      std::floor((point.x() * ratio + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
+      std::floor((device.x() + cells_.Masks().Width() / 2.0) / cells_.Masks().Width()) +
       static_cast<double>(LeftColumn());
   const size_t cells =
       static_cast<size_t>(std::clamp(column, 0.0, static_cast<double>(screenRow.length)));
@@ -242,13 +314,12 @@ const std::vector<LinkSpan>& NfoView::LinksOfLine(size_t line) const {
 }
 
 QString NfoView::LinkAt(QPoint point) const {
-  const qreal ratio = devicePixelRatioF();
-  if (point.x() < 0 || point.y() < 0) return {};
-  const size_t row = TopRow() + static_cast<size_t>(point.y() * ratio / cells_.Masks().Height());
+  const QPointF device = TextPoint(point);
+  if (device.x() < 0 || device.y() < 0) return {};
+  const size_t row = TopRow() + static_cast<size_t>(device.y() / cells_.Masks().Height());
   if (row >= rows_.RowCount()) return {};
   const ScreenRow screenRow = rows_.RowAt(text_, row);
-  const size_t column =
-      LeftColumn() + static_cast<size_t>(point.x() * ratio / cells_.Masks().Width());
+  const size_t column = LeftColumn() + static_cast<size_t>(device.x() / cells_.Masks().Width());
   if (column >= screenRow.length) return {};
   const size_t offset = screenRow.offset + column;
   for (const LinkSpan& link : LinksOfLine(screenRow.line)) {

@@ -64,13 +64,36 @@ class NfoView : public QAbstractScrollArea {
   // Where the next search starts: the current match, else the top row shown.
   TextPosition SearchStart() const;
 
+  // The face the cells are drawn in; Vorn Pixel at first.
+  CellFont Font() const { return font_; }
+  void SetFont(CellFont font);
+  // Whole-pixel magnification on top of the screen's own (1, the default,
+  // draws one screen pixel per font pixel).
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
+  // Full screen: no frame and no scroll bars; the text, at the largest
+  // whole scale at which kFullScreenColumns columns fit, is centred on the
+  // background colour in as many whole rows as fit.
+  bool FullScreen() const { return fullScreen_; }
+  void SetFullScreen(bool on);
+  static constexpr int kFullScreenColumns = 80;
+  // The size the view takes to show `columns` x `rows` whole cells in the
+  // present font at `zoom`, frame and scroll bar included.
+  QSize SizeForCells(int columns, int rows, int zoom) const;
+
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
   size_t TopRow() const;
   // Whole rows that fit in the view.
   size_t VisibleRows() const;
+  // Columns the rows are laid out in while lines wrap.
+  size_t ViewColumns() const;
   // Device pixels per pixel of the font.
   int Scale() const;
+  // Where the text is drawn in the viewport, in device pixels. Whole rows
+  // only, except in the specified window (Vorn Pixel at zoom 1), whose
+  // height is not a whole number of rows: there the lowest row is cut.
+  QRect TextArea() const;
 
   // The most cells (a line break counts as one) that Copy puts on the
   // clipboard: as text they take two bytes each, 256 MB in all.
@@ -104,6 +127,8 @@ class NfoView : public QAbstractScrollArea {
  private:
   // Size of the viewport in device pixels.
   QSize DeviceSize() const;
+  // A point of the viewport in device pixels from the text area's corner.
+  QPointF TextPoint(QPoint point) const;
   // Redraws the glyphs when the screen scale changed and lays the rows out
   // again when the number of columns changed, keeping the top line in view.
   void Relayout(bool keepTop);
@@ -124,6 +149,9 @@ class NfoView : public QAbstractScrollArea {
   TextPosition cursor_;
   bool selecting_ = false;
   bool wordWrap_ = true;
+  CellFont font_ = CellFont::kPixel;
+  int zoom_ = 1;
+  bool fullScreen_ = false;
   // The link under the mouse when the left button went down.
   QString pressedLink_;
   mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;

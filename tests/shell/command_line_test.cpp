@@ -191,6 +191,25 @@ class CommandLineTest : public QObject {
     QCOMPARE(Strings(line.qtArguments), qt);
   }
 
+  // The picture's options: scale up to 8, the font by name (two dashes;
+  // Qt's X11 option keeps one), the columns.
+  void ReadsThePictureOptions() {
+    CommandLine line =
+        Read({"--export-png", "o.png", "--scale=8", "--font", "vga9", "--columns", "0", "a.nfo"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.scale, 8);
+    QCOMPARE(line.font, std::string("vga9"));
+    QCOMPARE(line.columns, std::optional<size_t>(0));
+    line = Read({"--export-png", "o.png", "--font=pixel", "--columns=132", "a.nfo"});
+    QCOMPARE(line.font, std::string("pixel"));
+    QCOMPARE(line.columns, std::optional<size_t>(132));
+    line = Read({"--export-png", "o.png", "a.nfo"});
+    QVERIFY(line.font.empty() && !line.columns);
+    line = Read({"-font", "fixed", "a.nfo"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(Strings(line.qtArguments), QStringList({"-font", "fixed"}));
+  }
+
   // Wrong lines: the reason starts with `reason`.
   void RefusesWrongArguments_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -222,10 +241,30 @@ class CommandLineTest : public QObject {
         << QStringList{"--export-text", "o.txt", "-style", "fusion"} << "no file to export";
     QTest::newRow("two files") << QStringList{"--export-text", "o.txt", "a.nfo", "b.nfo"}
                                << "one file to export at a time";
-    QTest::newRow("scale 3") << QStringList{"--export-png", "o.png", "a.nfo", "--scale", "3"}
-                             << "--scale takes 1 or 2";
+    QTest::newRow("scale 9") << QStringList{"--export-png", "o.png", "a.nfo", "--scale", "9"}
+                             << "--scale takes a whole number from 1 to 8";
+    QTest::newRow("scale 0") << QStringList{"--export-png", "o.png", "a.nfo", "--scale=0"}
+                             << "--scale takes a whole number from 1 to 8";
     QTest::newRow("scale without a value")
-        << QStringList{"--export-png", "o.png", "a.nfo", "--scale"} << "--scale takes 1 or 2";
+        << QStringList{"--export-png", "o.png", "a.nfo", "--scale"}
+        << "--scale takes a whole number from 1 to 8";
+    QTest::newRow("unknown font") << QStringList{"--export-png", "o.png", "a.nfo", "--font",
+                                                 "courier"}
+                                  << "--font takes pixel, vga or vga9";
+    QTest::newRow("font for text")
+        << QStringList{"--export-text", "o.txt", "a.nfo", "--font", "vga"}
+        << "--font goes with --export-png";
+    QTest::newRow("font for the window")
+        << QStringList{"--font", "vga", "a.nfo"} << "--font goes with --export-png";
+    QTest::newRow("columns not a number")
+        << QStringList{"--export-png", "o.png", "a.nfo", "--columns", "80x"}
+        << "--columns takes a whole number from 0 to 100000";
+    QTest::newRow("columns too many")
+        << QStringList{"--export-png", "o.png", "a.nfo", "--columns=100001"}
+        << "--columns takes a whole number from 0 to 100000";
+    QTest::newRow("columns for text")
+        << QStringList{"--export-text", "o.txt", "a.nfo", "--columns", "80"}
+        << "--columns goes with --export-png";
     QTest::newRow("scale for text")
         << QStringList{"--export-text", "o.txt", "a.nfo", "--scale", "2"}
         << "--scale goes with --export-png";

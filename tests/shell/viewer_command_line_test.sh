@@ -80,13 +80,14 @@ nodisplay --export-text gbk.txt --encoding latin9 gbk.nfo 2>err || status=$?
 grep -qx 'vorn-viewer: unknown encoding latin9; --encoding takes auto, cp437, utf-8, utf-16, windows-1252, iso-8859-1, gbk, big5, shift_jis (see --help)' err ||
   fail "--encoding latin9 printed: $(cat err)"
 
-# A picture too wide: refused before decoding when a count of the bytes can
-# tell (plain text), after it otherwise (UTF-16); nothing written either way.
+# A picture too wide (one line in one row, as --columns 0 asks): refused
+# before decoding when a count of the bytes can tell (plain text), after it
+# otherwise (UTF-16); nothing written either way.
 perl -e 'print "a" x 166667' >wide.nfo
 perl -e 'print "\xFF\xFE", "a\0" x 166667' >wide16.nfo
 for file in wide.nfo wide16.nfo; do
   status=0
-  nodisplay --export-png wide.png "$file" 2>"$file.err" || status=$?
+  nodisplay --export-png wide.png --columns 0 "$file" 2>"$file.err" || status=$?
   [ "$status" -eq 1 ] || fail "$file: the wide picture exits with $status, not 1"
   [ ! -e wide.png ] || fail "$file: the wide picture was written"
   [ "$(wc -l <"$file.err")" -eq 1 ] || fail "$file: $(cat "$file.err")"
@@ -95,6 +96,11 @@ grep -q '^vorn-viewer: The picture would be at least 1000002 pixels wide' wide.n
   fail "wide.nfo is not refused before decoding: $(cat wide.nfo.err)"
 grep -q '^vorn-viewer: The picture would be 1000002 x 12 pixels' wide16.nfo.err ||
   fail "wide16.nfo is not refused after decoding: $(cat wide16.nfo.err)"
+# Without --columns the same line wraps at 80 columns and is written.
+nodisplay --export-png wide.png wide.nfo || fail "wide.nfo at 80 columns exits with $?"
+# 2084 rows of 80 cells; the size is read from the PNG header (bytes 16-23).
+[ "$(od -An -tx1 -j16 -N8 wide.png | tr -d ' \n')" = "000001e0000061b0" ] ||
+  fail "wide.nfo at 80 columns is not 480 x 25008 pixels"
 
 # A file named --help after --.
 cp art.nfo ./--help
