@@ -84,12 +84,14 @@ size_t NfoView::VisibleRows() const {
   return static_cast<size_t>(std::max(1, DeviceSize().height() / cells_.Masks().Height()));
 }
 
+size_t NfoView::VisibleColumns() const {
+  return static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+}
+
 void NfoView::Relayout(bool keepTop) {
   if (Scale() != cells_.Scale()) cells_ = CellPainter(Scale());
-  const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
   // Unwrapped, a row is as wide as the widest line, so that no line wraps.
-  const size_t columns = wordWrap_ ? viewColumns : std::max<size_t>(1, text_.WidestLine());
+  const size_t columns = wordWrap_ ? VisibleColumns() : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
     if (keepTop && rows_.RowCount() > TopRow()) {
@@ -112,8 +114,7 @@ void NfoView::UpdateScrollBar() {
   bar->setRange(0, static_cast<int>(std::min<size_t>(last, INT_MAX)));
   bar->setPageStep(static_cast<int>(visible));
   bar->setSingleStep(1);
-  const size_t viewColumns =
-      static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+  const size_t viewColumns = VisibleColumns();
   const size_t widest = wordWrap_ ? 0 : rows_.Columns();
   QScrollBar* across = horizontalScrollBar();
   across->setRange(0, static_cast<int>(std::min<size_t>(
@@ -160,8 +161,7 @@ void NfoView::SetCurrentMatch(const TextMatch& match) {
         static_cast<int>(std::min<size_t>(row > visible / 2 ? row - visible / 2 : 0, INT_MAX)));
   }
   if (!wordWrap_) {
-    const size_t columns =
-        static_cast<size_t>(std::max(1, DeviceSize().width() / cells_.Masks().Width()));
+    const size_t columns = VisibleColumns();
     if (match.from.offset < LeftColumn() || match.to.offset > LeftColumn() + columns) {
       horizontalScrollBar()->setValue(static_cast<int>(std::min<size_t>(
           match.from.offset > columns / 4 ? match.from.offset - columns / 4 : 0, INT_MAX)));
@@ -175,7 +175,8 @@ void NfoView::SetCurrentMatch(const TextMatch& match) {
 std::vector<MarkedRange> NfoView::VisibleMatches() const {
   std::vector<MarkedRange> matches;
   if (finder_.Empty()) return matches;
-  const size_t columns = static_cast<size_t>(DeviceSize().width() / cells_.Masks().Width() + 1);
+  // The rows and columns in view, and the ones partly shown after them.
+  const size_t columns = VisibleColumns() + 1;
   const size_t last = std::min(rows_.RowCount(), TopRow() + VisibleRows() + 1);
   for (size_t index = TopRow(); index < last; ++index) {
     const ScreenRow row = rows_.RowAt(text_, index);

@@ -67,8 +67,10 @@ class NfoView : public QAbstractScrollArea {
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
   size_t TopRow() const;
-  // Whole rows that fit in the view.
+  // Whole rows that fit in the view, at least one.
   size_t VisibleRows() const;
+  // Whole columns that fit in the view, at least one.
+  size_t VisibleColumns() const;
   // Device pixels per pixel of the font.
   int Scale() const;
 
