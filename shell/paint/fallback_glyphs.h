@@ -24,12 +24,10 @@ class FallbackGlyphs {
  public:
   explicit FallbackGlyphs(int scale = 1);
 
-  int Scale() const { return scale_; }
-  // A mask of `cells` * kCellWidth * Scale() by kCellHeight * Scale() bytes,
-  // row by row, 1 where the glyph has ink.
+  // A mask of `cells` cells at the scale given to the constructor:
+  // cells * kCellWidth * scale by kCellHeight * scale bytes, row by row, 1
+  // where the glyph has ink.
   const uint8_t* Glyph(char32_t character, int cells);
-  // True when some fallback font has the character.
-  bool HasFont(char32_t character) const;
 
  private:
   std::vector<uint8_t> Draw(char32_t character, int cells) const;
