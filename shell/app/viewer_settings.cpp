@@ -17,10 +17,10 @@ constexpr char kTransparencyKey[] = "transparency";
 constexpr char kMusicKey[] = "music";
 constexpr char kTuneKey[] = "tune";
 constexpr char kOpenFolderKey[] = "openFolder";
-constexpr char kEncodingKey[] = "encoding";
 constexpr char kWordWrapKey[] = "wordWrap";
 constexpr char kRecentFilesKey[] = "recentFiles";
 constexpr char kRecentPathKey[] = "path";
+constexpr char kRecentEncodingKey[] = "encoding";
 
 // A value written as plain text; nothing for a missing key and for values
 // the INI reader turned into something else (a list, @ByteArray(...), ...).
@@ -56,12 +56,11 @@ std::optional<QString> AbsolutePath(const std::optional<QString>& text) {
   return QDir::cleanPath(*text);
 }
 
-// A name of letters, digits and . _ - : such as "auto", "cp437" or
-// "windows-1252".
-void ReadEncoding(const QSettings& file, QString& encoding) {
+// A name of letters, digits and . _ - : such as "cp437" or "windows-1252".
+std::optional<QString> ValidEncodingName(const std::optional<QString>& text) {
   static const QRegularExpression kName("^[A-Za-z0-9._:-]{1,40}$");
-  const std::optional<QString> text = Text(file, kEncodingKey);
-  if (text && kName.match(*text).hasMatch()) encoding = *text;
+  if (!text || !kName.match(*text).hasMatch()) return std::nullopt;
+  return *text;
 }
 
 // Values are written as text, as they are read back (QSettings keeps what
@@ -87,7 +86,6 @@ ViewerSettings ReadViewerSettings() {
   if (const std::optional<QString> folder = AbsolutePath(Text(file, kOpenFolderKey))) {
     settings.openFolder = *folder;
   }
-  ReadEncoding(file, settings.encoding);
   ReadSwitch(file, kWordWrapKey, settings.wordWrap);
   // Only the first entries are looked at, whatever size the file claims.
   const int count = std::min(file.beginReadArray(kRecentFilesKey), kRecentFileCount);
@@ -95,7 +93,11 @@ ViewerSettings ReadViewerSettings() {
   for (int i = 0; i < count; ++i) {
     file.setArrayIndex(i);
     if (const std::optional<QString> path = AbsolutePath(Text(file, kRecentPathKey))) {
-      if (!recent.contains(*path)) recent << *path;
+      if (recent.contains(*path)) continue;
+      recent << *path;
+      if (const std::optional<QString> name = ValidEncodingName(Text(file, kRecentEncodingKey))) {
+        settings.fileEncodings.insert(*path, *name);
+      }
     }
   }
   file.endArray();
@@ -114,13 +116,16 @@ bool WriteViewerSettings(const ViewerSettings& settings) {
   file.setValue(kMusicKey, SwitchText(settings.musicEnabled));
   file.setValue(kTuneKey, QString::number(settings.tune));
   file.setValue(kOpenFolderKey, settings.openFolder);
-  file.setValue(kEncodingKey, settings.encoding);
   file.setValue(kWordWrapKey, SwitchText(settings.wordWrap));
   file.remove(kRecentFilesKey);
   file.beginWriteArray(kRecentFilesKey, static_cast<int>(settings.recentFiles.size()));
   for (int i = 0; i < settings.recentFiles.size(); ++i) {
     file.setArrayIndex(i);
-    file.setValue(kRecentPathKey, settings.recentFiles[i]);
+    const QString& path = settings.recentFiles[i];
+    file.setValue(kRecentPathKey, path);
+    if (settings.fileEncodings.contains(path)) {
+      file.setValue(kRecentEncodingKey, settings.fileEncodings.value(path));
+    }
   }
   file.endArray();
   file.sync();

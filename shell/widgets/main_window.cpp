@@ -145,10 +145,19 @@ void TForm1::LayOut() {
   CancelLoad1.setEnabled(false);
   connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
   addAction(&CancelLoad1);
-  connect(&Memo1, &NfoView::CopyRefused, this, [this] {
-    StatusPanel.setText(kCopyRefusedText);
-    QTimer::singleShot(5000, this, &TForm1::ShowStatus);
-  });
+  connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
+  // Nothing to describe or export until a file is shown.
+  for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
+  // Alt+Right and Alt+Left walk through the files of the shown file's folder.
+  const std::pair<QAction*, int> neighbours[] = {{&NextFile1, 1}, {&PreviousFile1, -1}};
+  for (const auto& [action, step] : neighbours) {
+    action->setShortcut(step > 0 ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, step] { shownFile_.OpenNeighbour(step); });
+  }
+  NextFile1.setObjectName("NextFile1");
+  PreviousFile1.setObjectName("PreviousFile1");
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -247,6 +256,7 @@ void TForm1::BuildMenu() {
       N4.setSeparator(true);
       Encoding1.addAction(&N4);
     }
+    item.setParent(this);  // found by name like the other items
     item.setObjectName(choice.objectName);
     item.setText(choice.caption);
     item.setCheckable(true);
@@ -271,7 +281,7 @@ void TForm1::FormCreate() {
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
-  SelectEncoding(settings_.encoding);
+  shownFile_.SetForcedEncodings(settings_.fileEncodings);
   WordWrap1.setChecked(settings_.wordWrap);
   Memo1.SetWordWrap(settings_.wordWrap);
   OpenDialog1.InitialDir = settings_.openFolder;
@@ -316,6 +326,18 @@ ShownFileHooks TForm1::ShownFileView() {
   hooks.openFailed = [this](const QString& message, const QString& title) {
     dialogs_.ShowError(this, message, title);
   };
+  hooks.notice = [this](const QString& text) { ShowNotice(text); };
+  hooks.opened = [this](const QString& path) { OpenDialog1.FileName = path; };
+  // Export and Properties need a file to work on.
+  hooks.shownChanged = [this] {
+    const bool shown = !shownFile_.Path().isEmpty();
+    for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
+  };
+  hooks.encodingChanged = [this](const QString& name) {
+    if (const EncodingChoice* choice = FindEncoding(name)) {
+      encodingItems_[choice - kEncodingChoices].setChecked(true);
+    }
+  };
   return hooks;
 }
 
@@ -343,9 +365,11 @@ void TForm1::OpenChosenFile(const QString& path) {
 
 void TForm1::Close1Click() { shownFile_.Close(); }
 
-void TForm1::OpenRecentFile(int index) {
-  if (index >= shownFile_.RecentFiles().size()) return;
-  OpenChosenFile(shownFile_.RecentFiles()[index]);
+void TForm1::OpenRecentFile(int index) { shownFile_.OpenRecent(index); }
+
+void TForm1::ShowNotice(const QString& text) {
+  StatusPanel.setText(text);
+  QTimer::singleShot(5000, this, &TForm1::ShowStatus);
 }
 
 void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
@@ -401,18 +425,10 @@ void TForm1::ExportText1Click() {
   if (!WriteTextFile(Memo1.Text(), choice->path, error)) dialogs_.ShowError(this, error, "Error");
 }
 
-void TForm1::SelectEncoding(const QString& name) {
-  const EncodingChoice* choice = FindEncoding(name);
-  if (choice == nullptr) return;
-  encodingItems_[choice - kEncodingChoices].setChecked(true);
-  shownFile_.SetDecodeOptions(DecodeOptionsFor(*choice));
-}
-
+// The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (!encodingItems_[i].isChecked()) continue;
-    RememberEncoding(EncodingName(kEncodingChoices[i]));
-    shownFile_.ChangeDecodeOptions(DecodeOptionsFor(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
   }
 }
 
@@ -500,11 +516,6 @@ void TForm1::About2Click() {
   Form3->activateWindow();
 }
 
-void TForm1::RememberEncoding(const QString& encoding) {
-  settings_.encoding = encoding;
-  SaveSettings();
-}
-
 void TForm1::RememberWordWrap(bool on) {
   settings_.wordWrap = on;
   SaveSettings();
@@ -515,6 +526,12 @@ void TForm1::RememberWordWrap(bool on) {
 // not reported: the viewer works on, and the next start has the defaults.
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
+  settings_.fileEncodings.clear();
+  for (const QString& path : settings_.recentFiles) {
+    if (shownFile_.ForcedEncodings().contains(path)) {
+      settings_.fileEncodings.insert(path, shownFile_.ForcedEncodings().value(path));
+    }
+  }
   settings_.openFolder = shownFile_.OpenFolder();
   WriteViewerSettings(settings_);
 }

@@ -49,11 +49,6 @@ class TForm1 : public QWidget {
   const ViewerSettings& Settings() const { return settings_; }
   // True while a big file loads on the loader's thread.
   bool IsLoading() const { return shownFile_.IsLoading(); }
-  // Remember a new choice of text decoding ("auto" or a code page's name),
-  // or of word wrap.
-  void RememberEncoding(const QString& encoding);
-  void RememberWordWrap(bool on);
-
   // Event handlers, named after their control and event: the window's create
   // and destroy, and each menu item's click (tied to its item in the menu
   // table).
@@ -116,10 +111,11 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the shown file's list.
   void ShowRecentFiles();
   void SaveSettings();
+  // Remember a new choice of word wrap.
+  void RememberWordWrap(bool on);
   QString ExportFileName(const QString& suffix) const;
-  // Ticks the encoding remembered under `name` (see EncodingName) and reads
-  // files with it from now on; an unknown or unavailable name changes nothing.
-  void SelectEncoding(const QString& name);
+  // Shows `text` in the status line for a few seconds.
+  void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
@@ -175,6 +171,8 @@ class TForm1 : public QWidget {
   QAction Find1{this};               // Ctrl+F: opens the find bar
   QAction FindNext1{this};           // F3: the next match
   QAction FindPrevious1{this};       // Shift+F3: the previous match
+  QAction NextFile1{this};           // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};       // Alt+Left: the previous file in the folder
   TOpenDialog OpenDialog1;           // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;         // Color > Text's and Background's dialog
 

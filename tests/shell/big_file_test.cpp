@@ -14,6 +14,7 @@
 #include <string>
 
 #include "file_open_fixture.h"
+#include "menu_item.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     // The file's properties and a new encoding work on what was loaded.
     form.Properties1.trigger();
     QVERIFY(dialogs.informations.back().text.contains(QString("Size: %1 bytes").arg(size)));
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(form.Memo1.Text().CellCount(), cells);
@@ -215,7 +216,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     ShowSmallFile(form, dialogs, Path("small.nfo"));
     OpenThroughDialog(form, dialogs, Path("accent.nfo"));
     QVERIFY(form.IsLoading());
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(FirstCells(form.Memo1, 2), QString("├⌐"));  // C3 A9 in CP437
