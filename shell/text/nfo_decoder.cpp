@@ -237,8 +237,9 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
 
   // Every other encoding keeps ASCII's bytes as they are: one pass finds the
   // end-of-file mark, the ANSI codes and the counts the decoding needs.
-  const ByteCensus census = TakeByteCensus(data, static_cast<size_t>(end - data),
-                                           [&](size_t offset) { progress.Report(data + offset, false); });
+  const ByteCensus census =
+      TakeByteCensus(data, static_cast<size_t>(end - data),
+                     [&](size_t offset) { progress.Report(data + offset, false); });
   end = census.end;
   text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);

@@ -236,21 +236,19 @@ class NfoDecodingTest : public QObject {
     const auto decode = [](qsizetype offset) { return QString("decode %1").arg(offset); };
 
     QTest::newRow("ASCII") << QByteArray(kSize, 'a')
-                           << QStringList{scan(kStep),  scan(2 * kStep),   scan(kSize),
-                                          decode(0),    decode(kStep),     decode(2 * kStep)};
+                           << QStringList{scan(kStep), scan(2 * kStep), scan(kSize),
+                                          decode(0),   decode(kStep),   decode(2 * kStep)};
     // The UTF-8 check stops at the first byte.
     QTest::newRow("CP437 art") << QByteArray(kSize, '\xB1')
-                               << QStringList{scan(kStep), scan(2 * kStep), scan(kSize),
-                                              scan(0),     decode(0),       decode(kStep),
+                               << QStringList{scan(kStep),      scan(2 * kStep), scan(kSize),
+                                              scan(0),          decode(0),       decode(kStep),
                                               decode(2 * kStep)};
     // Two-byte characters from offset 1: a step that falls inside one is
     // reported at the next character.
     QTest::newRow("UTF-8") << "a" + QByteArray("\xC3\xA9").repeated(kSize / 2)
-                           << QStringList{scan(kStep),         scan(2 * kStep),
-                                          scan(kSize + 1),     scan(1),
-                                          scan(1 + kStep),     scan(1 + 2 * kStep),
-                                          decode(0),           decode(kStep + 1),
-                                          decode(2 * kStep + 1)};
+                           << QStringList{scan(kStep), scan(2 * kStep),   scan(kSize + 1),
+                                          scan(1),     scan(1 + kStep),   scan(1 + 2 * kStep),
+                                          decode(0),   decode(kStep + 1), decode(2 * kStep + 1)};
     // The scan for ANSI codes and the decoding start after the byte order mark.
     QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray("a\0", 2).repeated(kSize / 2)
                             << QStringList{scan(2),   scan(2 + kStep),   scan(2 + 2 * kStep),
