@@ -23,9 +23,8 @@ class Progress {
  public:
   Progress(const DecodeOptions& options, const uint8_t* base)
       : hook_(options.progress ? &options.progress : nullptr), base_(base) {}
-  size_t Offset(const uint8_t* at) const { return static_cast<size_t>(at - base_); }
   void Report(const uint8_t* at, bool decoding) const {
-    if (hook_ != nullptr) (*hook_)(Offset(at), decoding);
+    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), decoding);
   }
 
  private:
