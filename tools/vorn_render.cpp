@@ -113,8 +113,7 @@ Song* Load(const Options& options, std::string& error) {
       error = "no embedded tune named '" + options.resource + "' (there are MUSIC1 to MUSIC5)";
       return nullptr;
     }
-    currentResourceType = "XMMOD";
-    SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+    InstallResourceFileCallbacks("XMMOD");
     LoadRefusal refusal{};
     Song* song = LoadSong(options.resource.c_str(), nullptr, &refusal);
     if (song == nullptr) error = options.resource + ": not loaded: " + RefusalText(refusal);

@@ -21,7 +21,7 @@ QRgb ColourOf(CellColour colour, QRgb textDefault) {
 }
 
 // The part of `row` inside `range`, as cell indexes on the row: [from, to).
-std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const MarkedRange& range) {
+std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const TextRange& range) {
   if (range.from >= range.to || row.line < range.from.line || row.line > range.to.line) {
     return {0, 0};
   }
@@ -59,7 +59,7 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
     background = kScreenBackground;
   }
   image.fill(background);
-  const MarkedRange& selection = marks.selection;
+  const TextRange& selection = marks.selection;
   const bool hasSelection = selection.from < selection.to;
   const int cellWidth = masks_.Width();
   const int cellHeight = masks_.Height();

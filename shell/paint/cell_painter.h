@@ -17,17 +17,12 @@
 
 // Cells drawn in other colours than their own: the selection, and the
 // matches of a search (the current one like the selection).
-struct MarkedRange {
-  TextPosition from;
-  TextPosition to;
-};
-
 struct RowMarks {
   // In the selection colours (text and background swapped).
-  MarkedRange selection;
-  MarkedRange current;  // the current search match
+  TextRange selection;
+  TextRange current;  // the current search match
   // Drawn on the highlight colour; ranges in text order.
-  std::vector<MarkedRange> highlights;
+  std::vector<TextRange> highlights;
 };
 
 class CellPainter {

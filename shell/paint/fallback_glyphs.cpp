@@ -43,10 +43,6 @@ size_t FallbackGlyphs::FontFor(char32_t character, int cells) const {
   return found;
 }
 
-bool FallbackGlyphs::HasFont(char32_t character) const {
-  return FontFor(character, 2) < fonts_.size();
-}
-
 const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
   const uint64_t key = static_cast<uint64_t>(character) << 2 | static_cast<uint64_t>(cells);
   auto found = cache_.find(key);

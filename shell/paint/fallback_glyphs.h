@@ -30,8 +30,6 @@ class FallbackGlyphs {
   // A mask of `cells` * cellWidth * Scale() by cellHeight * Scale() bytes,
   // row by row, 1 where the glyph has ink.
   const uint8_t* Glyph(char32_t character, int cells);
-  // True when some fallback font has the character.
-  bool HasFont(char32_t character) const;
 
  private:
   std::vector<uint8_t> Draw(char32_t character, int cells) const;

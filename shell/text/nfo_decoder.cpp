@@ -21,34 +21,54 @@ constexpr size_t kProgressStep = size_t{4} << 20;
 // file; does nothing without a hook.
 class Progress {
  public:
-  Progress() = default;
   Progress(const DecodeOptions& options, const uint8_t* base)
       : hook_(options.progress ? &options.progress : nullptr), base_(base) {}
-  void Scanned(const uint8_t* at) const {
-    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), false);
-  }
-  void Decoded(const uint8_t* at) const {
-    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), true);
+  void Report(const uint8_t* at, bool decoding) const {
+    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), decoding);
   }
 
  private:
-  const std::function<void(size_t, bool)>* hook_ = nullptr;
-  const uint8_t* base_ = nullptr;
+  const std::function<void(size_t, bool)>* hook_;
+  const uint8_t* base_;
+};
+
+// The reports of one pass over the bytes: one where the pass starts, then one
+// each time it has moved kProgressStep bytes or more past the last. Where the
+// next one falls is kept as an address, compared as a number: it may lie past
+// the end of the bytes.
+class ProgressSteps {
+ public:
+  ProgressSteps(const Progress& progress, const uint8_t* from, bool decoding)
+      : progress_(progress), next_(Address(from)), decoding_(decoding) {}
+  // The pass is at `at`: reports it when it has reached the next step.
+  void Reach(const uint8_t* at) {
+    if (Address(at) < next_) return;
+    progress_.Report(at, decoding_);
+    next_ = Address(at) + kProgressStep;
+  }
+  // How many bytes from `at` (reached already) to the next step.
+  size_t Left(const uint8_t* at) const { return next_ - Address(at); }
+
+ private:
+  static uintptr_t Address(const uint8_t* at) { return reinterpret_cast<uintptr_t>(at); }
+
+  const Progress& progress_;
+  uintptr_t next_;
+  bool decoding_;
 };
 
 // A source that reports how far it has read every kProgressStep bytes.
 template <class Source>
 struct ReportingSource {
-  Source source;
-  const Progress& progress;
-  const uint8_t* next = source.at;
+  ReportingSource(Source plain, const Progress& progress)
+      : source(std::move(plain)), steps(progress, source.at, true) {}
   bool Next(uint32_t& value) {
-    if (source.at >= next) {
-      progress.Decoded(source.at);
-      next = source.at + kProgressStep;
-    }
+    steps.Reach(source.at);
     return source.Next(value);
   }
+
+  Source source;
+  ProgressSteps steps;
 };
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
@@ -71,15 +91,12 @@ void DecodeCp437Lines(const uint8_t* data, size_t size, const ByteCensus& census
   size_t out = 0;
   size_t lineStart = 0;
   size_t i = 0;
-  size_t nextReport = 0;
+  ProgressSteps steps(progress, data, true);
   while (i < size) {
-    if (i >= nextReport) {
-      progress.Decoded(data + i);
-      nextReport = i + kProgressStep;
-    }
+    steps.Reach(data + i);
     // Copy the plain bytes up to the next line end or tab, or to the next
     // report, in one go.
-    const size_t limit = std::min(size, nextReport);
+    const size_t limit = i + std::min(size - i, steps.Left(data + i));
     const size_t end = static_cast<size_t>(FindLineBreakOrTab(data + i, data + limit) - data);
     if (end > i) {
       std::memcpy(text.cells.data() + out, data + i, end - i);
@@ -136,7 +153,7 @@ class LineSink {
 template <class Source>
 void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiLayout& layout,
                   size_t expected, NfoText& text) {
-  ReportingSource<Source> source{std::move(plain), progress};
+  ReportingSource<Source> source(std::move(plain), progress);
   if (ansi) {
     AnsiScreen screen(text, layout, expected);
     Drive(source, screen);
@@ -150,8 +167,9 @@ void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiL
 
 bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
   const size_t high = bigEndian ? 0 : 1;
+  ProgressSteps steps(progress, data, false);
   for (size_t i = 0; i + 4 <= size; i += 2) {
-    if (i % kProgressStep == 0) progress.Scanned(data + i);
+    steps.Reach(data + i);
     if (data[i + 1 - high] == 0x1B && data[i + high] == 0 &&
         (data[i + 3 - high] == '[' || data[i + 3 - high] == ']') && data[i + 2 + high] == 0) {
       return true;
@@ -163,13 +181,11 @@ bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progre
 // True when the text from `firstHigh`, its first byte beyond ASCII, to `end`
 // is well-formed UTF-8 (and there is such a byte).
 bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress& progress) {
-  Utf8Source source{firstHigh, end};
-  const uint8_t* nextReport = source.at;
+  // Only its characters are read, not their values: no table for them.
+  Utf8Source source{firstHigh, end, nullptr};
+  ProgressSteps steps(progress, firstHigh, false);
   while (source.at != source.end) {
-    if (source.at >= nextReport) {
-      progress.Scanned(source.at);
-      nextReport = source.at + kProgressStep;
-    }
+    steps.Reach(source.at);
     if (*source.at < 0x80) {
       ++source.at;
       continue;
@@ -218,8 +234,9 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
 
   // Every other encoding keeps ASCII's bytes as they are: one pass finds the
   // end-of-file mark, the ANSI codes and the counts the decoding needs.
-  const ByteCensus census = TakeByteCensus(data, static_cast<size_t>(end - data),
-                                           [&](size_t offset) { progress.Scanned(data + offset); });
+  const ByteCensus census =
+      TakeByteCensus(data, static_cast<size_t>(end - data),
+                     [&](size_t offset) { progress.Report(data + offset, false); });
   end = census.end;
   text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);

@@ -24,9 +24,9 @@ void Fold(std::u16string& units) {
 
 TextFinder::TextFinder(std::u16string_view needle) : needle_(needle) { Fold(needle_); }
 
-std::vector<TextMatch> TextFinder::MatchesInLine(const NfoText& text, size_t line, size_t from,
+std::vector<TextRange> TextFinder::MatchesInLine(const NfoText& text, size_t line, size_t from,
                                                  size_t to) const {
-  std::vector<TextMatch> matches;
+  std::vector<TextRange> matches;
   const size_t length = text.LineLength(line);
   to = std::min(to, length);
   if (needle_.empty() || from >= to) return matches;
@@ -69,7 +69,7 @@ TextSearch::State TextSearch::Step(const NfoText& text, size_t budget) {
       // Up to the line's end, or back to the start once wrapped.
       size_t stop = std::min(length, at_.offset + (budget - spent));
       if (wrapped_ && at_.line == start_.line) stop = std::min(stop, start_.offset);
-      const std::vector<TextMatch> matches =
+      const std::vector<TextRange> matches =
           finder_.MatchesInLine(text, at_.line, at_.offset, stop);
       spent += stop - at_.offset + 1;
       if (!matches.empty()) {
@@ -88,7 +88,7 @@ TextSearch::State TextSearch::Step(const NfoText& text, size_t budget) {
       // Back to the line's start, or to the start position once wrapped.
       size_t floor = at_.offset > budget - spent ? at_.offset - (budget - spent) : 0;
       if (wrapped_ && at_.line == start_.line) floor = std::max(floor, start_.offset);
-      const std::vector<TextMatch> matches =
+      const std::vector<TextRange> matches =
           finder_.MatchesInLine(text, at_.line, floor, at_.offset);
       spent += at_.offset - floor + 1;
       if (!matches.empty()) {

@@ -13,13 +13,6 @@
 #include "nfo_text.h"
 #include "wrapped_rows.h"
 
-// A match: from its first cell to the cell after its last, on one line.
-struct TextMatch {
-  TextPosition from;
-  TextPosition to;
-  friend bool operator==(const TextMatch&, const TextMatch&) = default;
-};
-
 class TextFinder {
  public:
   explicit TextFinder(std::u16string_view needle = {});
@@ -27,8 +20,9 @@ class TextFinder {
   // The most cells a match can span: a unit takes at most two cells.
   size_t NeedleCells() const { return 2 * needle_.size(); }
 
-  // The matches that start in cells [from, to) of `line`, in order.
-  std::vector<TextMatch> MatchesInLine(const NfoText& text, size_t line, size_t from,
+  // The matches that start in cells [from, to) of `line`, in order; each
+  // lies on that one line.
+  std::vector<TextRange> MatchesInLine(const NfoText& text, size_t line, size_t from,
                                        size_t to) const;
 
  private:
@@ -48,7 +42,7 @@ class TextSearch {
   // Goes through about `budget` more cells (at least one line piece).
   State Step(const NfoText& text, size_t budget);
   State Current() const { return state_; }
-  const TextMatch& Match() const { return match_; }
+  const TextRange& Match() const { return match_; }
 
  private:
   TextFinder finder_;
@@ -57,5 +51,5 @@ class TextSearch {
   bool forward_;
   bool wrapped_ = false;
   State state_ = State::Searching;
-  TextMatch match_;
+  TextRange match_;
 };

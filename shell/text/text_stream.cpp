@@ -40,7 +40,7 @@ uint32_t AstralValue(char32_t character) {
 
 namespace {
 
-std::vector<uint32_t> BmpValues() {
+std::vector<uint32_t> LookUpBmpValues() {
   std::vector<uint32_t> values(0x10000);
   for (char32_t character = 0; character < 0x10000; ++character) {
     values[character] = character < 0x80 ? character : AstralValue(character);
@@ -53,10 +53,10 @@ std::vector<uint32_t> BmpValues() {
 
 }  // namespace
 
-const uint32_t* const kBmpValues = [] {
-  static const std::vector<uint32_t> values = BmpValues();
+const uint32_t* BmpValues() {
+  static const std::vector<uint32_t> values = LookUpBmpValues();
   return values.data();
-}();
+}
 
 char32_t Utf8Source::NextCharacter() {
   const uint8_t lead = *at;
@@ -93,24 +93,24 @@ bool Utf16Source::Next(uint32_t& value) {
   if (left == 0) return false;
   if (left == 1) {
     ++at;
-    value = UnicodeValue(kReplacement);
+    value = UnicodeValue(kReplacement, bmp);
     return true;
   }
   const char32_t first = unit(at);
   at += 2;
   if (first < 0xD800 || first > 0xDFFF) {
-    value = UnicodeValue(first);
+    value = UnicodeValue(first, bmp);
     return true;
   }
   if (first <= 0xDBFF && end - at >= 2) {
     const char32_t second = unit(at);
     if (second >= 0xDC00 && second <= 0xDFFF) {
       at += 2;
-      value = UnicodeValue(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+      value = UnicodeValue(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00), bmp);
       return true;
     }
   }
-  value = UnicodeValue(kReplacement);
+  value = UnicodeValue(kReplacement, bmp);
   return true;
 }
 

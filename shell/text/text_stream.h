@@ -19,14 +19,16 @@ inline constexpr uint32_t kLiteral = 0x20000000u;
 inline constexpr uint32_t kWideMark = 0x40000000u;
 inline constexpr char32_t kReplacement = 0xFFFD;
 
-// The stream values of U+0000-U+FFFF, looked up once.
-extern const uint32_t* const kBmpValues;
+// The stream values of U+0000-U+FFFF, looked up with ICU on the first call
+// (from any thread) and kept: a program that decodes no Unicode text never
+// builds them. The sources below take the table once, when they are made.
+const uint32_t* BmpValues();
 // The stream value of a character beyond U+FFFF.
 uint32_t AstralValue(char32_t character);
 
-// The stream value of a Unicode character.
-inline uint32_t UnicodeValue(char32_t character) {
-  return character < 0x10000 ? kBmpValues[character] : AstralValue(character);
+// The stream value of a Unicode character; `bmp` is BmpValues().
+inline uint32_t UnicodeValue(char32_t character, const uint32_t* bmp) {
+  return character < 0x10000 ? bmp[character] : AstralValue(character);
 }
 
 // Code page 437 bytes: each byte is its own value.
@@ -45,13 +47,14 @@ struct Cp437Source {
 struct Utf8Source {
   const uint8_t* at;
   const uint8_t* end;
+  const uint32_t* bmp = BmpValues();
   bool Next(uint32_t& value) {
     if (at == end) return false;
     if (*at < 0x80) {
       value = *at++;
       return true;
     }
-    value = UnicodeValue(NextCharacter());
+    value = UnicodeValue(NextCharacter(), bmp);
     return true;
   }
   // The next character, from a byte >= 0x80: U+FFFD when the bytes there
@@ -65,6 +68,7 @@ struct Utf16Source {
   const uint8_t* at;
   const uint8_t* end;
   bool bigEndian = false;
+  const uint32_t* bmp = BmpValues();
   bool Next(uint32_t& value);
 };
 

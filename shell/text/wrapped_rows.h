@@ -17,6 +17,14 @@ struct TextPosition {
   friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
 };
 
+// The cells from `from` up to the one before `to`, over one line or several:
+// a selection or a search match. Empty unless from < to.
+struct TextRange {
+  TextPosition from;
+  TextPosition to;
+  friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
 struct ScreenRow {
   size_t line;    // the text line shown on this row
   size_t offset;  // its first cell on this row

@@ -217,7 +217,7 @@ TextPosition NfoView::SearchStart() const {
   return {top.line, top.offset};
 }
 
-void NfoView::SetCurrentMatch(const TextMatch& match) {
+void NfoView::SetCurrentMatch(const TextRange& match) {
   currentMatch_ = match;
   if (!(match.from < match.to)) {
     viewport()->update();
@@ -242,8 +242,8 @@ void NfoView::SetCurrentMatch(const TextMatch& match) {
 
 // The matches on the rows shown, in text order: only those are looked for,
 // so a search in a huge file costs no more to draw than one in a small file.
-std::vector<MarkedRange> NfoView::VisibleMatches() const {
-  std::vector<MarkedRange> matches;
+std::vector<TextRange> NfoView::VisibleMatches() const {
+  std::vector<TextRange> matches;
   if (finder_.Empty()) return matches;
   const size_t columns = ViewColumns() + 1;
   const size_t last = std::min(rows_.RowCount(), TopRow() + VisibleRows() + 1);
@@ -255,11 +255,11 @@ std::vector<MarkedRange> NfoView::VisibleMatches() const {
     // is found from there; one found already for the row above is not added
     // twice.
     const size_t reach = finder_.NeedleCells();
-    for (const TextMatch& match :
+    for (const TextRange& match :
          finder_.MatchesInLine(text_, row.line, from > reach ? from - reach : 0, to)) {
       if (match.to.offset <= from) continue;
       if (!matches.empty() && !(matches.back().from < match.from)) continue;
-      matches.push_back({match.from, match.to});
+      matches.push_back(match);
     }
   }
   return matches;
@@ -273,7 +273,7 @@ void NfoView::paintEvent(QPaintEvent*) {
   frame_.setDevicePixelRatio(devicePixelRatioF());
   RowMarks marks;
   marks.selection = {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
-  marks.current = {currentMatch_.from, currentMatch_.to};
+  marks.current = currentMatch_;
   marks.highlights = VisibleMatches();
   cells_.DrawRows(
       frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(), background_.rgb(),

@@ -58,9 +58,9 @@ class NfoView : public QAbstractScrollArea {
   // Search marks: every match of `finder` on screen is highlighted, and the
   // current match is drawn in the selection colours and scrolled into view.
   void SetSearchHighlight(TextFinder finder);
-  void SetCurrentMatch(const TextMatch& match);
+  void SetCurrentMatch(const TextRange& match);
   void ClearSearch();
-  const TextMatch& CurrentMatch() const { return currentMatch_; }
+  const TextRange& CurrentMatch() const { return currentMatch_; }
   // Where the next search starts: the current match, else the top row shown.
   TextPosition SearchStart() const;
 
@@ -84,7 +84,7 @@ class NfoView : public QAbstractScrollArea {
   // The layout at the present width and screen scale.
   const WrappedRows& Rows() const { return rows_; }
   size_t TopRow() const;
-  // Whole rows that fit in the view.
+  // Whole rows that fit in the view, at least one.
   size_t VisibleRows() const;
   // Columns the rows are laid out in while lines wrap.
   size_t ViewColumns() const;
@@ -134,7 +134,7 @@ class NfoView : public QAbstractScrollArea {
   void Relayout(bool keepTop);
   void UpdateScrollBar();
   TextPosition PositionAt(QPoint point) const;
-  std::vector<MarkedRange> VisibleMatches() const;
+  std::vector<TextRange> VisibleMatches() const;
   // The links of a line, found once and kept while the text stays.
   const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
   // Opens `target` with the desktop's handler, if it is a web or mail link.
@@ -156,6 +156,6 @@ class NfoView : public QAbstractScrollArea {
   QString pressedLink_;
   mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;
   TextFinder finder_;
-  TextMatch currentMatch_;
+  TextRange currentMatch_;
   QImage frame_;
 };

@@ -7,19 +7,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
-#include <optional>
 
-// GCC sees the optional answers of the scripted dialogs as possibly unset once
-// they are inlined here (they are not).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "scripted_dialogs.h"
-#pragma GCC diagnostic pop
-#include "main_window.h"
-#include "scratch_config.h"
+#include "file_open_fixture.h"
 
 namespace {
 
@@ -43,22 +34,26 @@ class OrdinaryUser {
 
 }  // namespace
 
-class BadFilesTest : public QObject {
+class BadFilesTest : public QObject, FileOpenFixture {
   Q_OBJECT
 
-  std::optional<ScratchFolders> scratch_;
-  QString Path(const QString& name) const { return scratch_->Path(name); }
-
-  // File > Open on `path`; gives the dialogs' record.
+  // File > Open on `path`, which the caption then names, read or not.
   void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
-    dialogs.fileAnswers = {path};
-    form.Open2.trigger();
+    OpenThroughDialog(form, dialogs, path);
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
   }
 
+  // Lets only the owner list the scratch folder; anyone may pass through it
+  // to a file, so that the file's own permissions decide who reads it.
+  bool CloseFolderToOthers() {
+    return QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                               QFileDevice::ExeOther);
+  }
+
  private slots:
-  void init() { QVERIFY(scratch_.emplace().IsValid()); }
-  void cleanup() { scratch_.reset(); }
+  void init() { QVERIFY(StartScratch()); }
+  void cleanup() { DropScratch(); }
 
   void ShowsAHundredMegabyteFile() {
     // 1,250,000 lines of 78 cells and CR LF: 100,000,000 bytes.
@@ -106,10 +101,7 @@ class BadFilesTest : public QObject {
       QVERIFY(file.resize(16 << 20));
     }
     // The file can be looked at (its size says it is big) but not read.
-    QVERIFY(QFile::setPermissions(scratch_->files.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                      QFileDevice::ExeOther));
+    QVERIFY(CloseFolderToOthers());
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
@@ -153,10 +145,7 @@ class BadFilesTest : public QObject {
     // Root reads any file: the locked file is opened as an ordinary user.
     const bool dropRoot = name == "locked.nfo" && geteuid() == 0;
     if (dropRoot) {
-      QVERIFY(QFile::setPermissions(scratch_->files.path(),
-                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                        QFileDevice::ExeOther));
+      QVERIFY(CloseFolderToOthers());
       if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) QSKIP("cannot act as an ordinary user");
     }
     Open(form, dialogs, Path(name));

@@ -92,10 +92,14 @@ class GlyphMasksTest : public QObject {
                                      "#####.", "#...#.", "#...#.", "#...#.", "......", "......"};
     for (int y = 0; y < 12; ++y) QCOMPARE(Row(masks, 'A', y), std::string(letterA[y]));
     for (int y = 0; y < 12; ++y) QCOMPARE(Row(masks, 0xDB, y), std::string("######"));
-    for (int y = 0; y < 12; ++y) {
-      for (int x = 0; x < 6; ++x) {
-        const uint8_t value = masks.Glyph(0xB1)[y * 6 + x];
-        QVERIFY(value == 0 || value == 1);
+    // The shades ░ ▒ ▓ are dithers of single pixels, two rows over and over:
+    // a pixel smeared or moved by half a pixel would break the pattern.
+    const char* const shades[3][2] = {
+        {"#..#..", "..#..#"}, {"#.#.#.", ".#.#.#"}, {"##.##.", "#.##.#"}};
+    for (int shade = 0; shade < 3; ++shade) {
+      for (int y = 0; y < 12; ++y) {
+        QCOMPARE(Row(masks, static_cast<uint8_t>(0xB0 + shade), y),
+                 std::string(shades[shade][y % 2]));
       }
     }
   }

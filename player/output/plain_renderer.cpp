@@ -6,7 +6,6 @@
 #include "mix_dispatch.h"
 #include "mixer.h"
 #include "output.h"
-#include "sequencer_state.h"
 
 PlainRenderer::PlainRenderer(Song& song)
     : song_(song),
