@@ -11,7 +11,7 @@
 
 #include "file_bytes.h"
 #include "find_bar.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "nfo_view.h"
 #include "text_search.h"
 #include "wrapped_rows.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "ansi_screen.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "wrapped_rows.h"
 
 namespace {

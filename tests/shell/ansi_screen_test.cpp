@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "decoded_lines.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ class AnsiScreenTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("foreground");
     QTest::addColumn<int>("background");
-    const int none = kDefaultColour;
+    const int none = kUserColour;
     QTest::newRow("red") << Bytes("\x1B[31mA") << 1 << none;
     QTest::newRow("bold red") << Bytes("\x1B[1;31mA") << 9 << none;
     QTest::newRow("bold before colour stays") << Bytes("\x1B[1m\x1B[34mA") << 12 << none;
@@ -135,7 +135,7 @@ class AnsiScreenTest : public QObject {
     QVERIFY(!plain.IsWide());
     const NfoText coloured = Decode(Bytes("ab\x1B[31mc"));
     QCOMPARE(coloured.colours.size(), size_t{3});
-    QCOMPARE(coloured.ColoursAt(0), kDefaultColours);
+    QCOMPARE(coloured.ColoursAt(0), kUserColours);
   }
 
   // An erase with a coloured background paints it to the screen's edge.
@@ -143,7 +143,7 @@ class AnsiScreenTest : public QObject {
     const NfoText text = Decode(Bytes("ab\x1B[44m\x1B[K"));
     QCOMPARE(text.LineLength(0), size_t{80});
     QCOMPARE(int(Background(text.ColoursAt(79))), 4);
-    QCOMPARE(text.ColoursAt(1), kDefaultColours);
+    QCOMPARE(text.ColoursAt(1), kUserColours);
   }
 
   // Cursor moves far down end at the last row the screen allows: a short

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "decoded_lines.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "text_stream.h"
 
 Q_DECLARE_METATYPE(TextEncoding)

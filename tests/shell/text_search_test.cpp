@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "nfo_decoder.h"
+
 Q_DECLARE_METATYPE(TextPosition)
 
 namespace {

@@ -19,9 +19,9 @@ AnsiScreen::AnsiScreen(NfoText& text, size_t columns, size_t characters)
 
 void AnsiScreen::UpdateColours() {
   const uint8_t foreground =
-      foreground_ == kDefaultColour ? kDefaultColour : foreground_ | (bold_ ? 8 : 0);
+      foreground_ == kUserColour ? kUserColour : foreground_ | (bold_ ? 8 : 0);
   const uint8_t background =
-      background_ == kDefaultColour ? kDefaultColour : background_ | (blink_ ? 8 : 0);
+      background_ == kUserColour ? kUserColour : background_ | (blink_ ? 8 : 0);
   colours_ = static_cast<CellColours>(background << 8 | foreground);
 }
 
@@ -91,7 +91,7 @@ void AnsiScreen::Write(uint32_t value) {
   EnsureRow(row_);
   Unpair(row_, column_, column_ + width);
   const size_t at = row_ * columns_ + column_;
-  store_.Set(at, CellOf(value), colours_);
+  store_.Set(at, StreamValueCell(value), colours_);
   if (width == 2) store_.Set(at + 1, kWideTail, colours_);
   column_ += width;
   rowLengths_[row_] = std::max<uint32_t>(rowLengths_[row_], static_cast<uint32_t>(column_));
@@ -175,14 +175,15 @@ void AnsiScreen::Unpair(size_t row, size_t from, size_t to) {
   if (!text_.IsWide() || row >= rowLengths_.size()) return;
   const size_t first = row * columns_;
   const auto blank = [this](size_t at) { store_.Set(at, ' ', text_.ColoursAt(at)); };
-  if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail) blank(first + from - 1);
+  if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail)
+    blank(first + from - 1);
   if (to < columns_ && text_.wideCells[first + to] == kWideTail) blank(first + to);
 }
 
 void AnsiScreen::Erase(size_t row, size_t from, size_t to) {
   Unpair(row, from, to);
   const CellColours colours = colours_;
-  if (Background(colours) != kDefaultColour) {
+  if (Background(colours) != kUserColour) {
     // A coloured background shows on the erased cells.
     EnsureRow(row);
     for (size_t column = from; column < to; ++column) {
@@ -194,7 +195,7 @@ void AnsiScreen::Erase(size_t row, size_t from, size_t to) {
   if (row >= rowLengths_.size()) return;
   const size_t length = rowLengths_[row];
   for (size_t column = from; column < std::min(to, length); ++column) {
-    store_.Set(row * columns_ + column, ' ', kDefaultColours);
+    store_.Set(row * columns_ + column, ' ', kUserColours);
   }
   if (to >= length) rowLengths_[row] = static_cast<uint32_t>(std::min(length, from));
 }
@@ -203,7 +204,7 @@ void AnsiScreen::SetGraphics() {
   for (size_t i = 0; i < parameterCount_; ++i) {
     const size_t code = Parameter(i, 0);
     if (code == 0) {
-      foreground_ = background_ = kDefaultColour;
+      foreground_ = background_ = kUserColour;
       bold_ = blink_ = false;
     } else if (code == 1) {
       bold_ = true;
@@ -216,11 +217,11 @@ void AnsiScreen::SetGraphics() {
     } else if (code >= 30 && code <= 37) {
       foreground_ = static_cast<uint8_t>(code - 30);
     } else if (code == 39) {
-      foreground_ = kDefaultColour;
+      foreground_ = kUserColour;
     } else if (code >= 40 && code <= 47) {
       background_ = static_cast<uint8_t>(code - 40);
     } else if (code == 49) {
-      background_ = kDefaultColour;
+      background_ = kUserColour;
     } else if (code >= 90 && code <= 97) {
       foreground_ = static_cast<uint8_t>(code - 90 + 8);
     } else if (code >= 100 && code <= 107) {

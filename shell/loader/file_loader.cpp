@@ -11,6 +11,7 @@
 
 #include "file_bytes.h"
 #include "mapped_file.h"
+#include "nfo_decoder.h"
 
 namespace {
 

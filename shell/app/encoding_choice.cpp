@@ -7,6 +7,13 @@ QString EncodingName(const EncodingChoice& choice) {
   return QString::fromLatin1(choice.caption).toLower();
 }
 
+const EncodingChoice* FindEncoding(const QString& name) {
+  for (const EncodingChoice& choice : kEncodingChoices) {
+    if (EncodingName(choice) == name && IsAvailable(choice)) return &choice;
+  }
+  return nullptr;
+}
+
 bool IsAvailable(const EncodingChoice& choice) {
   return choice.codec == nullptr || QStringDecoder(choice.codec).isValid();
 }

@@ -1,8 +1,8 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyCombination>
@@ -18,6 +18,7 @@
 #include "about_window.h"
 #include "encoding_choice.h"
 #include "file_bytes.h"
+#include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
 #include "text_export.h"
@@ -70,7 +71,11 @@ struct MenuEntry {
 
 TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
                QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), music_(music), startFile_(startFile) {
+    : QWidget(parent),
+      dialogs_(dialogs),
+      music_(music),
+      startFile_(startFile),
+      shownFile_(ShownFileView()) {
   LayOut();
   FormCreate();
 }
@@ -175,16 +180,6 @@ void TForm1::BuildMenu() {
       {2, &N3,               "N3",               "-"},
       {2, &Default1,         "Default1",         "Default",     &TForm1::Default1Click},
       {1, &Encoding1,        "Encoding1",        "Encoding"},
-      {2, &EncodingAuto1,    "EncodingAuto1",    "Auto",        &TForm1::EncodingClick,        kNoKey,              kChecked},
-      {2, &EncodingCp4371,   "EncodingCp4371",   "CP437",       &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &EncodingUtf81,    "EncodingUtf81",    "UTF-8",       &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &EncodingUtf161,   "EncodingUtf161",   "UTF-16",      &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &N4,               "N4",               "-"},
-      {2, &EncodingWindows12521, "EncodingWindows12521", "Windows-1252", &TForm1::EncodingClick, kNoKey,           kUnchecked},
-      {2, &EncodingLatin11,  "EncodingLatin11",  "ISO-8859-1",  &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &EncodingGbk1,     "EncodingGbk1",     "GBK",         &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &EncodingBig51,    "EncodingBig51",    "Big5",        &TForm1::EncodingClick,        kNoKey,              kUnchecked},
-      {2, &EncodingShiftJis1, "EncodingShiftJis1", "Shift_JIS", &TForm1::EncodingClick,        kNoKey,              kUnchecked},
       {1, &Music1,           "Music1",           "Music"},
       {2, &Enabled1,         "Enabled1",         "Enabled",     &TForm1::Enabled1Click,        kNoKey,              kChecked},
       {2, &N1,               "N1",               "-"},
@@ -240,20 +235,27 @@ void TForm1::BuildMenu() {
     connect(&item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
   }
 
-  // The encoding items are radio items, in the order of kEncodingChoices; a
-  // code page this Qt build cannot decode is not offered.
+  // The encoding items are radio items, in the order of kEncodingChoices,
+  // the code pages after a separator; a code page this Qt build cannot
+  // decode is not offered. Auto is ticked at start.
   EncodingGroup.setExclusive(true);
-  for (size_t i = 0; i < std::size(kEncodingChoices); ++i) {
-    QAction* item = EncodingItems()[i];
-    EncodingGroup.addAction(item);
-    item->setVisible(IsAvailable(kEncodingChoices[i]));
+  for (size_t i = 0; i < kEncodingCount; ++i) {
+    const EncodingChoice& choice = kEncodingChoices[i];
+    QAction& item = encodingItems_[i];
+    if (choice.codec != nullptr && !N4.isSeparator()) {
+      N4.setObjectName("N4");
+      N4.setSeparator(true);
+      Encoding1.addAction(&N4);
+    }
+    item.setObjectName(choice.objectName);
+    item.setText(choice.caption);
+    item.setCheckable(true);
+    item.setChecked(i == 0);
+    item.setVisible(IsAvailable(choice));
+    EncodingGroup.addAction(&item);
+    Encoding1.addAction(&item);
+    connect(&item, &QAction::triggered, this, &TForm1::EncodingClick);
   }
-}
-
-std::array<QAction*, 9> TForm1::EncodingItems() {
-  static_assert(std::size(kEncodingChoices) == 9);
-  return {&EncodingAuto1, &EncodingCp4371,  &EncodingUtf81, &EncodingUtf161,   &EncodingWindows12521,
-          &EncodingLatin11, &EncodingGbk1, &EncodingBig51, &EncodingShiftJis1};
 }
 
 void TForm1::FormCreate() {
@@ -273,6 +275,8 @@ void TForm1::FormCreate() {
   WordWrap1.setChecked(settings_.wordWrap);
   Memo1.SetWordWrap(settings_.wordWrap);
   OpenDialog1.InitialDir = settings_.openFolder;
+  shownFile_.SetOpenFolder(settings_.openFolder);
+  shownFile_.SetRecentFiles(settings_.recentFiles);
   ShowRecentFiles();
   // The tune last started (the first one on a first start) starts before any
   // file is read; music switched off stays off. A tune that cannot start
@@ -282,17 +286,9 @@ void TForm1::FormCreate() {
   }
   if (!startFile_.isEmpty()) {
     // A file named on the command line is opened as the open dialog would.
-    OpenDialog1.FileName = QFileInfo(startFile_).absoluteFilePath();
-    ShowChosenFile();
+    OpenChosenFile(QFileInfo(startFile_).absoluteFilePath());
   } else if (IsExistingFile(kDefaultFileName)) {
-    LoadIntoMemo(kDefaultFileName, [this](bool loaded, const QString& error) {
-      if (loaded) return;
-      Memo1.Clear();
-      dialogs_.ShowError(this,
-                         QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(QFileInfo(kDefaultFileName).absoluteFilePath(), error),
-                         kApplicationTitle);
-    });
+    shownFile_.OpenDefault();
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
   }
@@ -304,121 +300,58 @@ void TForm1::FormDestroy() {
   if (music_ != nullptr) music_->StopMusic();
 }
 
-void TForm1::LoadIntoMemo(const QString& path, LoadEnd end) {
-  loader_.Cancel();
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() <= kBackgroundLoadBytes) {
-    LoadedFile file;
-    const QString error = LoadFile(path, decodeOptions_, file);
-    if (error.isEmpty()) ShowLoadedFile(path, file);
-    ShowStatus();
-    end(error.isEmpty(), error);
-    return;
-  }
-  const QString name = info.fileName();
-  const auto progress = [this, name](int percent) {
+ShownFileHooks TForm1::ShownFileView() {
+  ShownFileHooks hooks;
+  hooks.showText = [this](NfoText&& text) { Memo1.SetText(std::move(text)); };
+  hooks.clearText = [this] { Memo1.Clear(); };
+  hooks.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
+  hooks.progress = [this](const QString& name, int percent) {
     StatusPanel.setText(QStringLiteral("Loading %1: %2 %").arg(name).arg(percent));
   };
-  loader_.Start(path, decodeOptions_, progress,
-                [this, path, end](LoadedFile& file, const QString& error) {
-                  if (error.isEmpty()) ShowLoadedFile(path, file);
-                  ShowStatus();
-                  end(error.isEmpty(), error);
-                });
-  progress(0);
-  ShowStatus();
-}
-
-void TForm1::ShowLoadedFile(const QString& path, LoadedFile& file) {
-  Memo1.SetText(std::move(file.text));
-  shownFile_ = path;
-  shownFileSize_ = file.size;
-  shownDigest_ = file.digest;
-  shownModified_ = QFileInfo(path).lastModified();
+  hooks.loadingChanged = [this] { ShowStatus(); };
+  hooks.rememberedChanged = [this] {
+    ShowRecentFiles();
+    SaveSettings();
+  };
+  hooks.openFailed = [this](const QString& message, const QString& title) {
+    dialogs_.ShowError(this, message, title);
+  };
+  return hooks;
 }
 
 void TForm1::ShowStatus() {
-  CancelLoad1.setEnabled(loader_.Busy());
-  if (loader_.Busy()) return;
+  CancelLoad1.setEnabled(shownFile_.IsLoading());
+  if (shownFile_.IsLoading()) return;
   StatusPanel.setText(Memo1.TextColor().rgb() == Memo1.BackgroundColor().rgb() ? kSameColourText
                                                                                : kStatusText);
 }
 
-void TForm1::CancelLoad1Click() {
-  if (!loader_.Busy()) return;
-  loader_.Cancel();
-  setWindowTitle(captionBeforeLoad_);
-  ShowStatus();
-}
+void TForm1::CancelLoad1Click() { shownFile_.CancelLoad(); }
 
 void TForm1::Open2Click() {
   // After a cancel the dialog still holds the last confirmed file, which is
   // read again. When the view shows that file and it has not changed on disk,
   // the view keeps its place and selection.
-  if (!OpenDialog1.Execute(dialogs_, this) && ShowsUnchangedFile()) {
-    setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
-    return;
-  }
-  // Nor does it start again a load of that file under way.
-  if (loader_.Busy() && loader_.Path() == OpenDialog1.FileName) return;
-  ShowChosenFile();
+  const bool chosen = OpenDialog1.Execute(dialogs_, this);
+  shownFile_.OpenFromDialog(OpenDialog1.FileName, chosen);
 }
 
-bool TForm1::ShowsUnchangedFile() const {
-  if (shownFile_.isEmpty() || shownFile_ != OpenDialog1.FileName) return false;
-  if (shownFileSize_ > kBackgroundLoadBytes) {
-    const QFileInfo info(shownFile_);
-    return info.isFile() && info.size() == shownFileSize_ && info.lastModified() == shownModified_;
-  }
-  bool ok = false;
-  const size_t digest = FileDigest(shownFile_, ok);
-  return ok && digest == shownDigest_;
+void TForm1::OpenChosenFile(const QString& path) {
+  OpenDialog1.FileName = path;
+  shownFile_.Open(path);
 }
 
-void TForm1::ShowChosenFile() {
-  if (!loader_.Busy()) captionBeforeLoad_ = windowTitle();
-  setWindowTitle(QString(kMainCaption) + " - " + OpenDialog1.FileName);
-  if (OpenDialog1.FileName.isEmpty()) return;
-  const QString path = OpenDialog1.FileName;
-  // The open dialog starts in the file's folder at the next start.
-  settings_.openFolder = QFileInfo(path).absolutePath();
-  LoadIntoMemo(path, [this, path](bool loaded, const QString&) {
-    // A file that opened goes to the top of Recent Files; one that did not
-    // leaves it, and the view is emptied.
-    if (loaded) {
-      settings_.recentFiles = WithRecentFile(settings_.recentFiles, path);
-    } else {
-      Memo1.Clear();
-      shownFile_.clear();
-      settings_.recentFiles.removeAll(path);
-    }
-    ShowRecentFiles();
-    SaveSettings();
-    if (!loaded) dialogs_.ShowError(this, "Error opening file!", "Error");
-  });
-}
-
-void TForm1::Close1Click() {
-  loader_.Cancel();
-  ShowStatus();
-  Memo1.Clear();
-  shownFile_.clear();
-}
+void TForm1::Close1Click() { shownFile_.Close(); }
 
 void TForm1::OpenRecentFile(int index) {
-  if (index >= settings_.recentFiles.size()) return;
-  OpenDialog1.FileName = settings_.recentFiles[index];
-  ShowChosenFile();
+  if (index >= shownFile_.RecentFiles().size()) return;
+  OpenChosenFile(shownFile_.RecentFiles()[index]);
 }
 
-void TForm1::ClearRecentFiles1Click() {
-  settings_.recentFiles.clear();
-  ShowRecentFiles();
-  SaveSettings();
-}
+void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
 
 void TForm1::ShowRecentFiles() {
-  const QStringList& files = settings_.recentFiles;
+  const QStringList& files = shownFile_.RecentFiles();
   for (int i = 0; i < kRecentFileCount; ++i) {
     QAction& item = recentItems_[i];
     item.setVisible(i < files.size());
@@ -434,25 +367,24 @@ void TForm1::ShowRecentFiles() {
 }
 
 void TForm1::Properties1Click() {
-  const QString text = shownFile_.isEmpty()
+  const QString text = shownFile_.Path().isEmpty()
                            ? QStringLiteral("No file is shown.")
-                           : FilePropertiesText(QFileInfo(shownFile_).absoluteFilePath(),
-                                                shownFileSize_, Memo1.Text());
+                           : FilePropertiesText(QFileInfo(shownFile_.Path()).absoluteFilePath(),
+                                                shownFile_.Size(), Memo1.Text());
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
 }
 
 // The file offered for an export: the shown file's name with `suffix` in
 // place of its own, beside it; "vorn" when no file is shown.
 QString TForm1::ExportFileName(const QString& suffix) const {
-  const QFileInfo shown(shownFile_.isEmpty() ? QStringLiteral("vorn") : shownFile_);
+  const QFileInfo shown(shownFile_.Path().isEmpty() ? QStringLiteral("vorn") : shownFile_.Path());
   return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
 }
 
 // The picture in the colours shown now, at the size the filter chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"),
-      {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
+      this, ExportFileName(".png"), {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
   if (!choice) return;
   QString error;
   if (!WritePictureFile(Memo1.Text(), choice->path, choice->filter == 1 ? 2 : 1, Memo1.TextColor(),
@@ -470,34 +402,18 @@ void TForm1::ExportText1Click() {
 }
 
 void TForm1::SelectEncoding(const QString& name) {
-  const auto items = EncodingItems();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (EncodingName(kEncodingChoices[i]) != name || !IsAvailable(kEncodingChoices[i])) continue;
-    items[i]->setChecked(true);
-    decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
-  }
+  const EncodingChoice* choice = FindEncoding(name);
+  if (choice == nullptr) return;
+  encodingItems_[choice - kEncodingChoices].setChecked(true);
+  shownFile_.SetDecodeOptions(DecodeOptionsFor(*choice));
 }
 
 void TForm1::EncodingClick() {
-  const auto items = EncodingItems();
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (!items[i]->isChecked()) continue;
-    decodeOptions_ = DecodeOptionsFor(kEncodingChoices[i]);
+  for (size_t i = 0; i < kEncodingCount; ++i) {
+    if (!encodingItems_[i].isChecked()) continue;
     RememberEncoding(EncodingName(kEncodingChoices[i]));
+    shownFile_.ChangeDecodeOptions(DecodeOptionsFor(kEncodingChoices[i]));
   }
-  // A file still loading from the open dialog starts again in the new
-  // encoding; otherwise the shown file is read again in it, from the top.
-  if (loader_.Busy() && loader_.Path() == OpenDialog1.FileName) {
-    ShowChosenFile();
-    return;
-  }
-  if (shownFile_.isEmpty()) return;
-  LoadIntoMemo(shownFile_, [this](bool loaded, const QString&) {
-    if (loaded) return;
-    Memo1.Clear();
-    shownFile_.clear();
-    dialogs_.ShowError(this, "Error opening file!", "Error");
-  });
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -597,7 +513,11 @@ void TForm1::RememberWordWrap(bool on) {
 // Written at every change rather than at the end, so that nothing is lost
 // when the program does not end normally. A file that cannot be written is
 // not reported: the viewer works on, and the next start has the defaults.
-void TForm1::SaveSettings() { WriteViewerSettings(settings_); }
+void TForm1::SaveSettings() {
+  settings_.recentFiles = shownFile_.RecentFiles();
+  settings_.openFolder = shownFile_.OpenFolder();
+  WriteViewerSettings(settings_);
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
@@ -610,12 +530,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   // Opened once the drop has finished, so that an error box does not hold up
   // the program the file came from.
   QMetaObject::invokeMethod(
-      this,
-      [this, file] {
-        OpenDialog1.FileName = file;
-        ShowChosenFile();
-      },
-      Qt::QueuedConnection);
+      this, [this, file] { OpenChosenFile(file); }, Qt::QueuedConnection);
 }
 
 void TForm1::paintEvent(QPaintEvent*) {

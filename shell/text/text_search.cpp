@@ -38,14 +38,14 @@ std::vector<TextMatch> TextFinder::MatchesInLine(const NfoText& text, size_t lin
   const std::u16string_view units = characters.units;
   for (size_t at = units.find(needle_); at != std::u16string_view::npos;
        at = units.find(needle_, at + 1)) {
-    const size_t first = from + characters.CellOf(at);
+    const size_t first = from + characters.CellAtUnit(at);
     if (first >= to) break;
     // A match cut from the middle of a character (one half of a pair) is no
     // match; nor one starting there.
     if (at > 0 && !characters.cells.empty() && characters.cells[at - 1] == characters.cells[at]) {
       continue;
     }
-    matches.push_back({{line, first}, {line, from + characters.CellOf(at + needle_.size())}});
+    matches.push_back({{line, first}, {line, from + characters.CellAtUnit(at + needle_.size())}});
   }
   return matches;
 }

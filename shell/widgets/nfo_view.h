@@ -22,7 +22,7 @@
 
 #include "cell_painter.h"
 #include "link_detection.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "text_search.h"
 #include "wrapped_rows.h"
 

@@ -11,7 +11,7 @@ constexpr QRgb kTextModeColours[16] = {
 };
 
 QRgb ColourOf(uint8_t colour, QRgb user) {
-  return colour == kDefaultColour ? user : kTextModeColours[colour & 15];
+  return colour == kUserColour ? user : kTextModeColours[colour & 15];
 }
 
 // The part of `row` inside `range`, as cell indexes on the row: [from, to).

@@ -1,4 +1,4 @@
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 
 #include <algorithm>
 #include <bit>
@@ -120,7 +120,7 @@ class LineSink {
       for (size_t i = 0; i < spaces; ++i) store_.Append(' ');
       return;
     }
-    store_.Append(CellOf(value));
+    store_.Append(StreamValueCell(value));
     if (value & kWideMark) store_.Append(kWideTail);
   }
   void LineEnd() { text_.lineStarts.push_back(store_.Size()); }
@@ -251,32 +251,4 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
 
 NfoText DecodeNfo(std::string_view bytes, const DecodeOptions& options) {
   return DecodeNfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), options);
-}
-
-size_t NfoText::WidestLine() const {
-  size_t widest = 0;
-  for (size_t line = 0; line < LineCount(); ++line) widest = std::max(widest, LineLength(line));
-  return widest;
-}
-
-std::u16string NfoText::Characters(size_t first, size_t count) const {
-  if (!IsWide()) return Cp437ToUnicode(cells.data() + first, count);
-  std::u16string characters;
-  characters.reserve(count);
-  for (size_t i = first; i < first + count; ++i) {
-    const Cell cell = wideCells[i];
-    if (cell == kWideTail) continue;
-    if (!IsUnicodeCell(cell)) {
-      characters += kCp437ToUnicode[cell];
-      continue;
-    }
-    const char32_t character = CellCharacter(cell);
-    if (character < 0x10000) {
-      characters += static_cast<char16_t>(character);
-    } else {
-      characters += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
-      characters += static_cast<char16_t>(0xDC00 + ((character - 0x10000) & 0x3FF));
-    }
-  }
-  return characters;
 }

@@ -179,8 +179,8 @@ std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line) {
   std::vector<LinkSpan> links = FindLinks(characters.units);
   if (characters.cells.empty()) return links;
   for (LinkSpan& link : links) {
-    const size_t end = characters.CellOf(link.offset + link.length);
-    link.offset = characters.CellOf(link.offset);
+    const size_t end = characters.CellAtUnit(link.offset + link.length);
+    link.offset = characters.CellAtUnit(link.offset);
     link.length = end - link.offset;
   }
   return links;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decode_options.h"
 #include "nfo_text.h"
 
 inline constexpr uint32_t kLiteral = 0x20000000u;

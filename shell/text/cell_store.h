@@ -11,7 +11,7 @@
 #include "text_stream.h"
 
 // The cell of a stream value (see text_stream.h) that is not a control.
-constexpr Cell CellOf(uint32_t value) {
+constexpr Cell StreamValueCell(uint32_t value) {
   if (value & kUnicodeCell) return value & ~kWideMark;
   return value & 0xFF;
 }
@@ -43,7 +43,7 @@ class CellStore {
     } else {
       text_.cells.resize(size, ' ');
     }
-    if (!text_.colours.empty()) text_.colours.resize(size, kDefaultColours);
+    if (!text_.colours.empty()) text_.colours.resize(size, kUserColours);
   }
 
   void Set(size_t index, Cell cell, CellColours colours) {
@@ -53,9 +53,9 @@ class CellStore {
     } else {
       text_.cells[index] = static_cast<uint8_t>(cell);
     }
-    if (colours != kDefaultColours && text_.colours.empty()) {
+    if (colours != kUserColours && text_.colours.empty()) {
       ReserveHugePages(text_.colours, std::max(expected_, Size()));
-      text_.colours.assign(Size(), kDefaultColours);
+      text_.colours.assign(Size(), kUserColours);
     }
     if (!text_.colours.empty()) text_.colours[index] = colours;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "decode_options.h"
 #include "nfo_text.h"
 
 // Files up to this size are read on the spot; bigger ones on a thread.

@@ -9,10 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "line_starts.h"
@@ -29,42 +27,15 @@ constexpr char32_t CellCharacter(Cell cell) { return cell & 0x1FFFFF; }
 
 // Colours of a cell: foreground in the low byte, background in the high byte,
 // each one of the 16 text-mode colours (0-7 black, red, green, brown, blue,
-// magenta, cyan, light grey; 8-15 their bright forms) or kDefaultColour, the
+// magenta, cyan, light grey; 8-15 their bright forms) or kUserColour, the
 // user's text or background colour.
 using CellColours = uint16_t;
-inline constexpr uint8_t kDefaultColour = 0xFF;
-inline constexpr CellColours kDefaultColours = 0xFFFF;
+// One side (foreground or background) in the user's colour.
+inline constexpr uint8_t kUserColour = 0xFF;
+// Both sides in the user's colours: a cell of a plain file.
+inline constexpr CellColours kUserColours = 0xFFFF;
 constexpr uint8_t Foreground(CellColours colours) { return colours & 0xFF; }
 constexpr uint8_t Background(CellColours colours) { return colours >> 8; }
-
-enum class TextEncoding : uint8_t {
-  Auto,   // UTF-8 or UTF-16 by byte order mark, else UTF-8 if it is valid, else CP437
-  Cp437,  // one byte one cell
-  Utf8,
-  Utf16,    // little-endian unless a byte order mark says otherwise
-  CodePage  // through DecodeOptions::codePage
-};
-
-// Turns a code page's bytes into UTF-16, a slice of the text at a time: it is
-// called with the slices in order, `last` set on the final one. A character
-// split between two slices comes out whole with the later one; bytes that do
-// not decode, and a character cut short at the end, become U+FFFD.
-using CodePageConverter =
-    std::function<std::u16string(const uint8_t* data, size_t size, bool last)>;
-
-struct DecodeOptions {
-  TextEncoding encoding = TextEncoding::Auto;
-  // For CodePage: makes a converter for one text.
-  std::function<CodePageConverter()> codePage;
-  std::string codePageName;
-  // Called every few megabytes with how far the decoder has come: `offset`
-  // bytes from the start of the data are behind it in the present pass, and
-  // no later step of that pass reads them again. The scans that choose the
-  // encoding come first (`decoding` false), each from the start, then the
-  // decoding itself (`decoding` true). The hook may throw to stop decoding;
-  // the exception passes through DecodeNfo.
-  std::function<void(size_t offset, bool decoding)> progress;
-};
 
 struct NfoText {
   // The cells of all lines, one line after another, line ends left out: code
@@ -90,7 +61,7 @@ struct NfoText {
   size_t CellCount() const { return IsWide() ? wideCells.size() : cells.size(); }
   Cell CellAt(size_t index) const { return IsWide() ? wideCells[index] : cells[index]; }
   CellColours ColoursAt(size_t index) const {
-    return colours.empty() ? kDefaultColours : colours[index];
+    return colours.empty() ? kUserColours : colours[index];
   }
   size_t LineCount() const { return lineStarts.size() - 1; }
   size_t LineLength(size_t line) const { return lineStarts[line + 1] - lineStarts[line]; }
@@ -103,18 +74,3 @@ struct NfoText {
 };
 
 inline constexpr size_t kTabWidth = 8;
-
-// Turns file bytes into lines of cells:
-// - The text ends at a SAUCE record at the end of the file and at the first
-//   0x1A byte (U+001A in UTF-16), the DOS end-of-file mark.
-// - The encoding is the one asked for, or with Auto found as described at
-//   TextEncoding; a byte order mark is not shown; bytes that do not decode
-//   become U+FFFD.
-// - CR LF, CR CR LF, a lone CR and a lone LF each end a line; a tab becomes
-//   spaces up to the next multiple of kTabWidth columns. Every other
-//   character is kept as a cell, so nothing of the text is lost; an East
-//   Asian wide character takes two.
-// - A text that holds "ESC [" is ANSI art: it is drawn on a screen of 80
-//   columns (or the SAUCE record's width) as described in ansi_screen.h.
-NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options = {});
-NfoText DecodeNfo(std::string_view bytes, const DecodeOptions& options = {});

@@ -6,6 +6,7 @@
 
 #include "encoding_choice.h"
 #include "file_bytes.h"
+#include "nfo_decoder.h"
 #include "text_export.h"
 #include "viewer_settings.h"
 

@@ -18,8 +18,8 @@
 // the cursor and resets draws like its plain form.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,7 +51,7 @@ class AnsiScreen {
     if (state_ == State::Text && value != 0x1B && value != '\t' && value < 0x100 && !text_.wide &&
         column_ < columns_ && row_ < rowLengths_.size()) {
       const size_t at = row_ * columns_ + column_;
-      store_.Set(at, CellOf(value), colours_);
+      store_.Set(at, StreamValueCell(value), colours_);
       ++column_;
       if (rowLengths_[row_] < column_) rowLengths_[row_] = static_cast<uint32_t>(column_);
       return;
@@ -89,11 +89,11 @@ class AnsiScreen {
   size_t column_ = 0;  // == columns_ after the last column: wraps at the next cell
   size_t savedRow_ = 0;
   size_t savedColumn_ = 0;
-  uint8_t foreground_ = kDefaultColour;
-  uint8_t background_ = kDefaultColour;
+  uint8_t foreground_ = kUserColour;
+  uint8_t background_ = kUserColour;
   bool bold_ = false;
   bool blink_ = false;
-  CellColours colours_ = kDefaultColours;  // of the cells written now
+  CellColours colours_ = kUserColours;  // of the cells written now
 
   State state_ = State::Text;
   size_t parameters_[kMaxParameters];
