@@ -43,9 +43,9 @@ int RunExport(const ExportCommand& command) {
                                    static_cast<size_t>(file.bytes.size()), options);
     file.bytes = QByteArray();
     written = command.kind == ExportCommand::Kind::Picture
-                  ? WritePictureFile(text, output, command.scale, settings.textColor,
+                  ? WritePictureFile(text, output, input, command.scale, settings.textColor,
                                      settings.backgroundColor, error)
-                  : WriteTextFile(text, output, error);
+                  : WriteTextFile(text, output, input, error);
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("Not enough memory");
   }

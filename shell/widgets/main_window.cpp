@@ -387,8 +387,8 @@ void TForm1::ExportPng1Click() {
       this, ExportFileName(".png"), {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)"});
   if (!choice) return;
   QString error;
-  if (!WritePictureFile(Memo1.Text(), choice->path, choice->filter == 1 ? 2 : 1, Memo1.TextColor(),
-                        Memo1.BackgroundColor(), error)) {
+  if (!WritePictureFile(Memo1.Text(), choice->path, shownFile_.Path(), choice->filter == 1 ? 2 : 1,
+                        Memo1.TextColor(), Memo1.BackgroundColor(), error)) {
     dialogs_.ShowError(this, error, "Error");
   }
 }
@@ -398,7 +398,9 @@ void TForm1::ExportText1Click() {
       dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
   if (!choice) return;
   QString error;
-  if (!WriteTextFile(Memo1.Text(), choice->path, error)) dialogs_.ShowError(this, error, "Error");
+  if (!WriteTextFile(Memo1.Text(), choice->path, shownFile_.Path(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
 }
 
 void TForm1::SelectEncoding(const QString& name) {
