@@ -1,10 +1,8 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "kernel_files.h"
 
 namespace {
 
@@ -72,14 +72,6 @@ bool HarmlessDevice(dev_t device) {
   if (major == 4) return true;                                    // virtual consoles, serial
   if (major == 5) return minor == 0 || minor == 1;                // /dev/tty, /dev/console
   return major >= 136 && major <= 143;                            // pseudo-terminals
-}
-
-bool KernelFileSystem(const std::string& path) {
-  struct statfs system {};
-  if (::statfs(path.c_str(), &system) != 0) return false;
-  return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC ||
-         system.f_type == DEBUGFS_MAGIC || system.f_type == CGROUP_SUPER_MAGIC ||
-         system.f_type == CGROUP2_SUPER_MAGIC || system.f_type == SECURITYFS_MAGIC;
 }
 
 // Where `path` leads: the last path that is not a symbolic link (it may not
@@ -167,12 +159,13 @@ std::atomic<unsigned> newFileCount{0};
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs)
+OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs,
+                       OutputTargets targets)
     : path_(path) {
-  if (const std::string reason = Open(inputs); !reason.empty()) Fail(reason);
+  if (const std::string reason = Open(inputs, targets); !reason.empty()) Fail(reason);
 }
 
-std::string OutputFile::Open(const std::vector<std::string>& inputs) {
+std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTargets targets) {
   if (path_.empty()) return std::strerror(ENOENT);
   const Resolved resolved = Resolve(path_);
   if (!resolved.error.empty()) return resolved.error;
@@ -190,6 +183,10 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs) {
     }
   }
 
+  if (targets == OutputTargets::FilesOnly && resolved.exists &&
+      (resolved.descriptor || type != S_IFREG)) {
+    return "it is not a regular file";
+  }
   if (resolved.descriptor) {
     // Our own standard output or error, or another descriptor: written where
     // it stands, after what it holds.
@@ -204,8 +201,11 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs) {
   }
 
   if (!resolved.exists || type == S_IFREG) {
-    if (resolved.exists && KernelFileSystem(resolved.path)) {
-      return "it is a file of the kernel (/proc, /sys), which is never written";
+    if (resolved.exists) {
+      const int handle = ::open(resolved.path.c_str(), O_PATH | O_CLOEXEC);
+      const bool kernel = handle >= 0 && OnKernelFileSystem(handle);
+      if (handle >= 0) ::close(handle);
+      if (kernel) return "it is a file of the kernel (/proc, /sys), which is never written";
     }
     if (resolved.exists && ::access(resolved.path.c_str(), W_OK) != 0) {
       return std::strerror(errno);
@@ -339,8 +339,8 @@ bool OutputFile::Commit() {
 }
 
 std::string WriteWholeFile(const std::string& path, const void* data, size_t size,
-                           const std::vector<std::string>& inputs) {
-  OutputFile file(path, inputs);
+                           const std::vector<std::string>& inputs, OutputTargets targets) {
+  OutputFile file(path, inputs, targets);
   if (file.Write(data, size)) file.Commit();
   return file.Error();
 }

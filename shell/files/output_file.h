@@ -22,11 +22,18 @@
 #include <string>
 #include <vector>
 
+// What a writer may write besides a regular file or a missing path.
+enum class OutputTargets {
+  FilesAndStreams,  // also the streams above
+  FilesOnly,        // nothing else: a settings file is never a stream
+};
+
 class OutputFile {
  public:
   // Looks at `path` and opens it for writing by the rules above; `inputs`
   // are the files being read, which are never written.
-  explicit OutputFile(const std::string& path, const std::vector<std::string>& inputs = {});
+  explicit OutputFile(const std::string& path, const std::vector<std::string>& inputs = {},
+                      OutputTargets targets = OutputTargets::FilesAndStreams);
   // Without a Commit, a new file is removed and the old one left as it was.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -48,7 +55,7 @@ class OutputFile {
 
  private:
   // Looks at the path and opens what is written; gives the reason it cannot.
-  std::string Open(const std::vector<std::string>& inputs);
+  std::string Open(const std::vector<std::string>& inputs, OutputTargets targets);
   void Fail(const std::string& reason);
   void Discard();
 
@@ -64,4 +71,5 @@ class OutputFile {
 // Writes `size` bytes as the whole content of `path` by the rules above.
 // Gives an empty string when done, else the one-line error.
 std::string WriteWholeFile(const std::string& path, const void* data, size_t size,
-                           const std::vector<std::string>& inputs = {});
+                           const std::vector<std::string>& inputs = {},
+                           OutputTargets targets = OutputTargets::FilesAndStreams);

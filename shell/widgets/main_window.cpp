@@ -145,10 +145,7 @@ void TForm1::LayOut() {
   CancelLoad1.setEnabled(false);
   connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
   addAction(&CancelLoad1);
-  connect(&Memo1, &NfoView::CopyRefused, this, [this] {
-    StatusPanel.setText(kCopyRefusedText);
-    QTimer::singleShot(5000, this, &TForm1::ShowStatus);
-  });
+  connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNote(kCopyRefusedText); });
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -266,7 +263,8 @@ void TForm1::FormCreate() {
   // What the last run left: colours, transparency, music, the open dialog's
   // folder and the recent files. Without a settings file these are the
   // values laid out above.
-  settings_ = ReadViewerSettings();
+  settings_ = settingsKeeper_.Load();
+  ShowSettingsNotes();
   SetColours(settings_.textColor, settings_.backgroundColor);
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
@@ -514,11 +512,28 @@ void TForm1::RememberWordWrap(bool on) {
 
 // Written at every change rather than at the end, so that nothing is lost
 // when the program does not end normally. A file that cannot be written is
-// not reported: the viewer works on, and the next start has the defaults.
+// said once in the status line; the viewer works on.
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
   settings_.openFolder = shownFile_.OpenFolder();
-  WriteViewerSettings(settings_);
+  settingsKeeper_.Save(settings_);
+  ShowSettingsNotes();
+}
+
+// Each note holds the status line for a while; the fixed text then returns.
+void TForm1::ShowSettingsNotes() {
+  const QString note = settingsKeeper_.TakeNote();
+  if (note.isEmpty()) return;
+  ShowNote(note);
+  QTimer::singleShot(kNoteMilliseconds, this, &TForm1::ShowSettingsNotes);
+}
+
+void TForm1::ShowNote(const QString& note) {
+  StatusPanel.setText(note);
+  ++noteCount_;
+  QTimer::singleShot(kNoteMilliseconds, this, [this, count = noteCount_] {
+    if (count == noteCount_) ShowStatus();
+  });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -116,6 +116,10 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the shown file's list.
   void ShowRecentFiles();
   void SaveSettings();
+  // Shows the settings' notes in the status line, one after the other.
+  void ShowSettingsNotes();
+  // Shows `note` in the status line for kNoteMilliseconds.
+  void ShowNote(const QString& note);
   QString ExportFileName(const QString& suffix) const;
   // Ticks the encoding remembered under `name` (see EncodingName) and reads
   // files with it from now on; an unknown or unavailable name changes nothing.
@@ -125,8 +129,10 @@ class TForm1 : public QWidget {
   MusicFrontEnd* music_;
   QString startFile_;
   TForm3* Form3 = nullptr;
+  SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;
   ShownFile shownFile_;
+  int noteCount_ = 0;  // notes shown so far; only the last one's timer ends it
 
  public:
   // The controls, under the names they were laid out with. Parents come
