@@ -1,5 +1,6 @@
 #include "command_line_export.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
 #include <new>
@@ -27,12 +28,10 @@ int RunExport(const ExportCommand& command) {
   const QString input = QString::fromLocal8Bit(command.input);
   const QString output = QString::fromLocal8Bit(command.output);
   const ViewerSettings settings = ReadViewerSettings();
-  DecodeOptions options;
-  for (const EncodingChoice& choice : kEncodingChoices) {
-    if (EncodingName(choice) == settings.encoding && IsAvailable(choice)) {
-      options = DecodeOptionsFor(choice);
-    }
-  }
+  // The encoding forced for this file in the viewer, else Auto.
+  const EncodingChoice* forced =
+      FindEncoding(settings.fileEncodings.value(QFileInfo(input).absoluteFilePath()));
+  const DecodeOptions options = DecodeOptionsFor(forced != nullptr ? *forced : kEncodingChoices[0]);
   FileBytes file = ReadFileBytes(input);
   if (!file.ok)
     return Fail(kExportFileError, QStringLiteral("Cannot read \"%1\": %2").arg(input, file.error));

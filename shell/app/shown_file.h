@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,19 @@ struct ShownFileHooks {
   std::function<void()> rememberedChanged;
   // A file could not be opened: the message box to show.
   std::function<void(const QString& message, const QString& title)> openFailed;
+  // A note for the status line, shown for a few seconds.
+  std::function<void(const QString& text)> notice;
+  // A chosen file was opened and is shown.
+  std::function<void(const QString& path)> opened;
+  // The file shown, or none, has changed.
+  std::function<void()> shownChanged;
+  // The encoding in force for the file shown or loading: "auto" or a forced
+  // choice's name (see EncodingName).
+  std::function<void(const QString& name)> encodingChanged;
 };
+
+// The file types Next File and Previous File walk through.
+inline constexpr const char* kNeighbourSuffixes[] = {"nfo", "diz", "ans", "asc", "txt"};
 
 class ShownFile : public QObject {
   Q_OBJECT
@@ -48,11 +61,17 @@ class ShownFile : public QObject {
   const QString& OpenFolder() const { return openFolder_; }
   void ClearRecentFiles();
 
-  // How files are read from now on; does not read the shown file again.
-  void SetDecodeOptions(DecodeOptions options) { options_ = std::move(options); }
-  // A new way of reading: the shown file is read again in it from the top,
-  // and a chosen file still loading starts again.
-  void ChangeDecodeOptions(DecodeOptions options);
+  // Every file is read with Auto unless an encoding was forced for it: the
+  // forced choices, by path, kept with the recent files.
+  void SetForcedEncodings(const QHash<QString, QString>& forced) { forced_ = forced; }
+  const QHash<QString, QString>& ForcedEncodings() const { return forced_; }
+  // The encoding in force for `path`: "auto" unless one was forced for it.
+  QString EncodingFor(const QString& path) const;
+  // Forces encoding `name` (see EncodingName; "auto" drops the forced
+  // choice) for the file shown, or for a chosen file still loading, and
+  // reads it again in it from the top. It holds for that file only. With no
+  // file, nothing is forced.
+  void ForceEncoding(const QString& name);
 
   // Opens `path` as chosen in the open dialog (or named on the command line,
   // dropped, picked from Recent Files): the caption names it at once, the
@@ -67,8 +86,15 @@ class ShownFile : public QObject {
   // its place; otherwise the file is read again. A load of that file under
   // way goes on.
   void OpenFromDialog(const QString& path, bool chosen);
-  // Opens recent file `index`; false when there is no such entry.
+  // Opens recent file `index`; false when there is no such entry. A file that
+  // cannot be read leaves the list, and the view, the caption and the file
+  // being read stay as they were: the reason goes to the status line.
   bool OpenRecent(int index);
+  // Opens the next (`step` 1) or previous (-1) file in the shown file's
+  // folder, in name order, among the kNeighbourSuffixes types; as for a
+  // recent file, one that cannot be read leaves the view as it was. False,
+  // with a note, when there is none that way.
+  bool OpenNeighbour(int step);
   // The default file at start-up: no caption change, no recent entry; a
   // failure is reported with the system's reason.
   void OpenDefault();
@@ -90,13 +116,18 @@ class ShownFile : public QObject {
 
  private:
   using LoadEnd = std::function<void(bool loaded, const QString& error)>;
-  // Reads `path` and shows it: a small file at once, a big one on the
-  // loader's thread. Any load under way is dropped first. `end` hears how
-  // it went, unless the load is cancelled.
+  // Reads `path` in its encoding and shows it: a small file at once, a big
+  // one on the loader's thread. Any load under way is dropped first. `end`
+  // hears how it went, unless the load is cancelled.
   void Load(const QString& path, LoadEnd end);
   void Show(const QString& path, LoadedFile& file);
   void Forget();
+  // Open's steps; with `keepView`, a failure leaves the view and the caption
+  // as they were and says why in the status line.
+  void OpenChosen(const QString& path, bool keepView);
   void SetCaption(const QString& caption);
+  // Tells the window the encoding in force now.
+  void TellEncoding();
   template <class Hook, class... Args>
   void Call(const Hook& hook, Args&&... args) {
     if (hook) hook(std::forward<Args>(args)...);
@@ -104,7 +135,7 @@ class ShownFile : public QObject {
 
   ShownFileHooks hooks_;
   FileLoader loader_;
-  DecodeOptions options_;
+  QHash<QString, QString> forced_;
   // The shown file, its size and a digest of its bytes; a big file counts as
   // unchanged while its size and time stay the same, as hashing it again
   // would hold the window up.

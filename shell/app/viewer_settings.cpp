@@ -20,12 +20,15 @@ constexpr char kTransparencyKey[] = "transparency";
 constexpr char kMusicKey[] = "music";
 constexpr char kTuneKey[] = "tune";
 constexpr char kOpenFolderKey[] = "openFolder";
-constexpr char kEncodingKey[] = "encoding";
 constexpr char kWordWrapKey[] = "wordWrap";
 
 constexpr char kRecentSizeKey[] = "recentFiles\\size";
 
 QString RecentPathKey(int index) { return QStringLiteral("recentFiles\\%1\\path").arg(index + 1); }
+// The encoding forced for recent file `index`.
+QString RecentEncodingKey(int index) {
+  return QStringLiteral("recentFiles\\%1\\encoding").arg(index + 1);
+}
 
 // A value written as plain text; nothing for a missing key and for values
 // the INI reader does not take as text (a list, @ByteArray(...), ...).
@@ -61,12 +64,11 @@ std::optional<QString> AbsolutePath(const std::optional<QString>& text) {
   return QDir::cleanPath(*text);
 }
 
-// A name of letters, digits and . _ - : such as "auto", "cp437" or
-// "windows-1252".
-void ReadEncoding(const SettingsFile& file, QString& encoding) {
+// A name of letters, digits and . _ - : such as "cp437" or "windows-1252".
+std::optional<QString> ValidEncodingName(const std::optional<QString>& text) {
   static const QRegularExpression kName("^[A-Za-z0-9._:-]{1,40}$");
-  const std::optional<QString> text = Text(file, kEncodingKey);
-  if (text && kName.match(*text).hasMatch()) encoding = *text;
+  if (!text || !kName.match(*text).hasMatch()) return std::nullopt;
+  return *text;
 }
 
 // Every value that can be read; the defaults for the rest.
@@ -80,7 +82,6 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   if (const std::optional<QString> folder = AbsolutePath(Text(file, kOpenFolderKey))) {
     settings.openFolder = *folder;
   }
-  ReadEncoding(file, settings.encoding);
   ReadSwitch(file, kWordWrapKey, settings.wordWrap);
   // Only the first entries are looked at, whatever size the file claims.
   bool ok = false;
@@ -89,7 +90,11 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   QStringList recent;
   for (int i = 0; ok && i < count; ++i) {
     if (const std::optional<QString> path = AbsolutePath(Text(file, RecentPathKey(i)))) {
-      if (!recent.contains(*path)) recent << *path;
+      if (recent.contains(*path)) continue;
+      recent << *path;
+      if (const std::optional<QString> name = ValidEncodingName(Text(file, RecentEncodingKey(i)))) {
+        settings.fileEncodings.insert(*path, *name);
+      }
     }
   }
   settings.recentFiles = recent;
@@ -116,14 +121,18 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
       before && settings.musicEnabled != before->musicEnabled);
   put(kTuneKey, QString::number(settings.tune), before && settings.tune != before->tune);
   put(kOpenFolderKey, settings.openFolder, before && settings.openFolder != before->openFolder);
-  put(kEncodingKey, settings.encoding, before && settings.encoding != before->encoding);
   put(kWordWrapKey, SwitchText(settings.wordWrap), before && settings.wordWrap != before->wordWrap);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
-      !file.Has(kRecentSizeKey)) {
+      settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");
     file.Set(kRecentSizeKey, std::to_string(settings.recentFiles.size()));
     for (int i = 0; i < settings.recentFiles.size(); ++i) {
-      file.Set(RecentPathKey(i).toStdString(), settings.recentFiles[i].toStdString());
+      const QString& path = settings.recentFiles[i];
+      file.Set(RecentPathKey(i).toStdString(), path.toStdString());
+      if (settings.fileEncodings.contains(path)) {
+        file.Set(RecentEncodingKey(i).toStdString(),
+                 settings.fileEncodings.value(path).toStdString());
+      }
     }
   }
 }

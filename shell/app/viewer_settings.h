@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,12 @@ struct ViewerSettings {
   // The folder the Open dialog starts in while it holds no file yet; empty
   // for the dialog's own choice.
   QString openFolder;
-  // The text decoding ("auto" or the name of a code page) and word wrap.
-  QString encoding = "auto";
   bool wordWrap = true;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
+  // The encoding forced for a recent file (see EncodingName), kept with its
+  // entry; a file without one is read with Auto.
+  QHash<QString, QString> fileEncodings;
 
   bool operator==(const ViewerSettings&) const = default;
 };

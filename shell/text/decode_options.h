@@ -8,7 +8,10 @@
 #include <string>
 
 enum class TextEncoding : uint8_t {
-  Auto,   // UTF-8 or UTF-16 by byte order mark, else UTF-8 if it is valid, else CP437
+  // UTF-8 or UTF-16 by byte order mark, else UTF-8 if it is valid, else GBK,
+  // Big5 or Shift_JIS when the text reads surely as one of them (see
+  // cjk_detection.h; only with DecodeOptions::namedCodePage), else CP437
+  Auto,
   Cp437,  // one byte one cell
   Utf8,
   Utf16,    // little-endian unless a byte order mark says otherwise
@@ -27,6 +30,10 @@ struct DecodeOptions {
   // For CodePage: makes a converter for one text.
   std::function<CodePageConverter()> codePage;
   std::string codePageName;
+  // For Auto: makes a converter for one text in the code page named as the
+  // encoding menu names it ("GBK", "Big5", "Shift_JIS"), or none when that
+  // code page cannot be decoded. Without it Auto never picks a code page.
+  std::function<CodePageConverter(const char* name)> namedCodePage;
   // Called every few megabytes with how far the decoder has come: `offset`
   // bytes from the start of the data are behind it in the present pass, and
   // no later step of that pass reads them again. The scans that choose the

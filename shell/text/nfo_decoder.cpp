@@ -7,6 +7,7 @@
 #include "ansi_screen.h"
 #include "byte_census.h"
 #include "cell_store.h"
+#include "cjk_detection.h"
 #include "cp437.h"
 #include "huge_pages.h"
 #include "text_stream.h"
@@ -224,9 +225,24 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
   end = census.end;
   text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);
+  CodePageConverter converter;
+  std::string codePageName = options.codePageName;
   if (encoding == TextEncoding::Auto) {
     encoding =
         LooksLikeUtf8(census.firstHigh, end, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    // ANSI art is drawn for code page 437, whatever its bytes look like.
+    if (encoding == TextEncoding::Cp437 && census.firstHigh != end && !text.ansi &&
+        options.namedCodePage) {
+      if (const char* name = CjkCodePageName(DetectCjkCodePage(data, textSize))) {
+        converter = options.namedCodePage(name);
+        if (converter) {
+          encoding = TextEncoding::CodePage;
+          codePageName = name;
+        }
+      }
+    }
+  } else if (encoding == TextEncoding::CodePage) {
+    converter = options.codePage();
   }
   switch (encoding) {
     case TextEncoding::Utf8:
@@ -234,8 +250,8 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       DecodeStream(Utf8Source{data, end}, progress, text.ansi, columns, census.leadBytes, text);
       break;
     case TextEncoding::CodePage:
-      text.encodingName = options.codePageName;
-      DecodeStream(CodePageSource(data, end, options.codePage()), progress, text.ansi, columns,
+      text.encodingName = codePageName;
+      DecodeStream(CodePageSource(data, end, std::move(converter)), progress, text.ansi, columns,
                    textSize, text);
       break;
     default:

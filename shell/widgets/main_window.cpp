@@ -145,7 +145,19 @@ void TForm1::LayOut() {
   CancelLoad1.setEnabled(false);
   connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
   addAction(&CancelLoad1);
-  connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNote(kCopyRefusedText); });
+  connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
+  // Nothing to describe or export until a file is shown.
+  for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
+  // Alt+Right and Alt+Left walk through the files of the shown file's folder.
+  const std::pair<QAction*, int> neighbours[] = {{&NextFile1, 1}, {&PreviousFile1, -1}};
+  for (const auto& [action, step] : neighbours) {
+    action->setShortcut(step > 0 ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, step] { shownFile_.OpenNeighbour(step); });
+  }
+  NextFile1.setObjectName("NextFile1");
+  PreviousFile1.setObjectName("PreviousFile1");
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -244,6 +256,7 @@ void TForm1::BuildMenu() {
       N4.setSeparator(true);
       Encoding1.addAction(&N4);
     }
+    item.setParent(this);  // found by name like the other items
     item.setObjectName(choice.objectName);
     item.setText(choice.caption);
     item.setCheckable(true);
@@ -264,12 +277,11 @@ void TForm1::FormCreate() {
   // folder and the recent files. Without a settings file these are the
   // values laid out above.
   settings_ = settingsKeeper_.Load();
-  ShowSettingsNotes();
   SetColours(settings_.textColor, settings_.backgroundColor);
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
-  SelectEncoding(settings_.encoding);
+  shownFile_.SetForcedEncodings(settings_.fileEncodings);
   WordWrap1.setChecked(settings_.wordWrap);
   Memo1.SetWordWrap(settings_.wordWrap);
   OpenDialog1.InitialDir = settings_.openFolder;
@@ -290,6 +302,8 @@ void TForm1::FormCreate() {
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
   }
+  // What was wrong with the settings file, once the status line is set.
+  ShowSettingsNotes();
 }
 
 void TForm1::FormDestroy() {
@@ -313,6 +327,18 @@ ShownFileHooks TForm1::ShownFileView() {
   };
   hooks.openFailed = [this](const QString& message, const QString& title) {
     dialogs_.ShowError(this, message, title);
+  };
+  hooks.notice = [this](const QString& text) { ShowNotice(text); };
+  hooks.opened = [this](const QString& path) { OpenDialog1.FileName = path; };
+  // Export and Properties need a file to work on.
+  hooks.shownChanged = [this] {
+    const bool shown = !shownFile_.Path().isEmpty();
+    for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
+  };
+  hooks.encodingChanged = [this](const QString& name) {
+    if (const EncodingChoice* choice = FindEncoding(name)) {
+      encodingItems_[choice - kEncodingChoices].setChecked(true);
+    }
   };
   return hooks;
 }
@@ -341,9 +367,15 @@ void TForm1::OpenChosenFile(const QString& path) {
 
 void TForm1::Close1Click() { shownFile_.Close(); }
 
-void TForm1::OpenRecentFile(int index) {
-  if (index >= shownFile_.RecentFiles().size()) return;
-  OpenChosenFile(shownFile_.RecentFiles()[index]);
+void TForm1::OpenRecentFile(int index) { shownFile_.OpenRecent(index); }
+
+void TForm1::ShowNotice(const QString& text) {
+  StatusPanel.setText(text);
+  // Only the last notice's timer brings the fixed text back.
+  ++noticeCount_;
+  QTimer::singleShot(kNoteMilliseconds, this, [this, count = noticeCount_] {
+    if (count == noticeCount_) ShowStatus();
+  });
 }
 
 void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
@@ -401,18 +433,10 @@ void TForm1::ExportText1Click() {
   }
 }
 
-void TForm1::SelectEncoding(const QString& name) {
-  const EncodingChoice* choice = FindEncoding(name);
-  if (choice == nullptr) return;
-  encodingItems_[choice - kEncodingChoices].setChecked(true);
-  shownFile_.SetDecodeOptions(DecodeOptionsFor(*choice));
-}
-
+// The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (!encodingItems_[i].isChecked()) continue;
-    RememberEncoding(EncodingName(kEncodingChoices[i]));
-    shownFile_.ChangeDecodeOptions(DecodeOptionsFor(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
   }
 }
 
@@ -500,11 +524,6 @@ void TForm1::About2Click() {
   Form3->activateWindow();
 }
 
-void TForm1::RememberEncoding(const QString& encoding) {
-  settings_.encoding = encoding;
-  SaveSettings();
-}
-
 void TForm1::RememberWordWrap(bool on) {
   settings_.wordWrap = on;
   SaveSettings();
@@ -515,6 +534,12 @@ void TForm1::RememberWordWrap(bool on) {
 // said once in the status line; the viewer works on.
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
+  settings_.fileEncodings.clear();
+  for (const QString& path : settings_.recentFiles) {
+    if (shownFile_.ForcedEncodings().contains(path)) {
+      settings_.fileEncodings.insert(path, shownFile_.ForcedEncodings().value(path));
+    }
+  }
   settings_.openFolder = shownFile_.OpenFolder();
   settingsKeeper_.Save(settings_);
   ShowSettingsNotes();
@@ -524,16 +549,8 @@ void TForm1::SaveSettings() {
 void TForm1::ShowSettingsNotes() {
   const QString note = settingsKeeper_.TakeNote();
   if (note.isEmpty()) return;
-  ShowNote(note);
+  ShowNotice(note);
   QTimer::singleShot(kNoteMilliseconds, this, &TForm1::ShowSettingsNotes);
-}
-
-void TForm1::ShowNote(const QString& note) {
-  StatusPanel.setText(note);
-  ++noteCount_;
-  QTimer::singleShot(kNoteMilliseconds, this, [this, count = noteCount_] {
-    if (count == noteCount_) ShowStatus();
-  });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -49,11 +49,6 @@ class TForm1 : public QWidget {
   const ViewerSettings& Settings() const { return settings_; }
   // True while a big file loads on the loader's thread.
   bool IsLoading() const { return shownFile_.IsLoading(); }
-  // Remember a new choice of text decoding ("auto" or a code page's name),
-  // or of word wrap.
-  void RememberEncoding(const QString& encoding);
-  void RememberWordWrap(bool on);
-
   // Event handlers, named after their control and event: the window's create
   // and destroy, and each menu item's click (tied to its item in the menu
   // table).
@@ -118,12 +113,11 @@ class TForm1 : public QWidget {
   void SaveSettings();
   // Shows the settings' notes in the status line, one after the other.
   void ShowSettingsNotes();
-  // Shows `note` in the status line for kNoteMilliseconds.
-  void ShowNote(const QString& note);
+  // Remember a new choice of word wrap.
+  void RememberWordWrap(bool on);
   QString ExportFileName(const QString& suffix) const;
-  // Ticks the encoding remembered under `name` (see EncodingName) and reads
-  // files with it from now on; an unknown or unavailable name changes nothing.
-  void SelectEncoding(const QString& name);
+  // Shows `text` in the status line for a few seconds.
+  void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
@@ -132,7 +126,7 @@ class TForm1 : public QWidget {
   SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;
   ShownFile shownFile_;
-  int noteCount_ = 0;  // notes shown so far; only the last one's timer ends it
+  int noticeCount_ = 0;  // notices shown so far
 
  public:
   // The controls, under the names they were laid out with. Parents come
@@ -181,6 +175,8 @@ class TForm1 : public QWidget {
   QAction Find1{this};               // Ctrl+F: opens the find bar
   QAction FindNext1{this};           // F3: the next match
   QAction FindPrevious1{this};       // Shift+F3: the previous match
+  QAction NextFile1{this};           // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};       // Alt+Left: the previous file in the folder
   TOpenDialog OpenDialog1;           // File > Open's dialog, keeps the last file
   TColorDialog ColorDialog1;         // Color > Text's and Background's dialog
 

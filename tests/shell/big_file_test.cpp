@@ -22,6 +22,7 @@
 #include "scripted_dialogs.h"
 #pragma GCC diagnostic pop
 #include "main_window.h"
+#include "menu_item.h"
 #include "scratch_config.h"
 
 namespace {
@@ -149,7 +150,7 @@ class BigFileTest : public QObject {
     // The file's properties and a new encoding work on what was loaded.
     form.Properties1.trigger();
     QVERIFY(dialogs.informations.back().text.contains(QString("Size: %1 bytes").arg(size)));
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(form.Memo1.Text().CellCount(), cells);
@@ -231,7 +232,7 @@ class BigFileTest : public QObject {
     ShowSmallFile(form, dialogs, Path("small.nfo"));
     Open(form, dialogs, Path("accent.nfo"));
     QVERIFY(form.IsLoading());
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(FirstCells(form.Memo1, 2), QString("├⌐"));  // C3 A9 in CP437

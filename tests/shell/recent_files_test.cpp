@@ -26,6 +26,12 @@ QStringList Listed(TForm1& form) {
 }
 
 // Entry `index` (0 for the newest) as the user picks it.
+// Every character the view shows, line ends left out.
+QString ShownCharacters(const TForm1& form) {
+  const NfoText& text = form.Memo1.Text();
+  return QString::fromStdU16String(text.Characters(0, text.CellCount()));
+}
+
 void PickEntry(TForm1& form, int index) {
   int shown = 0;
   for (QAction* action : form.RecentFiles1.actions()) {
@@ -161,22 +167,26 @@ class RecentFilesTest : public QObject {
     QVERIFY(dialogs.errors.empty());
   }
 
-  // An entry whose file is gone gives the Open error and leaves the list,
-  // here and at the next start.
+  // An entry whose file is gone leaves the list, here and at the next start;
+  // the file being read stays as it was, and the status line says why.
   void MissingFileLeavesTheList() {
     const QString a = MakeFile("a.nfo"), b = MakeFile("b.nfo"), c = MakeFile("c.nfo");
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     for (const QString& path : {a, b, c}) Open(form, dialogs, path);
+    const QString shown = ShownCharacters(form);
     QVERIFY(QFile::remove(b));
     PickEntry(form, 1);
-    QCOMPARE(dialogs.errors.size(), size_t{1});
-    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
-    QCOMPARE(dialogs.errors[0].title, QString("Error"));
-    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + b);
-    QCOMPARE(form.Memo1.Text().LineCount(), size_t{1});
-    QCOMPARE(form.Memo1.Text().LineLength(0), size_t{0});
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(form.StatusPanel.text(), "Cannot open " + b + ": No such file or directory");
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + c);
+    QCOMPARE(ShownCharacters(form), shown);
     QCOMPARE(Listed(form), (QStringList{"&1 " + c, "&2 " + a}));
+    // A cancelled Open reads the file shown, not the one that failed.
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(ShownCharacters(form), shown);
 
     TForm1 next(dialogs);
     QCOMPARE(Listed(next), (QStringList{"&1 " + c, "&2 " + a}));

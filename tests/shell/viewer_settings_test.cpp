@@ -12,21 +12,29 @@
 #include <optional>
 
 #include "main_window.h"
+#include "menu_item.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
+QString EncodingsText(const QHash<QString, QString>& encodings) {
+  QStringList entries;
+  for (auto i = encodings.begin(); i != encodings.end(); ++i) entries << i.key() + "=" + i.value();
+  entries.sort();
+  return entries.join(" | ");
+}
+
 char* toString(const ViewerSettings& s) {
   const QString text =
       QString(
-          "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encoding '%7', "
+          "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encodings '%7', "
           "wrap %8, recent [%9]")
           .arg(s.textColor.name(), s.backgroundColor.name())
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
-          .arg(s.openFolder, s.encoding)
+          .arg(s.openFolder, EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
           .arg(s.recentFiles.join(" | "));
   return qstrdup(text.toUtf8().constData());
@@ -43,7 +51,7 @@ ViewerSettings FirstStart() {
   settings.musicEnabled = true;
   settings.tune = 1;
   settings.openFolder = "";
-  settings.encoding = "auto";
+  settings.fileEncodings = {};
   settings.wordWrap = true;
   settings.recentFiles = {};
   return settings;
@@ -58,10 +66,10 @@ ViewerSettings Changed() {
   settings.musicEnabled = false;
   settings.tune = 4;
   settings.openFolder = "/home/ä ö/art, \"old\"";
-  settings.encoding = "windows-1252";
   settings.wordWrap = false;
   settings.recentFiles = {"/a/b,c.nfo", "/x y/日本 & co.diz", "/semi;colon=eq[1].nfo",
                           "/back\\slash#hash.nfo", "/ leading space.nfo"};
+  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"}, {"/a/b,c.nfo", "windows-1252"}};
   return settings;
 }
 
@@ -130,13 +138,17 @@ class ViewerSettingsTest : public QObject {
     QTest::newRow("binary garbage") << "file" << binary << FirstStart() << true;
     QTest::newRow("not INI") << "file" << QByteArray("{\"textColor\": \"#ff0000\"}\n<?xml?>\n")
                              << FirstStart() << true;
+    // A recent file's damaged encoding is dropped, not the entry.
+    ViewerSettings okRecent = FirstStart();
+    okRecent.recentFiles = {"/ok.nfo"};
     QTest::newRow("values of the wrong kind")
         << "file"
         << QByteArray(
                "textColor=red\nbackgroundColor=#12345\ntransparency=yes\nmusic=maybe\ntune=6\n"
                "openFolder=relative/dir\nencoding=\"two words\"\nwordWrap=2\n"
-               "recentFiles\\size=2\nrecentFiles\\1\\path=relative.nfo\nrecentFiles\\2\\path=\n")
-        << FirstStart() << true;
+               "recentFiles\\size=3\nrecentFiles\\1\\path=relative.nfo\nrecentFiles\\2\\path=\n"
+               "recentFiles\\3\\path=/ok.nfo\nrecentFiles\\3\\encoding=\"two words\"\n")
+        << okRecent << true;
     QTest::newRow("lists and typed values")
         << "file"
         << QByteArray(
@@ -243,8 +255,8 @@ class ViewerSettingsTest : public QObject {
       form.xm31.trigger();
       dialogs.fileAnswers = {file};
       form.Open2.trigger();
-      form.EncodingCp4371.trigger();
-      form.RememberWordWrap(false);
+      MenuItem(form, "EncodingCp4371").trigger();
+      form.WordWrap1.trigger();
     }
     music.calls.clear();
     {
@@ -255,9 +267,10 @@ class ViewerSettingsTest : public QObject {
       QVERIFY(form.Enabled1.isChecked());
       QVERIFY(form.Enabled2.isChecked());
       QCOMPARE(form.windowOpacity(), 190 / 255.0);
-      QCOMPARE(form.Settings().encoding, QString("cp437"));
-      QVERIFY(form.EncodingCp4371.isChecked());
-      QVERIFY(!form.EncodingAuto1.isChecked());
+      // The encoding was forced for that file: a start shows no file, so
+      // Auto is ticked; the file opened again is read in its encoding.
+      QCOMPARE(form.Settings().fileEncodings, (QHash<QString, QString>{{file, "cp437"}}));
+      QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
       // folder.
@@ -267,6 +280,9 @@ class ViewerSettingsTest : public QObject {
       QCOMPARE(dialogs.fileQuestions.back().previousFile, QString());
       QCOMPARE(dialogs.fileQuestions.back().folder, files.filePath("art"));
       QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1 - "));
+      dialogs.fileAnswers = {file};
+      form.Open2.trigger();
+      QVERIFY(MenuItem(form, "EncodingCp4371").isChecked());
 
       // Transparency off and the default colours are remembered too.
       form.Enabled2.trigger();
