@@ -146,6 +146,7 @@ void TForm1::LayOut() {
   connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
   addAction(&CancelLoad1);
   connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
+  connect(&Memo1, &NfoView::LinkNotOpened, this, &TForm1::ShowNotice);
   // Nothing to describe or export until a file is shown.
   for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
   // Alt+Right and Alt+Left walk through the files of the shown file's folder.
