@@ -185,7 +185,7 @@ bool SettingsKeeper::Save(const ViewerSettings& settings) {
   if (file.GetState() == SettingsFile::State::Ignored) {
     // It has turned into something that is not a regular file meanwhile.
     ignored_ = true;
-    error = file.Problem();
+    error = "cannot read '" + file.Path() + "': " + file.Problem();
   } else {
     QDir().mkpath(QFileInfo(ViewerSettingsFile()).path());
     const bool notUnderstood = file.GetState() == SettingsFile::State::NotUnderstood;

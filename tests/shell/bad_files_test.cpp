@@ -115,6 +115,10 @@ class BadFilesTest : public QObject {
                                       QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                       QFileDevice::ExeOther));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    // The ordinary user may save the settings (the open dialog's folder).
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(scratch_->config.Path(), all));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     form.Memo1.SetText("previous");
