@@ -426,7 +426,10 @@ TEST_P(WriteTargets, OnlyARegularFileOrAMissingPathIsReplaced) {
     EXPECT_NE(run.errors.find("annot write '" + path + "': "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(target.message), std::string::npos) << run.errors;
     EXPECT_LE(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    EXPECT_LT(run.seconds, 1.0) << "a refusal comes at once";
+    // A refusal comes at once; a program's own start (Qt, a sanitizer build)
+    // takes up to a few seconds, a write that waited would take the 30 s.
+    EXPECT_LT(run.seconds, std::string(writer.name) == "library" ? 1.0 : 10.0)
+        << "a refusal comes at once";
   }
 
   const Node after = Look(path);
