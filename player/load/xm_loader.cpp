@@ -28,10 +28,16 @@ constexpr uint32_t MaxRows = 1024;
 constexpr int32_t MissingPatternRows = 64;
 constexpr uint32_t PatternHeaderBytes = 9;
 constexpr uint32_t SampleHeaderBytes = 40;
+// An instrument header up to its sample count.
+constexpr uint32_t InstrumentHeaderMinimum = 29;
 constexpr uint8_t MaxEnvelopePoints = 12;
 constexpr uint16_t MaxEnvelopeValue = 64;
 constexpr uint8_t MaxSampleVolume = 64;
 constexpr int16_t DefaultBpm = 125;
+// The highest instrument number a pattern cell keeps.
+constexpr int32_t MaxInstrumentNumber = 128;
+// The module header up to its header size field.
+constexpr uint32_t HeaderSizeFieldEnd = 64;
 // The sample header's reserved byte that marks ModPlug's ADPCM packing.
 constexpr uint8_t AdpcmMarker = 0xAD;
 
@@ -82,16 +88,21 @@ void BoundEnvelope(uint8_t& count, uint8_t& sustain, uint8_t& loopStart, uint8_t
 }
 
 // Reads one sample header and allocates the sample's frames. `dataOffset` is
-// where this sample's data starts in the file; it is moved past the data.
+// where this sample's data starts in the file; it is moved past the data by
+// the declared byte length, odd or even. `storedBytes` is set to that length.
 // Gives false, saying why, when the data is ADPCM-packed or ends too far past
 // the end of the file.
-bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, uint32_t fileSize,
-                      LoadRefusal* refusal, int32_t instrumentIndex, int32_t sampleIndex) {
+bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, uint32_t& storedBytes,
+                      uint32_t fileSize, LoadRefusal* refusal, int32_t instrumentIndex,
+                      int32_t sampleIndex) {
   uint8_t header[18] = {};
   Read(file, header, sizeof header);
   ModuleFileSeek(file, 22, SeekFromCurrent);
 
   uint32_t length = U32(header);
+  // The data takes its declared bytes in the file even when a 16-bit sample
+  // declares an odd count: only the last half frame is not played.
+  const uint32_t byteLength = length;
   uint32_t loopStart = U32(header + 4);
   uint32_t loopLength = U32(header + 8);
   sample->volume = std::min(header[12], MaxSampleVolume);
@@ -126,7 +137,7 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
   if (length != 0 && header[17] == AdpcmMarker) {
     return Refuse(refusal, RefusalReason::CompressedSamples, 0, 0, instrumentIndex, sampleIndex);
   }
-  const uint64_t dataEnd = dataOffset + static_cast<uint64_t>(length) * (sample->bits / 8u);
+  const uint64_t dataEnd = dataOffset + byteLength;
   const uint64_t lastAllowed =
       std::min<uint64_t>(uint64_t{fileSize} + MissingSampleBytesAllowed, MaxFilePosition);
   if (dataEnd > lastAllowed) {
@@ -135,6 +146,7 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
                   MissingSampleBytesAllowed, instrumentIndex, sampleIndex);
   }
   dataOffset = dataEnd;
+  storedBytes = byteLength;
 
   // The loop, and so the guard frame at its end, stays inside the sample.
   if (loopStart >= length) {
@@ -153,24 +165,33 @@ bool ReadSampleHeader(ModuleFile* file, Sample* sample, uint64_t& dataOffset, ui
   return true;
 }
 
-void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callback,
-                    int32_t instrumentIndex, int32_t sampleIndex) {
+// Loads the frames of one sample from its `storedBytes` bytes of data at the
+// file's position, and moves the position past all of them.
+void LoadSampleData(ModuleFile* file, Sample* sample, uint32_t storedBytes,
+                    SampleLoadCallback callback, int32_t instrumentIndex, int32_t sampleIndex) {
   uint32_t length = sample->length;
-  if (length == 0) return;
+  if (length == 0) {
+    // A 16-bit sample of one byte has no frame, but its byte is in the file.
+    ModuleFileSeek(file, static_cast<int32_t>(storedBytes), SeekFromCurrent);
+    return;
+  }
   // The header pass kept the data's end within a signed 32-bit offset, so
   // the byte count fits one too.
   const uint32_t frameBytes = sample->bits / 8u;
   uint32_t byteCount = length * frameBytes;
+  // The odd byte of a 16-bit sample's data, after its last whole frame.
+  const uint32_t halfFrame = storedBytes - byteCount;
   auto* buffer = static_cast<uint8_t*>(Allocate(static_cast<int64_t>(length) * 2 + 16, 1));
   // Frames whose bytes are not in the file stay zero: silence.
   uint32_t present = length;
   if (callback != nullptr) {
     callback(buffer, byteCount, sample->bits, instrumentIndex, sampleIndex);
-    ModuleFileSeek(file, static_cast<int32_t>(byteCount), SeekFromCurrent);
+    ModuleFileSeek(file, static_cast<int32_t>(storedBytes), SeekFromCurrent);
   } else {
     const uint32_t delivered = ModuleFileRead(buffer, byteCount, file);
     present = delivered / frameBytes;
     buffer[delivered - delivered % frameBytes] = 0;  // half a 16-bit frame
+    ModuleFileSeek(file, static_cast<int32_t>(halfFrame), SeekFromCurrent);
   }
 
   int16_t* frames = sample->data;
@@ -209,10 +230,26 @@ void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callbac
   }
 }
 
+// The first part of the module whose declared size reaches past the end of
+// the file: everything the loader reads after it is zero. Kept to name the
+// cause when the module then has nothing to play.
+struct Overrun {
+  RefusalReason reason = RefusalReason::None;
+  uint32_t bytesPastTheEnd = 0;
+  int32_t index = 0;
+
+  void Note(RefusalReason what, uint64_t end, uint32_t fileSize, int32_t where) {
+    if (reason != RefusalReason::None || end <= fileSize) return;
+    reason = what;
+    bytesPastTheEnd = static_cast<uint32_t>(std::min<uint64_t>(end - fileSize, UINT32_MAX));
+    index = where;
+  }
+};
+
 // Gives false, saying why, when the instrument is refused: more than 16
 // samples, or sample data that cannot be read.
 bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSize,
-                    LoadRefusal* refusal) {
+                    LoadRefusal* refusal, Overrun& overrun) {
   Instrument* instrument = &song->instruments[index];
   uint32_t start = ModuleFileTell(file);
   uint8_t sizeBytes[4] = {};
@@ -229,6 +266,12 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   }
   instrument->sampleCount = static_cast<int32_t>(sampleCount);
 
+  // A header cut by the end of the file reads as size 0; it still takes the
+  // bytes up to its sample count.
+  const uint64_t headersEnd =
+      std::max<uint64_t>(headerEnd, uint64_t{start} + InstrumentHeaderMinimum) +
+      SampleHeaderBytes * sampleCount;
+  overrun.Note(RefusalReason::InstrumentBeyondFile, headersEnd, fileSize, index);
   if (sampleCount == 0) {
     std::fill(std::begin(instrument->samples), std::end(instrument->samples), &EmptySample);
     SeekTo(file, headerEnd, fileSize);
@@ -266,19 +309,45 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   SeekTo(file, headerEnd, fileSize);
   uint64_t dataOffset =
       static_cast<uint64_t>(ModuleFileTell(file)) + SampleHeaderBytes * sampleCount;
+  uint32_t storedBytes[MaxSamplesPerInstrument] = {};
   for (uint32_t s = 0; s < sampleCount; ++s) {
     instrument->samples[s] = AllocateArray<Sample>(1);
-    if (!ReadSampleHeader(file, instrument->samples[s], dataOffset, fileSize, refusal, index,
-                          static_cast<int32_t>(s))) {
+    if (!ReadSampleHeader(file, instrument->samples[s], dataOffset, storedBytes[s], fileSize,
+                          refusal, index, static_cast<int32_t>(s))) {
       return false;
     }
   }
   std::fill(instrument->samples + sampleCount, std::end(instrument->samples), &EmptySample);
   for (uint32_t s = 0; s < sampleCount; ++s) {
-    LoadSampleData(file, instrument->samples[s], song->sampleLoadCallback, index,
+    LoadSampleData(file, instrument->samples[s], storedBytes[s], song->sampleLoadCallback, index,
                    static_cast<int32_t>(s));
   }
   return true;
+}
+
+// Whether any stored pattern holds a note for an instrument with sample
+// frames: a song without one plays nothing but silence.
+bool HasSound(const Song& song, int32_t storedPatternCount) {
+  bool sounding[MaxInstrumentNumber + 1] = {};
+  for (int32_t i = 0; i < song.instrumentCount && i < MaxInstrumentNumber; ++i) {
+    const Instrument& instrument = song.instruments[i];
+    for (int32_t s = 0; s < instrument.sampleCount; ++s) {
+      if (instrument.samples[s]->length != 0) sounding[i + 1] = true;
+    }
+  }
+  bool note = false;
+  bool instrument = false;
+  for (int32_t p = 0; p < storedPatternCount; ++p) {
+    const Pattern& pattern = song.patterns[p];
+    const int64_t cells = static_cast<int64_t>(pattern.rowCount) * song.channelCount;
+    for (int64_t c = 0; c < cells; ++c) {
+      const Note& cell = pattern.notes[c];
+      note = note || (cell.note != 0 && cell.note != KeyOffNote);
+      instrument = instrument || sounding[cell.instrument];
+      if (note && instrument) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -297,7 +366,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   ModuleFileSeek(file, 0, SeekFromEnd);
   uint32_t fileSize =
       static_cast<uint32_t>(std::min<uint64_t>(ModuleFileTell(file), MaxFilePosition));
-  if (fileSize < ModuleHeaderBytes) {
+  if (fileSize < HeaderSizeFieldEnd) {
     return Refuse(refusal, RefusalReason::TooShort, fileSize, ModuleHeaderBytes);
   }
   uint8_t versionBytes[2] = {};
@@ -305,6 +374,16 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   Read(file, versionBytes, sizeof versionBytes);
   if (U16(versionBytes) != SupportedVersion) {
     return Refuse(refusal, RefusalReason::UnsupportedVersion, U16(versionBytes), SupportedVersion);
+  }
+  // A header that ends past the end of the file leaves nothing to read after
+  // it: no pattern, no instrument.
+  uint8_t headerSizeBytes[4] = {};
+  Read(file, headerSizeBytes, sizeof headerSizeBytes);
+  if (uint64_t{HeaderSizeOffset} + U32(headerSizeBytes) > fileSize) {
+    return Refuse(refusal, RefusalReason::HeaderBeyondFile, U32(headerSizeBytes), fileSize);
+  }
+  if (fileSize < ModuleHeaderBytes) {
+    return Refuse(refusal, RefusalReason::TooShort, fileSize, ModuleHeaderBytes);
   }
 
   song->defaultGlobalVolume = 64;
@@ -348,6 +427,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   song->patterns = AllocateArray<Pattern>(song->patternCount);
 
   const int32_t channels = song->channelCount;
+  Overrun overrun;
   std::vector<uint8_t> packed;
   for (int32_t p = 0; p < storedPatternCount; ++p) {
     // A pattern is found by its header length and packed size, not by the
@@ -374,6 +454,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
       DecodePackedCells(packed.data(), delivered, pattern->notes, cellCount);
     }
     SeekTo(file, cellsStart + packedSize, fileSize);
+    overrun.Note(RefusalReason::PatternBeyondFile, cellsStart + packedSize, fileSize, p);
   }
   for (int32_t p = storedPatternCount; p < song->usedPatternCount; ++p) {
     song->patterns[p].rowCount = MissingPatternRows;
@@ -383,7 +464,12 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
 
   song->instruments = AllocateArray<Instrument>(song->instrumentCount);
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
-    if (!LoadInstrument(song, file, i, fileSize, refusal)) return false;
+    if (!LoadInstrument(song, file, i, fileSize, refusal, overrun)) return false;
+  }
+  // Sizes that point past the end of the file would otherwise load as a
+  // song of silence.
+  if (overrun.reason != RefusalReason::None && !HasSound(*song, storedPatternCount)) {
+    return Refuse(refusal, overrun.reason, overrun.bytesPastTheEnd, 0, overrun.index);
   }
   return true;
 }

@@ -62,10 +62,10 @@ int RunExport(const CommandLine& command) {
       // ANSI art's SAUCE record may choose the font, as in the window,
       // unless --font chose it.
       shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
-      written = WritePictureFile(file.text, output, shape, settings.textColor,
+      written = WritePictureFile(file.text, output, input, shape, settings.textColor,
                                  settings.backgroundColor, writeError);
     } else {
-      written = WriteTextFile(file.text, output, writeError);
+      written = WriteTextFile(file.text, output, input, writeError);
     }
   } catch (const std::bad_alloc&) {
     writeError = QStringLiteral("Not enough memory");

@@ -1,11 +1,15 @@
 #include "text_export.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "cell_painter.h"
 #include "link_detection.h"
+#include "output_file.h"
 #include "wrapped_rows.h"
 
 QByteArray TextAsUtf8(const NfoText& text) {
@@ -99,50 +103,51 @@ QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor&
 
 namespace {
 
-// Opens `path` for writing whole; false with the reason in `error`.
-bool Open(QSaveFile& file, QString& error) {
-  if (file.open(QIODevice::WriteOnly)) return true;
-  error = QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString());
-  return false;
-}
-
-bool Commit(QSaveFile& file, QString& error) {
-  if (file.commit()) return true;
-  error = QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString());
+// Writes `bytes` by the one rule for every file written (output_file.h);
+// false with the one-line reason in `error`.
+bool WriteBytes(const QByteArray& bytes, const QString& path, const QString& input,
+                QString& error) {
+  std::vector<std::string> inputs;
+  if (!input.isEmpty()) inputs.push_back(QFile::encodeName(input).toStdString());
+  const std::string failure =
+      WriteWholeFile(QFile::encodeName(path).toStdString(), bytes.constData(),
+                     static_cast<size_t>(bytes.size()), inputs);
+  if (failure.empty()) return true;
+  error = QString::fromLocal8Bit(failure.c_str());
+  error[0] = error[0].toUpper();
   return false;
 }
 
 }  // namespace
 
-bool WriteTextFile(const NfoText& text, const QString& path, QString& error) {
-  QSaveFile file(path);
-  if (!Open(file, error)) return false;
+bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error) {
   try {
-    const QByteArray bytes = TextAsUtf8(text);
-    if (file.write(bytes) != bytes.size()) {
-      error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-      file.cancelWriting();
-      return false;
-    }
+    return WriteBytes(TextAsUtf8(text), path, input, error);
   } catch (const std::bad_alloc&) {
     error = QStringLiteral("Not enough memory");
-    file.cancelWriting();
     return false;
   }
-  return Commit(file, error);
 }
 
-bool WritePictureFile(const NfoText& text, const QString& path, const PictureShape& shape,
-                      const QColor& textColour, const QColor& background, QString& error) {
-  const QImage image = TextPicture(text, shape, textColour, background, error);
-  if (image.isNull()) return false;
-  QSaveFile file(path);
-  if (!Open(file, error)) return false;
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) {
-    error = QStringLiteral("Cannot write \"%1\": %2").arg(path, writer.errorString());
-    file.cancelWriting();
+bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
+                      const PictureShape& shape, const QColor& textColour,
+                      const QColor& background, QString& error) {
+  try {
+    const QImage image = TextPicture(text, shape, textColour, background, error);
+    if (image.isNull()) return false;
+    // Encoded in memory first: the file is then written by the same rule as
+    // every other, and an encoder's failure leaves nothing behind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+      error = QStringLiteral("Cannot write \"%1\": %2").arg(path, writer.errorString());
+      return false;
+    }
+    return WriteBytes(png, path, input, error);
+  } catch (const std::bad_alloc&) {
+    error = QStringLiteral("Not enough memory");
     return false;
   }
-  return Commit(file, error);
 }

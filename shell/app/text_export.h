@@ -1,7 +1,5 @@
 // Writing the shown text to a file: as UTF-8 text, or as a PNG picture of the
 // whole text drawn cell for cell as the view draws it.
-// Either file is written whole or not at all: a failure leaves no partial
-// file and any earlier file of that name as it was.
 #pragma once
 
 #include <QColor>
@@ -61,12 +59,18 @@ inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColo
                      background, error);
 }
 
-// False with a one-line reason in `error` when the file cannot be written.
-bool WriteTextFile(const NfoText& text, const QString& path, QString& error);
-bool WritePictureFile(const NfoText& text, const QString& path, const PictureShape& shape,
-                      const QColor& textColour, const QColor& background, QString& error);
-inline bool WritePictureFile(const NfoText& text, const QString& path, int scale,
-                             const QColor& textColour, const QColor& background, QString& error) {
-  return WritePictureFile(text, path, PictureShape{scale, CellFont::kPixel, std::nullopt},
+// Write `path` by the one rule for every file written (output_file.h): a
+// regular file is replaced whole or not at all, a link's target is written,
+// a device or FIFO is streamed or refused, and `input` (the file the text
+// came from; empty for none) is never written. False with a one-line reason
+// in `error` when the file cannot be written.
+bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error);
+bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
+                      const PictureShape& shape, const QColor& textColour,
+                      const QColor& background, QString& error);
+inline bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
+                             int scale, const QColor& textColour, const QColor& background,
+                             QString& error) {
+  return WritePictureFile(text, path, input, PictureShape{scale, CellFont::kPixel, std::nullopt},
                           textColour, background, error);
 }

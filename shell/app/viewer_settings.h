@@ -45,16 +45,41 @@ struct ViewerSettings {
 // Where the settings file is, by the environment as it is now.
 QString ViewerSettingsFile();
 
-// Reads the settings file. A missing, unreadable or damaged file, and each
-// value that is missing or not valid (a colour that is not #rrggbb, a tune
-// outside 1 to 5, a zoom outside 1 to kMaxZoom, a font with no such name, a
-// switch that is neither true nor false, a relative path),
-// gives that value's default.
+// Reads the settings file (settings_file.h). A missing, unreadable,
+// damaged or ignored file, and each value that is missing or not valid (a
+// colour that is not #rrggbb, a tune outside 1 to 5, a zoom outside 1 to
+// kMaxZoom, a font with no such name, a switch that is neither true nor
+// false, a relative path), gives that value's default; every other value is
+// read. Never waits on a FIFO or device.
 ViewerSettings ReadViewerSettings();
 
-// Writes all values, replacing the file as a whole: a crash while writing
-// leaves the previous file. False when it could not be written.
+// Writes every value, replacing the file as a whole (lines of other keys
+// stay as they are): a crash while writing leaves the previous file. False
+// when it could not be written, or when the file is not a regular file
+// (which is never written).
 bool WriteViewerSettings(const ViewerSettings& settings);
+
+// The settings file as one window keeps it through a run: read at the
+// start, then written at every change with only the values that changed
+// (and those the file lacks), so that a value that could not be read keeps
+// its line until the user sets it. What went wrong with the file is said
+// once each, through TakeNote: a file ignored because it is not a regular
+// file (never written then), one not understood at all (kept as
+// vorn-viewer.conf.bad at the first write), and a first failure to save.
+class SettingsKeeper {
+ public:
+  ViewerSettings Load();
+  // False when the file was not written.
+  bool Save(const ViewerSettings& settings);
+  // The next note for the status line, or an empty string.
+  QString TakeNote();
+
+ private:
+  ViewerSettings before_;  // as read, then as last written
+  bool ignored_ = false;
+  bool failureSaid_ = false;
+  QStringList notes_;
+};
 
 // `list` with `path` put first, any earlier entry of it dropped, cut to
 // kRecentFileCount.

@@ -13,3 +13,5 @@ inline constexpr char kStatusText[] = "NFO Text Controls: PageUp, PageDown, Up, 
 inline constexpr char kSameColourText[] = "Text and background are the same colour";
 // Shown for a few seconds when a selection is too big to copy.
 inline constexpr char kCopyRefusedText[] = "Not copied: the selection is over 128 M characters";
+// How long a note (a copy refused, a settings problem) holds the status line.
+inline constexpr int kNoteMilliseconds = 5000;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kernel_files.h"
+
 int OpenRegularFile(const std::string& path, std::string& error) {
   const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (handle < 0) {
@@ -17,6 +19,11 @@ int OpenRegularFile(const std::string& path, std::string& error) {
   struct stat status {};
   if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
     error = S_ISDIR(status.st_mode) ? "Is a directory" : "Not a regular file";
+    ::close(handle);
+    return -1;
+  }
+  if (OnKernelFileSystem(handle)) {
+    error = "A file of the kernel (/proc, /sys), not a file of text";
     ::close(handle);
     return -1;
   }

@@ -15,7 +15,8 @@
 // then checks what was opened: opening a pipe would wait for a writer, and a
 // path that was a regular file when it was looked at may name a pipe by the
 // time it is opened. Gives the descriptor, or -1 with the reason in `error`
-// for anything but a regular file.
+// for anything but a regular file, and for a file of the kernel's /proc or
+// /sys (kernel_files.h), whose size says nothing of where it ends.
 int OpenRegularFile(const std::string& path, std::string& error);
 
 class MappedFile {

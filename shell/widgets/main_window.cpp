@@ -152,6 +152,7 @@ void TForm1::LayOut() {
   connect(&LeaveFullScreen1, &QAction::triggered, this, &TForm1::LeaveFullScreen1Click);
   addAction(&LeaveFullScreen1);
   connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
+  connect(&Memo1, &NfoView::LinkNotOpened, this, &TForm1::ShowNotice);
   // Nothing to describe or export until a file is shown.
   for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
   // Alt+Right and Alt+Left walk through the files of the shown file's folder.
@@ -391,7 +392,7 @@ void TForm1::FormCreate() {
   // What the last run left: colours, transparency, music, the open dialog's
   // folder and the recent files. Without a settings file these are the
   // values laid out above.
-  settings_ = ReadViewerSettings();
+  settings_ = settingsKeeper_.Load();
   SetColours(settings_.textColor, settings_.backgroundColor);
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
@@ -425,6 +426,8 @@ void TForm1::FormCreate() {
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
   }
+  // What was wrong with the settings file, once the status line is set.
+  ShowSettingsNotes();
 }
 
 void TForm1::FormDestroy() {
@@ -500,7 +503,11 @@ void TForm1::OpenRecentFile(int index) { shownFile_.OpenRecent(index); }
 
 void TForm1::ShowNotice(const QString& text) {
   StatusPanel.setText(text);
-  QTimer::singleShot(5000, this, &TForm1::ShowStatus);
+  // Only the last notice's timer brings the fixed text back.
+  ++noticeCount_;
+  QTimer::singleShot(kNoteMilliseconds, this, [this, count = noticeCount_] {
+    if (count == noticeCount_) ShowStatus();
+  });
 }
 
 void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
@@ -553,7 +560,7 @@ void TForm1::ExportPng1Click() {
     shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
   }
   QString error;
-  if (!WritePictureFile(Memo1.Text(), choice->path, shape, Memo1.TextColor(),
+  if (!WritePictureFile(Memo1.Text(), choice->path, shownFile_.Path(), shape, Memo1.TextColor(),
                         Memo1.BackgroundColor(), error)) {
     dialogs_.ShowError(this, error, "Error");
   }
@@ -564,7 +571,9 @@ void TForm1::ExportText1Click() {
       dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
   if (!choice) return;
   QString error;
-  if (!WriteTextFile(Memo1.Text(), choice->path, error)) dialogs_.ShowError(this, error, "Error");
+  if (!WriteTextFile(Memo1.Text(), choice->path, shownFile_.Path(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
 }
 
 // The checked item's encoding is forced for the shown file only.
@@ -736,7 +745,7 @@ void TForm1::RememberWordWrap(bool on) {
 
 // Written at every change rather than at the end, so that nothing is lost
 // when the program does not end normally. A file that cannot be written is
-// not reported: the viewer works on, and the next start has the defaults.
+// said once in the status line; the viewer works on.
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
   settings_.fileEncodings.clear();
@@ -746,7 +755,16 @@ void TForm1::SaveSettings() {
     }
   }
   settings_.openFolder = shownFile_.OpenFolder();
-  WriteViewerSettings(settings_);
+  settingsKeeper_.Save(settings_);
+  ShowSettingsNotes();
+}
+
+// Each note holds the status line for a while; the fixed text then returns.
+void TForm1::ShowSettingsNotes() {
+  const QString note = settingsKeeper_.TakeNote();
+  if (note.isEmpty()) return;
+  ShowNotice(note);
+  QTimer::singleShot(kNoteMilliseconds, this, &TForm1::ShowSettingsNotes);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

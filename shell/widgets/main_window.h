@@ -139,6 +139,8 @@ class TForm1 : public QWidget {
   // Brings Recent Files in step with the shown file's list.
   void ShowRecentFiles();
   void SaveSettings();
+  // Shows the settings' notes in the status line, one after the other.
+  void ShowSettingsNotes();
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
   QString ExportFileName(const QString& suffix) const;
@@ -149,8 +151,10 @@ class TForm1 : public QWidget {
   MusicFrontEnd* music_;
   QString startFile_;
   TForm3* Form3 = nullptr;
+  SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;
   ShownFile shownFile_;
+  int noticeCount_ = 0;  // notices shown so far
 
  public:
   // The controls, under the names they were laid out with. Parents come

@@ -330,12 +330,25 @@ QString NfoView::LinkAt(QPoint point) const {
   return {};
 }
 
-void NfoView::OpenLink(const QString& target) const {
+void NfoView::OpenLink(const QString& target) {
   // Only the schemes links are made of, handed over as one URL: the desktop's
   // handler gets it as a single argument, never through a shell.
   if (!IsOpenableLink(target.toStdString())) return;
   const QUrl url(target, QUrl::TolerantMode);
-  if (url.isValid()) QDesktopServices::openUrl(url);
+  if (!url.isValid()) {
+    emit LinkNotOpened(QStringLiteral("Link not opened: it is no valid address"));
+    return;
+  }
+  const qsizetype length = url.toEncoded().size();
+  if (length > kLinkLimit) {
+    emit LinkNotOpened(QStringLiteral("Link not opened: it is %1 KB long, over the 128 KB a "
+                                      "program can be handed")
+                           .arg((length + 1023) / 1024));
+    return;
+  }
+  if (!QDesktopServices::openUrl(url)) {
+    emit LinkNotOpened(QStringLiteral("Link not opened: no program of the desktop opened it"));
+  }
 }
 
 void NfoView::mousePressEvent(QMouseEvent* event) {

@@ -98,6 +98,9 @@ class NfoView : public QAbstractScrollArea {
   // The most cells (a line break counts as one) that Copy puts on the
   // clipboard: as text they take two bytes each, 256 MB in all.
   static constexpr size_t kCopyLimit = size_t{128} << 20;
+  // The longest link handed to the desktop's handler: a program is given at
+  // most 128 KiB in one argument, its end included.
+  static constexpr qsizetype kLinkLimit = (qsizetype{128} << 10) - 1;
 
   bool HasSelection() const { return anchor_ != cursor_; }
   // The cells selected, a line break counting as one.
@@ -113,6 +116,8 @@ class NfoView : public QAbstractScrollArea {
   void CopyRefused();
   // SetText replaced the text: positions in the old one mean nothing now.
   void TextReplaced();
+  // A link clicked could not be opened; `reason` says why, in one line.
+  void LinkNotOpened(const QString& reason);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -137,8 +142,9 @@ class NfoView : public QAbstractScrollArea {
   std::vector<TextRange> VisibleMatches() const;
   // The links of a line, found once and kept while the text stays.
   const std::vector<LinkSpan>& LinksOfLine(size_t line) const;
-  // Opens `target` with the desktop's handler, if it is a web or mail link.
-  void OpenLink(const QString& target) const;
+  // Opens `target` with the desktop's handler, if it is a web or mail link;
+  // says so through LinkNotOpened when it cannot.
+  void OpenLink(const QString& target);
 
   CellPainter cells_;
   NfoText text_;

@@ -2,15 +2,24 @@
 // very large file is shown whole; a file the user may not read and a
 // symbolic link loop end in the error message with an empty view. (Binary,
 // empty, directory, pipe, unreadable and deleted files are in main_window_test.)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <cstdlib>
 
+// GCC sees the optional answers of the scripted dialogs as possibly unset once
+// they are inlined here (they are not).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "file_open_fixture.h"
+#pragma GCC diagnostic pop
+#include "private_mounts.h"
 
 namespace {
 
@@ -103,6 +112,10 @@ class BadFilesTest : public QObject, FileOpenFixture {
     // The file can be looked at (its size says it is big) but not read.
     QVERIFY(CloseFolderToOthers());
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    // The ordinary user may save the settings (the open dialog's folder).
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(scratch_->config.Path(), all));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     form.Memo1.SetText("previous");
@@ -154,6 +167,72 @@ class BadFilesTest : public QObject, FileOpenFixture {
     QCOMPARE(dialogs.errors.size(), size_t{1});
     QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
     QCOMPARE(dialogs.errors[0].title, QString("Error"));
+  }
+
+  // What is not a file of text is refused at once, on the window's thread,
+  // without waiting or reading on: a FIFO (with or without a program
+  // writing), a /proc file that never ends, a device that never ends (a
+  // stand-in for /dev/zero in a file system of the test's own), a folder,
+  // and a symbolic link to each.
+  void RefusesSourcesThatAreNoFileOfText_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("link");
+    for (const char* source :
+         {"fifo", "fifo with a writer", "/proc/self/pagemap", "zero device", "folder"}) {
+      QTest::newRow(source) << QString(source) << false;
+      QTest::newRow(qPrintable(QString("link to ") + source)) << QString(source) << true;
+    }
+  }
+  void RefusesSourcesThatAreNoFileOfText() {
+    QFETCH(QString, source);
+    QFETCH(bool, link);
+    QString path = source;
+    int writer = -1;
+    if (source.startsWith("fifo")) {
+      path = Path("fifo.nfo");
+      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      if (source.endsWith("writer")) {
+        // Held open for reading and writing, so that it never ends: a reader
+        // that waited for the end would wait for ever.
+        writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "text", 4), 4);
+      }
+    } else if (source == "zero device") {
+      if (!MountTmpfs(Path("dev"))) QSKIP("needs a mount namespace of its own (root)");
+      path = Path("dev/zero");
+      QCOMPARE(mknod(QFile::encodeName(path).constData(), S_IFCHR | 0444, makedev(1, 5)), 0);
+    } else if (source == "folder") {
+      path = Path("folder.nfo");
+      QVERIFY(QDir().mkpath(path));
+    }
+    if (link) {
+      QVERIFY(QFile::link(path, Path("file_id.diz")));
+      path = Path("file_id.diz");
+    }
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Memo1.SetText("before");
+    QElapsedTimer clock;
+    clock.start();
+    Open(form, dialogs, path);
+    QVERIFY(!form.IsLoading());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(form.Memo1.Text().cells.size(), size_t{0});
+    // The window answers: the next file opens as ever.
+    const QString good = Path("good.nfo");
+    {
+      QFile file(good);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("fine");
+    }
+    Open(form, dialogs, good);
+    QCOMPARE(form.Memo1.Text().cells.size(), size_t{4});
+    if (writer >= 0) ::close(writer);
+    if (source == "zero device") Unmount(Path("dev"));
   }
 };
 

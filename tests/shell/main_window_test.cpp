@@ -341,6 +341,20 @@ class Form1Test : public QObject {
     QVERIFY(form.Enabled2.isChecked());
   }
 
+  // A link that cannot be opened says so in the status line.
+  void SaysWhenALinkIsNotOpened() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Memo1.SetText("http://x.example/" + std::string(200000, 'a'));
+    const int scale = form.Memo1.Scale();
+    QTest::mouseClick(form.Memo1.viewport(), Qt::LeftButton, {},
+                      QPoint(kCellWidth * scale / 2, kCellHeight * scale / 2));
+    QVERIFY2(form.StatusPanel.text().startsWith("Link not opened: it is 196 KB long"),
+             qPrintable(form.StatusPanel.text()));
+  }
+
   void ShowsTheDefaultFile_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("view");

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -292,6 +293,30 @@ class NfoViewTest : public QObject {
     // Shift extends the selection from the same anchor.
     QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
     QCOMPARE(view.SelectedText(), QString("cdef\nghijkl\nm"));
+  }
+
+  // A link too long to hand to a program is not opened, and the view says
+  // why; one just within the limit opens.
+  void SaysWhyALinkTooLongIsNotOpened() {
+    LinkRecorder recorder;
+    NfoView view;
+    Show(view);
+    QSignalSpy notOpened(&view, &NfoView::LinkNotOpened);
+    const std::string start = "http://x.example/";
+    const auto limit = static_cast<size_t>(NfoView::kLinkLimit);
+    for (const size_t length : {limit, limit + 1, size_t{300000}}) {
+      view.SetText(start + std::string(length - start.size(), 'a'));
+      const QPoint first(kCellWidth * view.Scale() / 2, kCellHeight * view.Scale() / 2);
+      QVERIFY(!view.LinkAt(first).isEmpty());
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, first);
+    }
+    QCOMPARE(recorder.opened.size(), 1);
+    QCOMPARE(recorder.opened[0].size(), NfoView::kLinkLimit);
+    QCOMPARE(notOpened.size(), 2);
+    QCOMPARE(
+        notOpened[0][0].toString(),
+        QString("Link not opened: it is 128 KB long, over the 128 KB a program can be handed"));
+    QVERIFY(notOpened[1][0].toString().startsWith("Link not opened: it is 293 KB long"));
   }
 
   // Links are underlined in the text colour on the lowest font pixel row of

@@ -175,7 +175,7 @@ class TextExportTest : public QObject {
     const QString path = dir_.filePath("tall.png");
     Write(path, "earlier");
     QString error;
-    QVERIFY(!WritePictureFile(text, path, 1, Qt::white, Qt::black, error));
+    QVERIFY(!WritePictureFile(text, path, {}, 1, Qt::white, Qt::black, error));
     QVERIFY2(error.contains("pixels"), qPrintable(error));
     QCOMPARE(ReadAll(path), QByteArray("earlier"));
   }
@@ -185,9 +185,9 @@ class TextExportTest : public QObject {
     QCOMPARE(TextAsUtf8(text), QByteArray("╔═╗ café\n\n☺ end"));
     const QString path = dir_.filePath("out.txt");
     QString error;
-    QVERIFY2(WriteTextFile(text, path, error), qPrintable(error));
+    QVERIFY2(WriteTextFile(text, path, {}, error), qPrintable(error));
     QCOMPARE(ReadAll(path), QByteArray("╔═╗ café\n\n☺ end"));
-    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), error));
+    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), {}, error));
     QVERIFY(error.contains("no/such/folder.txt"));
   }
 
