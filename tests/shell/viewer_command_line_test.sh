@@ -110,7 +110,9 @@ cmp -s out.txt art.expected || fail "the export of the file --help wrote $(od -c
 ! grep -q '^Usage:' out || fail "-- --help printed the help"
 # The window opens it, which puts it first in the recent files.
 rm -f "$settings"
-SDL_AUDIODRIVER=dummy nodisplay -platform offscreen -- --help >out 2>&1 &
+# env itself becomes the viewer, so that its pid is the viewer's to end.
+SDL_AUDIODRIVER=dummy env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$viewer" \
+  -platform offscreen -- --help >out 2>&1 &
 viewer_pid=$!
 for _ in $(seq 200); do
   grep -qF "$work/--help" "$settings" 2>/dev/null && break
