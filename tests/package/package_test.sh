@@ -34,9 +34,12 @@ depends=$(field Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/ .*//' | sort)
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
   libjpeg62-turbo qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core \
-  xfonts-wqy fonts-unifont; do
+  fonts-unifont; do
   grep -qxF "$needed" <<<"$names" || fail "Depends has no $needed: $depends"
 done
+# The CJK bitmap font is recommended: policy keeps X font packages out of
+# Depends.
+[ "$(field Recommends)" = "xfonts-wqy" ] || fail "Recommends: $(field Recommends)"
 if grep -E -e '-dev$' -e '^lib(a|ub|t)san' <<<"$names"; then fail "Depends: $depends"; fi
 [[ "$depends" != *"|"* ]] || fail "alternatives in Depends are not checked here: $depends"
 while IFS= read -r relation; do

@@ -13,12 +13,7 @@
 #include <QTest>
 #include <cstdlib>
 
-// GCC sees the optional answers of the scripted dialogs as possibly unset once
-// they are inlined here (they are not).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "file_open_fixture.h"
-#pragma GCC diagnostic pop
 #include "private_mounts.h"
 
 namespace {
@@ -115,7 +110,7 @@ class BadFilesTest : public QObject, FileOpenFixture {
     // The ordinary user may save the settings (the open dialog's folder).
     const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(scratch_->config.Path(), all));
+    QVERIFY(QFile::setPermissions(ConfigFolder(), all));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     form.Memo1.SetText("previous");

@@ -26,6 +26,8 @@ class FileOpenFixture {
   // The folder for the test's files, and a file named `name` in it.
   QString Folder() const { return scratch_->files.path(); }
   QString Path(const QString& name) const { return scratch_->Path(name); }
+  // The scratch settings folder.
+  QString ConfigFolder() const { return scratch_->config.Path(); }
 
  private:
   std::optional<ScratchFolders> scratch_;
