@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-export clean
 
 all: build
 
@@ -82,6 +82,13 @@ bench-big-files:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target big_file_bench
 	./$(BUILD)/bench/big_file_bench
+
+# The command-line exports of a 500 MB art file and a 1 GB single line: wall
+# time and peak memory, beside the window opening the same files.
+bench-export:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer big_file_bench
+	bash bench/export_bench.sh $(BUILD)/vorn-viewer $(BUILD)/bench/big_file_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "encoding_choice.h"
-#include "file_bytes.h"
-#include "nfo_decoder.h"
+#include "file_loader.h"
+#include "picture_bound.h"
 #include "text_export.h"
 #include "viewer_settings.h"
 
@@ -20,33 +20,42 @@ int Fail(int status, const QString& reason) {
 
 }  // namespace
 
-int RunExport(const ExportCommand& command) {
-  if (!command.usageError.empty()) {
-    return Fail(kExportUsageError,
-                QString::fromStdString(command.usageError) + " (see vorn-viewer --help)");
-  }
-  const QString input = QString::fromLocal8Bit(command.input);
+int RunExport(const CommandLine& command) {
+  const bool picture = command.action == CommandLine::Action::ExportPicture;
+  const QString input = QString::fromLocal8Bit(command.file);
   const QString output = QString::fromLocal8Bit(command.output);
   const ViewerSettings settings = ReadViewerSettings();
-  // The encoding forced for this file in the viewer, else Auto.
+  // --encoding, else the encoding forced for this file in the viewer, else
+  // Auto.
   const EncodingChoice* forced =
       FindEncoding(settings.fileEncodings.value(QFileInfo(input).absoluteFilePath()));
-  const DecodeOptions options = DecodeOptionsFor(forced != nullptr ? *forced : kEncodingChoices[0]);
-  FileBytes file = ReadFileBytes(input);
-  if (!file.ok)
-    return Fail(kExportFileError, QStringLiteral("Cannot read \"%1\": %2").arg(input, file.error));
-  QString error;
+  const EncodingChoice* encoding = command.encoding != nullptr ? command.encoding : forced;
+  const DecodeOptions options =
+      DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
+  // A picture that would be too large is refused before the file is decoded
+  // when one count of its bytes can tell.
+  QString refused;
+  BytesCheck check;
+  if (picture) {
+    check = [&](const uint8_t* data, size_t size, const std::function<void(size_t)>& scanned) {
+      refused = PictureTooLargeBeforeDecoding(data, size, options, command.scale, scanned);
+      return refused;
+    };
+  }
+  LoadedFile file;
+  const QString error = LoadFile(input, options, file, {}, check);
+  if (!refused.isEmpty()) return Fail(kExportFileError, refused);
+  if (!error.isEmpty()) {
+    return Fail(kExportFileError, QStringLiteral("Cannot read \"%1\": %2").arg(input, error));
+  }
+  QString writeError;
   bool written = false;
   try {
-    const NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
-                                   static_cast<size_t>(file.bytes.size()), options);
-    file.bytes = QByteArray();
-    written = command.kind == ExportCommand::Kind::Picture
-                  ? WritePictureFile(text, output, input, command.scale, settings.textColor,
-                                     settings.backgroundColor, error)
-                  : WriteTextFile(text, output, input, error);
+    written = picture ? WritePictureFile(file.text, output, input, command.scale,
+                                         settings.textColor, settings.backgroundColor, writeError)
+                      : WriteTextFile(file.text, output, input, writeError);
   } catch (const std::bad_alloc&) {
-    error = QStringLiteral("Not enough memory");
+    writeError = QStringLiteral("Not enough memory");
   }
-  return written ? kExportDone : Fail(kExportFileError, error);
+  return written ? kExportDone : Fail(kExportFileError, writeError);
 }

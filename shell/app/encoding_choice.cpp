@@ -8,6 +8,14 @@ QString EncodingName(const EncodingChoice& choice) {
   return QString::fromLatin1(choice.caption).toLower();
 }
 
+QStringList AvailableEncodingNames() {
+  QStringList names;
+  for (const EncodingChoice& choice : kEncodingChoices) {
+    if (IsAvailable(choice)) names.append(EncodingName(choice));
+  }
+  return names;
+}
+
 const EncodingChoice* FindEncoding(const QString& name) {
   for (const EncodingChoice& choice : kEncodingChoices) {
     if (EncodingName(choice) == name && IsAvailable(choice)) return &choice;

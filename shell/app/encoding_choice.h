@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <iterator>
 
 #include "decode_options.h"
@@ -32,6 +33,8 @@ inline constexpr size_t kEncodingCount = std::size(kEncodingChoices);
 // The name the settings file keeps for a choice: its caption in lower case
 // ("auto", "utf-8", "shift_jis").
 QString EncodingName(const EncodingChoice& choice);
+// The names of the choices this Qt build can decode, in the table's order.
+QStringList AvailableEncodingNames();
 // The available choice named `name` (see EncodingName); null when there is
 // none or this Qt build cannot decode it.
 const EncodingChoice* FindEncoding(const QString& name);

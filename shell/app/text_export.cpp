@@ -13,12 +13,17 @@
 #include "wrapped_rows.h"
 
 QByteArray TextAsUtf8(const NfoText& text) {
+  // A slice of a line at a time, so that a line of a billion cells is never
+  // held whole as UTF-16 (twice, as characters and as a QString) on the way.
+  // A slice ends between cells, never inside a character.
+  constexpr size_t kSlice = size_t{1} << 20;
   QByteArray bytes;
   for (size_t line = 0; line < text.LineCount(); ++line) {
     if (line > 0) bytes += '\n';
-    bytes +=
-        QString::fromStdU16String(text.Characters(text.lineStarts[line], text.LineLength(line)))
-            .toUtf8();
+    const size_t end = text.lineStarts[line + 1];
+    for (size_t first = text.lineStarts[line]; first < end; first += kSlice) {
+      bytes += QStringView(text.Characters(first, std::min(kSlice, end - first))).toUtf8();
+    }
   }
   return bytes;
 }

@@ -20,6 +20,9 @@ inline constexpr qint64 kGrowthAllowed = qint64{64} << 20;
 
 // Reads the whole file. Only regular files are read: a device or a pipe could
 // block the program or never end. Opening never waits, even when the path
-// turns into a pipe between a look at it and the read; a file that grows by
-// more than kGrowthAllowed while it is read is given up.
+// turns into a pipe between a look at it and the read. Files are read through
+// LoadFile, which maps them; it reads with this only those that tell no size
+// (as the files under /proc do, which are refused now), whose mapping is
+// empty. A file that grows by more than kGrowthAllowed while it is read is
+// given up.
 FileBytes ReadFileBytes(const QString& path);

@@ -56,7 +56,7 @@ struct FileContents {
 }  // namespace
 
 QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
-                 const std::function<void(int)>& percent) {
+                 const std::function<void(int)>& percent, const BytesCheck& check) {
   FileContents file(path);
   if (!file.Ok()) return file.Error();
   // Raised at the next step once the file turned out shorter than when it was
@@ -78,6 +78,12 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   DecodeOptions reporting = options;
   reporting.progress = report;
   try {
+    if (check) {
+      const QString refused =
+          check(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
+      if (file.mapped.CutShort()) throw CutShort{};
+      if (!refused.isEmpty()) return refused;
+    }
     if (file.Size() <= static_cast<size_t>(kBackgroundLoadBytes)) {
       out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
     }

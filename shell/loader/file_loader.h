@@ -31,12 +31,21 @@ struct LoadedFile {
   size_t digest = 0;
 };
 
+// Looks at a file's bytes before they are decoded, for a reason not to decode
+// them at all; an empty string lets the load go on. A check that passes over
+// the bytes calls `scanned` every few megabytes with how far it has come, so
+// that the pages behind it are given back.
+using BytesCheck = std::function<QString(const uint8_t* data, size_t size,
+                                         const std::function<void(size_t offset)>& scanned)>;
+
 // Reads and decodes `path`. `percent`, when given, hears every few megabytes
 // how far the work is (0 to 100, never going back) and may throw to stop it;
-// the exception passes through. Returns the reason when the file cannot be read, else an empty
-// string.
+// the exception passes through. `check`, when given, looks at the bytes first;
+// the load ends with its reason when it gives one. Returns the reason when
+// the file cannot be read (or the check's), else an empty string.
 QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
-                 const std::function<void(int percent)>& percent = {});
+                 const std::function<void(int percent)>& percent = {},
+                 const BytesCheck& check = {});
 
 // A hash of the file's bytes, the one LoadFile gives; `ok` is false when the
 // file cannot be read.

@@ -1,61 +1,78 @@
-// Start-up: --help and --version are answered before Qt starts, so they need no
-// display, and an export runs without a window. Otherwise the application title, the main window
-// (which starts the first tune and opens the default file, or the file named on the command line),
-// the about window, then the event loop until the main window closes.
+// Start-up: the command line is read before Qt starts, so that --help,
+// --version and wrong options are answered with no display, and an export
+// runs without a window. Otherwise the application title, the main window
+// (which starts the first tune and opens the default file, or the file named
+// on the command line), the about window, then the event loop until the main
+// window closes.
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "about_window.h"
+#include "command_line.h"
 #include "command_line_export.h"
+#include "command_line_help.h"
 #include "fixed_window.h"
 #include "main_window.h"
 #include "player_music.h"
 #include "qt_shell_dialogs.h"
-#include "start_file.h"
-#include "viewer_options.h"
 
 namespace {
 
 // Exit status 1 when the text could not be written (a closed or full stdout).
-int Print(const char* text) {
-  return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+int Print(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  switch (ReadViewerCommand(argc, argv)) {
-    case ViewerCommand::Help:
+  const CommandLine command = ReadCommandLine(argc, argv);
+  if (!command.usageError.empty()) {
+    std::fprintf(stderr, "vorn-viewer: %s (see --help)\n", command.usageError.c_str());
+    return kUsageError;
+  }
+  switch (command.action) {
+    case CommandLine::Action::Help:
       return Print(ViewerHelpText());
-    case ViewerCommand::Version:
+    case CommandLine::Action::Version:
       return Print(ViewerVersionText());
-    case ViewerCommand::Run:
+    case CommandLine::Action::ExportPicture:
+    case CommandLine::Action::ExportText: {
+      // An export writes its file and ends without a window: the offscreen
+      // platform gives the fonts without a display, whatever Qt options are
+      // given, so Qt is started without them.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // Qt's own notes (no runtime folder, and the like) would spoil the one
+      // line an export prints.
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+      });
+      int qtArgc = 1;
+      QGuiApplication app(qtArgc, argv);
+      return RunExport(command);
+    }
+    case CommandLine::Action::Run:
       break;
   }
-  // An export writes its file and ends without a window: the offscreen
-  // platform gives the fonts without a display.
-  const ExportCommand exportCommand = ReadExportCommand(argc, argv);
-  if (exportCommand.kind != ExportCommand::Kind::None || !exportCommand.usageError.empty()) {
-    if (!exportCommand.usageError.empty()) return RunExport(exportCommand);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own notes (no runtime folder, and the like) would spoil the one
-    // line an export prints.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-      if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QGuiApplication app(argc, argv);
-    return RunExport(exportCommand);
-  }
+  // Qt sees its own options only: a file named like one of them, after "--",
+  // stays a file.
+  std::vector<std::string> qtArguments = command.qtArguments;
+  std::vector<char*> qtArgv{argv[0]};
+  for (std::string& argument : qtArguments) qtArgv.push_back(argument.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(qtArgv.size()) - 1;
   // Whole-number screen scales only, so that the pixel art is never blurred.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-  QApplication app(argc, argv);
+  QApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setWindowIcon(ProgramIcon());
 
   QtShellDialogs dialogs;
   PlayerMusic music;
-  TForm1 Form1(dialogs, &music, StartFileArgument(QApplication::arguments()));
+  TForm1 Form1(dialogs, &music, QString::fromLocal8Bit(command.file));
   QObject::connect(&Form1, &TForm1::Closed, &app, &QApplication::quit);
   // The about window is shown as soon as it is created; the main window is
   // shown after it, on top.

@@ -22,7 +22,6 @@
 #include "menu_item.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
-#include "start_file.h"
 
 namespace {
 
@@ -455,24 +454,6 @@ class Form1Test : public QObject {
     dialogs.fileAnswers = {std::nullopt};
     form.Open2.trigger();
     QCOMPARE(dialogs.fileQuestions.back().previousFile, full);
-  }
-
-  void TakesTheFirstFileArgument_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("none") << QStringList{"vorn-viewer"} << "";
-    QTest::newRow("one") << QStringList{"vorn-viewer", "a.nfo"} << "a.nfo";
-    QTest::newRow("first of two") << QStringList{"vorn-viewer", "a.nfo", "b.nfo"} << "a.nfo";
-    QTest::newRow("after options")
-        << QStringList{"vorn-viewer", "-x", "--y", "a b.nfo"} << "a b.nfo";
-    QTest::newRow("after --") << QStringList{"vorn-viewer", "--", "-a.nfo"} << "-a.nfo";
-    QTest::newRow("empty skipped") << QStringList{"vorn-viewer", "", "a.nfo"} << "a.nfo";
-    QTest::newRow("options only") << QStringList{"vorn-viewer", "-q"} << "";
-  }
-  void TakesTheFirstFileArgument() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, file);
-    QCOMPARE(StartFileArgument(arguments), file);
   }
 
   // A local file dropped on the window opens as a confirmed Open of it; other

@@ -114,6 +114,16 @@ class TextExportTest : public QObject {
     QVERIFY(error.contains("no/such/folder.txt"));
   }
 
+  // A line longer than the slices it is converted in comes out whole, wide
+  // and astral characters across the slices' edges too.
+  void LongLinesAreUtf8() {
+    QByteArray line(1048575, 'a');
+    line += "中😀" + QByteArray(1048573, 'b') + "😀😀\r\nend";
+    const QByteArray utf8 = TextAsUtf8(Decode(line));
+    QCOMPARE(utf8.size(), line.size() - 1);
+    QVERIFY(utf8 == QByteArray(line).replace("\r\n", "\n"));
+  }
+
   // File > Export as PNG / Text: the dialog suggests a name beside the
   // shown file, the second filter asks for 2x, cancel writes nothing.
   void MenuItemsExport() {
