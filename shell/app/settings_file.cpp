@@ -244,7 +244,8 @@ std::string SettingsFile::Save() {
     }
     const std::string second = bad + ".new-" + std::to_string(::getpid());
     ::unlink(second.c_str());
-    if (::link(path_.c_str(), second.c_str()) == 0) {
+    // A link is followed: the second name is the file's, not the link's.
+    if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, second.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       if (::rename(second.c_str(), bad.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
         ::unlink(second.c_str());

@@ -29,10 +29,18 @@ FileBytes ReadFileBytes(const QString& path) {
     return result;
   }
   try {
-    // The size is only a hint: the loop reads on to the real end.
+    // The size is only a hint: the loop reads on to the real end, but not
+    // far past the size, so that a file that never ends cannot hold the
+    // program up.
     result.bytes.reserve(file.size());
     constexpr qint64 kChunk = 1 << 20;
+    const qint64 limit = file.size() + kGrowthAllowed;
     for (;;) {
+      if (result.bytes.size() > limit) {
+        result.bytes.clear();
+        result.error = QStringLiteral("The file grows while it is read");
+        return result;
+      }
       const qsizetype used = result.bytes.size();
       result.bytes.resize(used + kChunk);
       const qint64 got = file.read(result.bytes.data() + used, kChunk);

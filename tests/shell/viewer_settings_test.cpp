@@ -394,11 +394,25 @@ class ViewerSettingsTest : public QObject {
   }
 
   // A file of which no line can be read is kept beside the new one, byte
-  // for byte, as vorn-viewer.conf.bad; the status line says so, once.
+  // for byte, as vorn-viewer.conf.bad; the status line says so, once. A
+  // settings file that is a link keeps its link, and the file it leads to
+  // is what is kept.
+  void AFileNotUnderstoodIsKeptAsBad_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("file") << false;
+    QTest::newRow("link to a file elsewhere") << true;
+  }
   void AFileNotUnderstoodIsKeptAsBad() {
+    QFETCH(bool, link);
     QByteArray garbage;
     for (int i = 0; i < 3000; ++i) garbage += char(i * 61 % 256);
-    WriteFile(SettingsFile(), garbage);
+    QTemporaryDir elsewhere;
+    const QString real = link ? elsewhere.filePath("settings.conf") : SettingsFile();
+    WriteFile(real, garbage);
+    if (link) {
+      QVERIFY(QDir().mkpath(config_->Path() + "/vorn"));
+      QVERIFY(QFile::link(real, SettingsFile()));
+    }
     const QString bad = SettingsFile() + ".bad";
     ScriptedDialogs dialogs;
     {
@@ -415,6 +429,8 @@ class ViewerSettingsTest : public QObject {
     }
     QCOMPARE(ReadAll(bad), garbage);  // not replaced by the next write
     QVERIFY(!ReadViewerSettings().transparent);
+    QCOMPARE(QFileInfo(SettingsFile()).isSymLink(), link);
+    QVERIFY(ReadAll(real).contains("transparency=false"));
     TForm1 form(dialogs);
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
   }
