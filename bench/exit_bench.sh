@@ -31,6 +31,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/shell/xvfb.sh"  # start_xvfb
 for tool in Xvfb openbox xclip xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "exit_bench: needs $tool (apt-get install xvfb openbox xclip xdotool x11-utils)"; exit 2; }
 done
@@ -45,11 +46,7 @@ trap cleanup EXIT
 mkdir -p "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 cp "${file:-$root/vorn.nfo}" "$work/vorn.nfo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work" 1280x1024x24
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 if [ "$manager" = 1 ]; then

@@ -10,6 +10,7 @@ set -euo pipefail
 command -v openbox >/dev/null || { echo "screenshot_comfort: needs openbox"; exit 2; }
 viewer=$(realpath "$1") writer=$(realpath "$2") out=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/shell/xvfb.sh"  # start_xvfb
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb_pid="" wm_pid="" viewer_pid=""
@@ -38,11 +39,7 @@ name = b"IBM VGA"
 record[106:106 + len(name)] = name
 open(sys.argv[1], "wb").write(art + b"\x1a" + bytes(record))
 PY
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb "$work" 1920x1200x24
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1
