@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi clean
 
 all: build
 
@@ -82,6 +82,33 @@ bench-big-files:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target big_file_bench
 	./$(BUILD)/bench/big_file_bench
+
+# ANSI art as the viewer draws it against ansilove, cell by cell: the classic
+# pieces in ../shared/ansi and our own art. ANSI_KEEP=DIR keeps the pictures.
+bench-ansi:
+	VORN_ANSI_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target ansi_compare
+	./$(BUILD)/bench/ansi_compare $(if $(ANSI_KEEP),--keep $(ANSI_KEEP))
+
+# The command-line exports of a 500 MB art file and a 1 GB single line: wall
+# time and peak memory, beside the window opening the same files.
+bench-export:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer big_file_bench
+	bash bench/export_bench.sh $(BUILD)/vorn-viewer $(BUILD)/bench/big_file_bench
+
+# The viewer's exit with the music playing and text copied and read back:
+# milliseconds from Ctrl+X to the window gone and to the process ended, with
+# no clipboard manager, with one that takes the text, and with one that
+# never answers.
+bench-exit:
+	VORN_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer
+	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5
+	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5 --manager
+	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5 --mute-manager
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

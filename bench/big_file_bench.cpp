@@ -7,12 +7,14 @@
 //
 // Runs on the offscreen platform; the files are written to a scratch folder
 // (2.6 GB free needed) and deleted. Freshly written, they are read from the
-// page cache.
+// page cache. Given file names (big_file_bench FILE...), it measures the
+// window opening those instead, and writes nothing.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +113,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  const QStringList files = QCoreApplication::arguments().mid(1);
+  if (!files.isEmpty()) {
+    for (const QString& path : files) {
+      const QByteArray name = QFileInfo(path).fileName().toLocal8Bit() + ":";
+      Measure(name.constData(), path, QFileInfo(path).size());
+    }
+    return 0;
+  }
   QTemporaryDir dir;
   if (!dir.isValid()) return 1;
 

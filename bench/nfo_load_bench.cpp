@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "file_bytes.h"
+#include "file_loader.h"
 #include "find_bar.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "nfo_view.h"
 #include "text_search.h"
 #include "wrapped_rows.h"
@@ -93,8 +93,8 @@ void BM_WrapRows(benchmark::State& state) {
 }
 BENCHMARK(BM_WrapRows)->Arg(0)->Arg(1)->ArgNames({"one_line"})->Unit(benchmark::kMillisecond);
 
-// The Open command's work: read the file, decode it, hand it to the view and
-// draw the first screen.
+// The Open command's work: load the file (mapped and decoded, as the window
+// does), hand it to the view and draw the first screen.
 void BM_OpenIntoView(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath("big.nfo");
@@ -113,11 +113,12 @@ void BM_OpenIntoView(benchmark::State& state) {
   view.show();
   for (auto _ : state) {
     view.Clear();
-    FileBytes file = ReadFileBytes(path);
-    NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
-                             static_cast<size_t>(file.bytes.size()));
-    file.bytes = QByteArray();
-    view.SetText(std::move(text));
+    LoadedFile file;
+    if (!LoadFile(path, {}, file).isEmpty()) {
+      state.SkipWithError("cannot read the test file");
+      return;
+    }
+    view.SetText(std::move(file.text));
     benchmark::DoNotOptimize(view.viewport()->grab());
   }
 }

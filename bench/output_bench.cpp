@@ -32,8 +32,7 @@ void TimeFirstFill(benchmark::State& state, Song* song) {
 }
 
 void PlaySongFirstFill(benchmark::State& state, const char* tune) {
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   Song* song = LoadSong(tune, nullptr);
   if (song == nullptr) {
     state.SkipWithError("tune not found");

@@ -12,11 +12,15 @@ void PlayResourceSong(const char* name, const char* type) {
   // A request while a song is current is dropped; callers that change the
   // tune stop the current one first.
   if (currentSong != nullptr) return;
-  currentResourceType = type != nullptr ? type : "";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks(type);
   currentSong = LoadSong(name, nullptr);
   // Without a sound device the song stays current and silent.
   PlaySong(currentSong);
+}
+
+bool IsMusicPlaying() {
+  // The output holds its ring exactly while a song plays on a device.
+  return currentSong != nullptr && outputRing != nullptr;
 }
 
 void StopMusic() {

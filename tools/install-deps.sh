@@ -7,16 +7,20 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick sox x11-utils xdotool fonts-dejavu-core
+  xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
-  libicu-dev xfonts-wqy fonts-unifont
+  libicu-dev libxcb1-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
 # make bench: the peer players (libraries, and openmpt123 for the
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox)
+fi
+# make bench-ansi: the scene's ANSI renderer, the viewer's peer.
+if [ "${VORN_ANSI_BENCH_DEPS:-0}" = 1 ]; then
+  packages+=(ansilove)
 fi
 
 missing=()

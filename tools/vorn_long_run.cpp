@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   Song* song = LoadSong(tune.c_str(), nullptr);
   if (song == nullptr) {
     std::fprintf(stderr, "vorn-long-run: the tune '%s' does not load\n", tune.c_str());

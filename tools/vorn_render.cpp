@@ -23,6 +23,7 @@
 #include "ignored_effects.h"
 #include "memory_arena.h"
 #include "output.h"
+#include "output_file.h"
 #include "render_levels.h"
 #include "resource_store.h"
 #include "song_loading.h"
@@ -36,11 +37,20 @@ constexpr const char* Usage =
     "       vorn-render [--seconds S] [--gain DB] [--quiet] --resource NAME OUT.wav\n"
     "Renders S seconds (default 60) of a module file, or of the embedded tune\n"
     "NAME (MUSIC1 to MUSIC5), to a 16-bit stereo 44100 Hz WAV file.\n"
-    "  --gain DB  scales the mix by DB decibels before it is converted to 16 bits\n"
-    "             (default 0: the sound exactly as the viewer plays it)\n"
-    "  --quiet    no warning about effects the player ignores, no summary line\n"
+    "  --seconds S  a decimal number of seconds (default 60)\n"
+    "  --gain DB    scales the mix by DB decibels, -700 to 700, before it is\n"
+    "               converted to 16 bits (default 0: the sound exactly as the\n"
+    "               viewer plays it)\n"
+    "  --quiet      no warning about effects the player ignores, no summary line\n"
+    "  --version    the version, then exit\n"
+    "OUT.wav is replaced whole or not at all; a device such as /dev/null, a\n"
+    "FIFO or /dev/stdout is written as a stream, and the module itself is\n"
+    "never written.\n"
     "The summary gives the length, the peak level and the samples clipped (at\n"
     "full scale, 32767 or -32768).\n";
+
+// Beyond about +-700 dB the gain factor is no longer a float.
+constexpr double MaxGainDb = 700;
 
 struct Options {
   double seconds = 60;
@@ -61,6 +71,34 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+// A decimal number as people write it: an optional sign, digits with an
+// optional decimal point, an optional decimal exponent. No hexadecimal, no
+// "inf" or "nan".
+bool ParseDecimal(const std::string& text, double& number) {
+  size_t i = 0;
+  auto digits = [&text, &i] {
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != text.size()) return false;
+  errno = 0;
+  number = std::strtod(text.c_str(), nullptr);
+  return errno == 0 && std::isfinite(number);
+}
+
 // Gives an empty string when the options are usable, else what is wrong.
 std::string ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> positional;
@@ -75,19 +113,16 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
         options.resource = value;
         continue;
       }
-      char* end = nullptr;
-      errno = 0;
-      const double number = std::strtod(value.c_str(), &end);
-      const bool isNumber = !value.empty() && *end == '\0' && errno == 0 && std::isfinite(number);
+      double number = 0;
+      const bool isNumber = ParseDecimal(value, number);
       if (argument == "--gain") {
-        // Beyond about +-700 dB the factor is no longer a float.
-        if (!isNumber || std::fabs(number) > 700) {
-          return "--gain needs a number of decibels, not '" + value + "'";
+        if (!isNumber || std::fabs(number) > MaxGainDb) {
+          return "--gain needs a decimal number of decibels from -700 to 700, not '" + value + "'";
         }
         options.gainDb = number;
       } else {
         if (!isNumber || number <= 0) {
-          return "--seconds needs a positive number of seconds, not '" + value + "'";
+          return "--seconds needs a positive decimal number of seconds, not '" + value + "'";
         }
         options.seconds = number;
       }
@@ -114,8 +149,7 @@ Song* Load(const Options& options, std::string& error) {
       error = "no embedded tune named '" + options.resource + "' (there are MUSIC1 to MUSIC5)";
       return nullptr;
     }
-    currentResourceType = "XMMOD";
-    SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+    InstallResourceFileCallbacks("XMMOD");
     LoadRefusal refusal{};
     Song* song = LoadSong(options.resource.c_str(), nullptr, &refusal);
     if (song == nullptr) error = options.resource + ": not loaded: " + RefusalText(refusal);
@@ -147,7 +181,7 @@ Song* Load(const Options& options, std::string& error) {
 
 // Renders frameCount frames of the song into the WAV file and counts their
 // levels; false when the file could not be written.
-bool Render(Song* song, uint32_t frameCount, float gain, std::FILE* file, Levels& levels) {
+bool Render(Song* song, uint32_t frameCount, float gain, OutputFile& file, Levels& levels) {
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   WavWriter wav(file, mixRate, frameCount);
   DirectRenderer renderer(song, gain);
@@ -180,6 +214,10 @@ int main(int argc, char** argv) {
       std::fputs(Usage, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("vorn-render " VORN_VERSION);
+      return 0;
+    }
   }
   Options options;
   if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) {
@@ -202,23 +240,29 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::FILE* file = std::fopen(options.output.c_str(), "wb");
-  if (file == nullptr) {
+  // The module on disk is never the output.
+  OutputFile file(options.output, {options.module});
+  if (!file.Ok()) {
     FreeSong(song);
-    return Fail("cannot write '" + options.output + "': " + std::strerror(errno));
+    return Fail(file.Error());
   }
   // 0 dB is exactly 1, which renders without scaling.
   const auto gain = static_cast<float>(std::pow(10.0, options.gainDb / 20));
   Levels levels;
-  const bool written = Render(song, frameCount, gain, file, levels);
+  const bool rendered = Render(song, frameCount, gain, file, levels);
   FreeSong(song);
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(options.output.c_str());
-    return Fail("could not write all of '" + options.output + "'");
-  }
+  if (!rendered && file.Ok()) return Fail("the render could not start");
+  if (!file.Commit()) return Fail(file.Error());
   if (!options.quiet) {
-    std::printf("%s: %s\n", options.output.c_str(),
-                LevelSummary(levels, frameCount / double{mixRate}).c_str());
+    // Not into the sound when that goes to standard output (/dev/stdout).
+    struct stat written {};
+    struct stat standardOutput {};
+    const bool intoSound = ::stat(options.output.c_str(), &written) == 0 &&
+                           ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+                           written.st_dev == standardOutput.st_dev &&
+                           written.st_ino == standardOutput.st_ino;
+    std::fprintf(intoSound ? stderr : stdout, "%s: %s\n", options.output.c_str(),
+                 LevelSummary(levels, frameCount / double{mixRate}).c_str());
   }
   return 0;
 }

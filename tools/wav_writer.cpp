@@ -16,7 +16,7 @@ void Put16(uint8_t* at, uint16_t value) {
 
 }  // namespace
 
-WavWriter::WavWriter(std::FILE* file, uint32_t frameRate, uint32_t frameCount) : file_(file) {
+WavWriter::WavWriter(OutputFile& file, uint32_t frameRate, uint32_t frameCount) : file_(file) {
   const uint32_t dataBytes = frameCount * 4;
   uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   Put32(header + 4, 36 + dataBytes);
@@ -47,6 +47,4 @@ void WavWriter::Write(const int16_t* frames, uint32_t frameCount) {
   }
 }
 
-void WavWriter::Put(const void* bytes, size_t count) {
-  if (ok_ && std::fwrite(bytes, 1, count, file_) != count) ok_ = false;
-}
+void WavWriter::Put(const void* bytes, size_t count) { file_.Write(bytes, count); }

@@ -22,6 +22,11 @@ void SetFileCallbacks(FileOpenOperation open, FileCloseOperation close, FileRead
   installedCallbacks = FileCallbacks{open, close, read, seek, tell};
 }
 
+void InstallResourceFileCallbacks(const char* type) {
+  currentResourceType = type != nullptr ? type : "";
+  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+}
+
 ResourceStream* OpenByteStream(const unsigned char* data, uint32_t size) {
   auto* stream = AllocateArray<ResourceStream>(1);
   stream->resourceSize = data != nullptr ? size : 0;

@@ -56,6 +56,10 @@ uint32_t ResourceRead(void* buffer, uint32_t count, void* stream);
 void ResourceSeek(void* stream, int32_t offset, uint8_t origin);
 uint32_t ResourceTell(void* stream);
 
+// Installs the five resource operations with SetFileCallbacks, looking names
+// up as resources of `type` (a null type matches none).
+void InstallResourceFileCallbacks(const char* type);
+
 // A stream over bytes that the caller keeps alive until the stream is closed;
 // closed with ResourceClose.
 ResourceStream* OpenByteStream(const unsigned char* data, uint32_t size);

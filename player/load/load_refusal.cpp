@@ -51,6 +51,21 @@ std::string RefusalText(const LoadRefusal& refusal) {
           "instrument %d sample %d: its data ends %u bytes past the end of the file; at most %u "
           "missing bytes are played as silence (compressed samples, or a file cut short)",
           instrument, sample, value, limit);
+    case RefusalReason::HeaderBeyondFile:
+      return Format(
+          "the module header size (%u bytes from offset 60) points past the end of the %u-byte "
+          "file, which leaves no pattern or instrument to read",
+          value, limit);
+    case RefusalReason::PatternBeyondFile:
+      return Format(
+          "pattern %d: its header and packed cells end %u bytes past the end of the file, which "
+          "leaves nothing to play",
+          refusal.index, value);
+    case RefusalReason::InstrumentBeyondFile:
+      return Format(
+          "instrument %d: its header and sample headers end %u bytes past the end of the file, "
+          "which leaves nothing to play",
+          instrument, value);
   }
   return "refused";
 }

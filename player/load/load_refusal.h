@@ -19,6 +19,12 @@ enum class RefusalReason : uint8_t {
   CompressedSamples,     // sample `sample` of instrument `index` is ADPCM-packed
   SampleDataBeyondFile,  // value: how many bytes of the data of sample `sample`
                          // of instrument `index` lie past the end of the file
+  HeaderBeyondFile,      // value: the module header size; limit: the file size
+  // The module would play as silence because part of it ends past the end of
+  // the file (a size too large, or a file cut short); value: how many bytes
+  // past it. The first such part is named.
+  PatternBeyondFile,     // pattern `index`: its header and packed cells
+  InstrumentBeyondFile,  // instrument `index`: its header and sample headers
 };
 
 struct LoadRefusal {

@@ -28,10 +28,16 @@ constexpr uint32_t MaxRows = 1024;
 constexpr int32_t MissingPatternRows = 64;
 constexpr uint32_t PatternHeaderBytes = 9;
 constexpr uint32_t SampleHeaderBytes = 40;
+// An instrument header up to its sample count.
+constexpr uint32_t InstrumentHeaderMinimum = 29;
 constexpr uint8_t MaxEnvelopePoints = 12;
 constexpr uint16_t MaxEnvelopeValue = 64;
 constexpr uint8_t MaxSampleVolume = 64;
 constexpr int16_t DefaultBpm = 125;
+// The highest instrument number a pattern cell keeps.
+constexpr int32_t MaxInstrumentNumber = 128;
+// The module header up to its header size field.
+constexpr uint32_t HeaderSizeFieldEnd = 64;
 // The sample header's reserved byte that marks ModPlug's ADPCM packing.
 constexpr uint8_t AdpcmMarker = 0xAD;
 
@@ -89,17 +95,21 @@ void BoundEnvelope(uint8_t& count, uint8_t& sustain, uint8_t& loopStart, uint8_t
 }
 
 // Reads one sample header and allocates the sample's frames. `dataOffset` is
-// where this sample's data starts in the file; it is moved past the data.
+// where this sample's data starts in the file; it is moved past the data by
+// the declared byte length, odd or even. `storedBytes` is set to that length.
 // Gives false, saying why, when the data is ADPCM-packed or ends too far past
 // the end of the file.
 bool ReadSampleHeader(Song* song, ModuleFile* file, Sample* sample, uint64_t& dataOffset,
-                      uint32_t fileSize, LoadRefusal* refusal, int32_t instrumentIndex,
-                      int32_t sampleIndex) {
+                      uint32_t& storedBytes, uint32_t fileSize, LoadRefusal* refusal,
+                      int32_t instrumentIndex, int32_t sampleIndex) {
   uint8_t header[18] = {};
   Read(file, header, sizeof header);
   ModuleFileSeek(file, 22, SeekFromCurrent);
 
   uint32_t length = U32(header);
+  // The data takes its declared bytes in the file even when a 16-bit sample
+  // declares an odd count: only the last half frame is not played.
+  const uint32_t byteLength = length;
   uint32_t loopStart = U32(header + 4);
   uint32_t loopLength = U32(header + 8);
   sample->volume = std::min(header[12], MaxSampleVolume);
@@ -134,7 +144,7 @@ bool ReadSampleHeader(Song* song, ModuleFile* file, Sample* sample, uint64_t& da
   if (length != 0 && header[17] == AdpcmMarker) {
     return Refuse(refusal, RefusalReason::CompressedSamples, 0, 0, instrumentIndex, sampleIndex);
   }
-  const uint64_t dataEnd = dataOffset + static_cast<uint64_t>(length) * (sample->bits / 8u);
+  const uint64_t dataEnd = dataOffset + byteLength;
   const uint64_t lastAllowed =
       std::min<uint64_t>(uint64_t{fileSize} + MissingSampleBytesAllowed, MaxFilePosition);
   if (dataEnd > lastAllowed) {
@@ -143,6 +153,7 @@ bool ReadSampleHeader(Song* song, ModuleFile* file, Sample* sample, uint64_t& da
                   MissingSampleBytesAllowed, instrumentIndex, sampleIndex);
   }
   dataOffset = dataEnd;
+  storedBytes = byteLength;
 
   // The loop, and so the guard frame at its end, stays inside the sample.
   if (loopStart >= length) {
@@ -162,25 +173,32 @@ bool ReadSampleHeader(Song* song, ModuleFile* file, Sample* sample, uint64_t& da
 }
 
 // Reads the sample's frames into its data block (length + 8 frames, zeroed)
-// and decodes them there. The file stores each value as the difference from
-// the one before; 8-bit values are widened to 16 bits (times 256). 8-bit
-// bytes are read into the upper half of the block and widened upwards in one
-// pass with the decoding: frame k takes bytes 2k and 2k + 1, which hold only
-// bytes already read (those below number k of the upper half). A sample load
+// and decodes them there, then moves the file's position past all of its
+// `storedBytes` bytes. The file stores each value as the difference from the
+// one before; 8-bit values are widened to 16 bits (times 256). 8-bit bytes
+// are read into the upper half of the block and widened upwards in one pass
+// with the decoding: frame k takes bytes 2k and 2k + 1, which hold only bytes
+// already read (those below number k of the upper half). A sample load
 // callback fills the frames itself, already decoded.
-void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callback,
-                    int32_t instrumentIndex, int32_t sampleIndex) {
+void LoadSampleData(ModuleFile* file, Sample* sample, uint32_t storedBytes,
+                    SampleLoadCallback callback, int32_t instrumentIndex, int32_t sampleIndex) {
   const uint32_t length = sample->length;
-  if (length == 0) return;
+  if (length == 0) {
+    // A 16-bit sample of one byte has no frame, but its byte is in the file.
+    ModuleFileSeek(file, static_cast<int32_t>(storedBytes), SeekFromCurrent);
+    return;
+  }
   // The header pass kept the data's end within a signed 32-bit offset, so
   // the byte count fits one too.
   const uint32_t frameBytes = sample->bits / 8u;
   const uint32_t byteCount = length * frameBytes;
+  // The odd byte of a 16-bit sample's data, after its last whole frame.
+  const uint32_t halfFrame = storedBytes - byteCount;
   int16_t* frames = sample->data;
   auto* block = reinterpret_cast<uint8_t*>(frames);
   if (callback != nullptr) {
     callback(block, byteCount, sample->bits, instrumentIndex, sampleIndex);
-    ModuleFileSeek(file, static_cast<int32_t>(byteCount), SeekFromCurrent);
+    ModuleFileSeek(file, static_cast<int32_t>(storedBytes), SeekFromCurrent);
     if (sample->bits == 8) {
       // The callback gave one byte a frame, already decoded.
       for (uint32_t k = length; k-- > 0;) {
@@ -201,6 +219,7 @@ void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callbac
     const uint32_t delivered = ModuleFileRead(block, byteCount, file);
     const uint32_t present = delivered / 2;
     if (delivered % 2 != 0) block[delivered - 1] = 0;  // half a frame
+    ModuleFileSeek(file, static_cast<int32_t>(halfFrame), SeekFromCurrent);
     // Little-endian values, each rebuilt from its own two bytes, so the
     // decoding runs in place; frames not in the file stay zero.
     uint16_t sum = 0;
@@ -219,10 +238,26 @@ void LoadSampleData(ModuleFile* file, Sample* sample, SampleLoadCallback callbac
   }
 }
 
+// The first part of the module whose declared size reaches past the end of
+// the file: everything the loader reads after it is zero. Kept to name the
+// cause when the module then has nothing to play.
+struct Overrun {
+  RefusalReason reason = RefusalReason::None;
+  uint32_t bytesPastTheEnd = 0;
+  int32_t index = 0;
+
+  void Note(RefusalReason what, uint64_t end, uint32_t fileSize, int32_t where) {
+    if (reason != RefusalReason::None || end <= fileSize) return;
+    reason = what;
+    bytesPastTheEnd = static_cast<uint32_t>(std::min<uint64_t>(end - fileSize, UINT32_MAX));
+    index = where;
+  }
+};
+
 // Gives false, saying why, when the instrument is refused: more than 16
 // samples, or sample data that cannot be read.
 bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSize,
-                    LoadRefusal* refusal) {
+                    LoadRefusal* refusal, Overrun& overrun) {
   Instrument* instrument = &song->instruments[index];
   uint32_t start = ModuleFileTell(file);
   uint8_t sizeBytes[4] = {};
@@ -239,6 +274,12 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   }
   instrument->sampleCount = static_cast<int32_t>(sampleCount);
 
+  // A header cut by the end of the file reads as size 0; it still takes the
+  // bytes up to its sample count.
+  const uint64_t headersEnd =
+      std::max<uint64_t>(headerEnd, uint64_t{start} + InstrumentHeaderMinimum) +
+      SampleHeaderBytes * sampleCount;
+  overrun.Note(RefusalReason::InstrumentBeyondFile, headersEnd, fileSize, index);
   if (sampleCount == 0) {
     std::fill(std::begin(instrument->samples), std::end(instrument->samples), &EmptySample);
     SeekTo(file, headerEnd, fileSize);
@@ -276,19 +317,45 @@ bool LoadInstrument(Song* song, ModuleFile* file, int32_t index, uint32_t fileSi
   SeekTo(file, headerEnd, fileSize);
   uint64_t dataOffset =
       static_cast<uint64_t>(ModuleFileTell(file)) + SampleHeaderBytes * sampleCount;
+  uint32_t storedBytes[MaxSamplesPerInstrument] = {};
   for (uint32_t s = 0; s < sampleCount; ++s) {
     instrument->samples[s] = SongArray<Sample>(song, 1);
-    if (!ReadSampleHeader(song, file, instrument->samples[s], dataOffset, fileSize, refusal, index,
-                          static_cast<int32_t>(s))) {
+    if (!ReadSampleHeader(song, file, instrument->samples[s], dataOffset, storedBytes[s], fileSize,
+                          refusal, index, static_cast<int32_t>(s))) {
       return false;
     }
   }
   std::fill(instrument->samples + sampleCount, std::end(instrument->samples), &EmptySample);
   for (uint32_t s = 0; s < sampleCount; ++s) {
-    LoadSampleData(file, instrument->samples[s], song->sampleLoadCallback, index,
+    LoadSampleData(file, instrument->samples[s], storedBytes[s], song->sampleLoadCallback, index,
                    static_cast<int32_t>(s));
   }
   return true;
+}
+
+// Whether any stored pattern holds a note for an instrument with sample
+// frames: a song without one plays nothing but silence.
+bool HasSound(const Song& song, int32_t storedPatternCount) {
+  bool sounding[MaxInstrumentNumber + 1] = {};
+  for (int32_t i = 0; i < song.instrumentCount && i < MaxInstrumentNumber; ++i) {
+    const Instrument& instrument = song.instruments[i];
+    for (int32_t s = 0; s < instrument.sampleCount; ++s) {
+      if (instrument.samples[s]->length != 0) sounding[i + 1] = true;
+    }
+  }
+  bool note = false;
+  bool instrument = false;
+  for (int32_t p = 0; p < storedPatternCount; ++p) {
+    const Pattern& pattern = song.patterns[p];
+    const int64_t cells = static_cast<int64_t>(pattern.rowCount) * song.channelCount;
+    for (int64_t c = 0; c < cells; ++c) {
+      const Note& cell = pattern.notes[c];
+      note = note || (cell.note != 0 && cell.note != KeyOffNote);
+      instrument = instrument || sounding[cell.instrument];
+      if (note && instrument) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -307,7 +374,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   ModuleFileSeek(file, 0, SeekFromEnd);
   uint32_t fileSize =
       static_cast<uint32_t>(std::min<uint64_t>(ModuleFileTell(file), MaxFilePosition));
-  if (fileSize < ModuleHeaderBytes) {
+  if (fileSize < HeaderSizeFieldEnd) {
     return Refuse(refusal, RefusalReason::TooShort, fileSize, ModuleHeaderBytes);
   }
   uint8_t versionBytes[2] = {};
@@ -315,6 +382,16 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   Read(file, versionBytes, sizeof versionBytes);
   if (U16(versionBytes) != SupportedVersion) {
     return Refuse(refusal, RefusalReason::UnsupportedVersion, U16(versionBytes), SupportedVersion);
+  }
+  // A header that ends past the end of the file leaves nothing to read after
+  // it: no pattern, no instrument.
+  uint8_t headerSizeBytes[4] = {};
+  Read(file, headerSizeBytes, sizeof headerSizeBytes);
+  if (uint64_t{HeaderSizeOffset} + U32(headerSizeBytes) > fileSize) {
+    return Refuse(refusal, RefusalReason::HeaderBeyondFile, U32(headerSizeBytes), fileSize);
+  }
+  if (fileSize < ModuleHeaderBytes) {
+    return Refuse(refusal, RefusalReason::TooShort, fileSize, ModuleHeaderBytes);
   }
 
   song->defaultGlobalVolume = 64;
@@ -358,6 +435,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
   song->patterns = SongArray<Pattern>(song, song->patternCount);
 
   const int32_t channels = song->channelCount;
+  Overrun overrun;
   std::vector<uint8_t> packed;
   for (int32_t p = 0; p < storedPatternCount; ++p) {
     // A pattern is found by its header length and packed size, not by the
@@ -384,6 +462,7 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
       DecodePackedCells(packed.data(), delivered, pattern->notes, cellCount);
     }
     SeekTo(file, cellsStart + packedSize, fileSize);
+    overrun.Note(RefusalReason::PatternBeyondFile, cellsStart + packedSize, fileSize, p);
   }
   for (int32_t p = storedPatternCount; p < song->usedPatternCount; ++p) {
     song->patterns[p].rowCount = MissingPatternRows;
@@ -393,7 +472,12 @@ bool LoadXM(Song* song, ModuleFile* file, LoadRefusal* refusal) {
 
   song->instruments = SongArray<Instrument>(song, song->instrumentCount);
   for (int32_t i = 0; i < song->instrumentCount; ++i) {
-    if (!LoadInstrument(song, file, i, fileSize, refusal)) return false;
+    if (!LoadInstrument(song, file, i, fileSize, refusal, overrun)) return false;
+  }
+  // Sizes that point past the end of the file would otherwise load as a
+  // song of silence.
+  if (overrun.reason != RefusalReason::None && !HasSound(*song, storedPatternCount)) {
+    return Refuse(refusal, overrun.reason, overrun.bytesPastTheEnd, 0, overrun.index);
   }
   return true;
 }

@@ -19,7 +19,15 @@ constexpr uint32_t MissingSampleBytesAllowed = 1u << 20;
 // "Extended Module: " or is shorter than the module header (336 bytes); a
 // version other than 0x0104; an instrument of more than 16 samples; ModPlug
 // ADPCM-packed sample data (the sample header's reserved byte 0xAD); sample
-// data ending more than MissingSampleBytesAllowed past the end of the file.
+// data ending more than MissingSampleBytesAllowed past the end of the file;
+// a module header size that points past the end of the file; and a module
+// with nothing to play but silence (no note for an instrument with sample
+// frames) once a pattern or an instrument ends past the end of the file,
+// which names the first such part.
+//
+// Sample data is found by the byte lengths the sample headers declare,
+// whatever their parity: a 16-bit sample of an odd byte count loses only its
+// last half frame, and the next sample's data starts after the odd byte.
 //
 // Each pattern's cells start at its start + header length (at least 9), and
 // the next pattern at the cells' start + packed size: cells the packed data

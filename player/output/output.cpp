@@ -72,6 +72,13 @@ void ResetPlaybackState(Song* song) {
   SetTempo(song, song->defaultBpm);
 }
 
+void ResetSequencerState(Song& song) {
+  ResetMixer();
+  ResetVoiceTable();
+  ResetPlaybackState(&song);
+  ResetChannelTable(ChannelCount);
+}
+
 void SetTempo(Song* song, int32_t bpm) {
   if (bpm < 1) bpm = 1;
   // Ticks per second, b * 2 * 0.2, held in single precision.

@@ -77,6 +77,13 @@ void OutputThread();
 // global volume, and a tick due at the first frame.
 void ResetPlaybackState(Song* song);
 
+// The play-start state that PlaySong sets, without a sound device or buffers:
+// the mixer's ramp, voices zeroed with their index and a step of 1.0, all 32
+// channels zeroed, each on the voice of its own number, and the song at
+// order 0, row 0, tick 0 with its default speed, tempo and global volume.
+// For rendering a song by other means than the output (PlainRenderer).
+void ResetSequencerState(Song& song);
+
 // Sets the song's samplesPerTick for a tempo of bpm beats per minute. A tempo
 // below 1 counts as 1, so the result is always at least 1.
 void SetTempo(Song* song, int32_t bpm);

@@ -5,15 +5,17 @@
 // from the input, and the characters of every line. Besides the sanitizers'
 // checks, the result must hold together: lines cover the cells in order,
 // colours and wide halves are where they belong, ANSI screens stay inside
-// their bounds, plain code page 437 keeps every byte but the line ends, and
-// the rows cover every cell of every line exactly once.
+// their bounds and their links inside lines, plain code page 437 keeps every
+// byte but the line ends, and the rows cover every cell of every line exactly
+// once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "ansi_screen.h"
-#include "nfo_text.h"
+#include "link_detection.h"
+#include "nfo_decoder.h"
 #include "wrapped_rows.h"
 
 namespace {
@@ -31,6 +33,19 @@ void CheckCells(const NfoText& text) {
     Check(characters.size() <= 2 * text.LineLength(line));
   }
   Check(text.colours.empty() || text.colours.size() == text.CellCount());
+  Check(text.fullColours.empty() || text.fullColours.size() == text.CellCount());
+  Check(text.colours.empty() || text.fullColours.empty());
+  // Links of the escape codes: in order, apart, each inside one line, to a
+  // target that exists and may be opened.
+  size_t covered = 0;
+  size_t line = 0;
+  for (const CellLink& link : text.cellLinks) {
+    Check(link.count > 0 && link.first >= covered && link.target < text.linkTargets.size());
+    covered = link.first + link.count;
+    while (line + 1 < text.LineCount() && text.lineStarts[line + 1] <= link.first) ++line;
+    Check(covered <= text.lineStarts[line + 1]);
+  }
+  for (const std::string& target : text.linkTargets) Check(IsOpenableLink(target));
   Check(text.IsWide() ? text.cells.empty() : text.wideCells.empty());
   for (size_t i = 0; i < text.wideCells.size(); ++i) {
     const Cell cell = text.wideCells[i];
@@ -41,9 +56,7 @@ void CheckCells(const NfoText& text) {
     }
   }
   if (text.ansi) {
-    const size_t columns = text.sauce && text.sauce->dataType == 1 && text.sauce->width > 0
-                               ? text.sauce->width
-                               : kAnsiColumns;
+    const size_t columns = AnsiLayoutOf(text.sauce).columns;
     Check(text.LineCount() <= kMaxAnsiRows);
     Check(text.WidestLine() <= columns);
   }

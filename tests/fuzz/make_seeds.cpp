@@ -207,6 +207,10 @@ const std::vector<std::pair<std::string, std::string>> Texts = {
      "\x1B[2J\x1B[?7h\x1B[0;1;31;44m\xDB\xB2\x1B[5;100m\xB1\x1B[32C\x1B[2;5H\x1B[s\x1B[3A"
      "\x1B[12D\x1B[u\x1B[K\x1B[1K\x1B[2K\x1B[96;107mx\x1B[99999999C\x1B[99999999B\x1B[m"
      "\x1B[;H\x1B[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18m\x1B\x1B[\x1Bx\r\n"},
+    {"ansi_colours.ans",
+     "\x1B]0;title\x07\x1B[38;5;196;48;2;1;2;3mx\x1B[38:2::9:8:7;48:5:17my\x1B[1;10;20;30t"
+     "\x1B]8;;https://example.org/a\x1B\\link\x1B]8;;\x1B\\\x1B[7;27;5;25m\x1B]8;;www.x.org\x07"
+     "\x1B[79Cwrapped\r\n\x1B]8;;javascript:x\x07no\x1B]8;;\x07\x1B[2J"},
 };
 
 // A SAUCE record with two comment lines after an end-of-file mark.
@@ -214,10 +218,11 @@ std::string SauceSeed() {
   std::string record = "SAUCE00" + std::string(35, ' ') + std::string(20, ' ') +
                        std::string(20, ' ') + "19960704" + std::string(38, '\0');
   record.replace(7, 5, "Title");
-  record[94] = 1;         // character art
-  record[95] = 1;         // ANSI
-  record[96] = 40;        // 40 columns
-  record[104] = 2;        // comment lines
+  record[94] = 1;   // character art
+  record[95] = 1;   // ANSI
+  record[96] = 40;  // 40 columns
+  record[104] = 2;  // comment lines
+  record[105] = 1;  // iCE colours
   return "\x1B[0mart\r\n\x1A" "COMNT" + std::string(64, 'c') + std::string(64, 'd') + record;
 }
 

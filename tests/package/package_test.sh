@@ -27,15 +27,19 @@ done
 description=$(field Description)
 [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "no long description"
 
-# Dependencies: the libraries dpkg-shlibdeps found, Qt's platform plugins and
-# the about window's fonts, nothing from a development or sanitizer package,
+# Dependencies: the libraries dpkg-shlibdeps found, Qt's platform plugins,
+# the about window's fonts and the fallback fonts of the text, nothing from a development or sanitizer package,
 # and every one of them satisfied by what is installed here.
 depends=$(field Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/ .*//' | sort)
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
-  libjpeg62-turbo qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core; do
+  libjpeg62-turbo qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core \
+  fonts-unifont; do
   grep -qxF "$needed" <<<"$names" || fail "Depends has no $needed: $depends"
 done
+# The CJK bitmap font is recommended: policy keeps X font packages out of
+# Depends.
+[ "$(field Recommends)" = "xfonts-wqy" ] || fail "Recommends: $(field Recommends)"
 if grep -E -e '-dev$' -e '^lib(a|ub|t)san' <<<"$names"; then fail "Depends: $depends"; fi
 [[ "$depends" != *"|"* ]] || fail "alternatives in Depends are not checked here: $depends"
 while IFS= read -r relation; do
@@ -58,6 +62,7 @@ cat >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/applications/vorn-viewer.desktop
 -rw-r--r-- ./usr/share/doc/vorn-viewer/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/vorn-viewer/copyright
+-rw-r--r-- ./usr/share/doc/vorn-viewer/vga_8x16_LICENSE.txt
 -rw-r--r-- ./usr/share/doc/vorn-viewer/vorn_pixel_OFL.txt
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/vorn-viewer.png
 -rw-r--r-- ./usr/share/lintian/overrides/vorn-viewer

@@ -65,8 +65,7 @@ int LargestStep(const std::vector<int16_t>& pcm, int64_t first, int64_t count) {
 RenderedTune LoadAndRender(int number) {
   RenderedTune tune;
   tune.name = "MUSIC" + std::to_string(number);
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   Song* song = LoadSong(tune.name.c_str(), nullptr);
   currentResourceType.clear();
   if (song == nullptr) return tune;

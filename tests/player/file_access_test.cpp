@@ -128,8 +128,7 @@ TEST(ModuleFile, NoneReadsNothingAndFailedOpensGiveNone) {
 }
 
 TEST(ModuleFile, CallsTheInstalledTable) {
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   ModuleFile* file = ModuleFileOpen("MUSIC2");
   ASSERT_NE(file, nullptr);
   ModuleFileSeek(file, 9, SeekFromStart);
@@ -138,7 +137,13 @@ TEST(ModuleFile, CallsTheInstalledTable) {
   EXPECT_STREQ(word, "Module");
   EXPECT_EQ(ModuleFileTell(file), 15u);
   ModuleFileClose(file);
-  currentResourceType.clear();
+
+  // With no type, every name opens as an empty stream.
+  InstallResourceFileCallbacks(nullptr);
+  file = ModuleFileOpen("MUSIC2");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ModuleFileRead(word, 6, file), 0u);
+  ModuleFileClose(file);
 }
 
 TEST(DiskFile, ReadsAFileWithTheStreamRules) {

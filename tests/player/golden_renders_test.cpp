@@ -79,8 +79,7 @@ TEST_P(GoldenRenders, GiveTheBytesTheyGaveBefore) {
     ASSERT_NE(song, nullptr);
     hash = RenderHash(song.get());
   } else {
-    currentResourceType = "XMMOD";
-    SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+    InstallResourceFileCallbacks("XMMOD");
     OwnedSong song(LoadSong(name.c_str(), nullptr));
     currentResourceType.clear();
     ASSERT_NE(song, nullptr);

@@ -52,9 +52,17 @@ std::vector<RefusalCase> RefusalCases() {
                    true});
   cases.push_back({"cut_in_the_signature", Prefix(xm::Write(plain), 10), RefusalReason::TooShort,
                    "the file is 10 bytes long, too short for the 336-byte XM module header", true});
-  cases.push_back({"cut_in_the_order_table", Prefix(xm::Write(plain), 335), RefusalReason::TooShort,
-                   "the file is 335 bytes long, too short for the 336-byte XM module header",
+  // The header size (276) says where the header ends, past these 335 bytes.
+  cases.push_back({"cut_in_the_order_table", Prefix(xm::Write(plain), 335),
+                   RefusalReason::HeaderBeyondFile,
+                   "the module header size (276 bytes from offset 60) points past the end of the "
+                   "335-byte file, which leaves no pattern or instrument to read",
                    true});
+  // A header that fits but is shorter than the order table the loader reads.
+  xm::Module shortHeader = OneChannel();
+  shortHeader.headerSize = 20;
+  add("short_header_in_a_short_file", shortHeader, RefusalReason::TooShort,
+      "the file is 89 bytes long, too short for the 336-byte XM module header", true);
 
   for (uint16_t version : {0x0102, 0x0103, 0x0105}) {
     xm::Module module = plain;
@@ -106,6 +114,38 @@ std::vector<RefusalCase> RefusalCases() {
       "instrument 1 sample 1: its data ends 1048577 bytes past the end of the file; at most "
       "1048576 missing bytes are played as silence (compressed samples, or a file cut short)");
 
+  // Sizes that point past the end of the file, so that nothing is left to
+  // play: the module would load as silence. A one-row pattern with one note
+  // (3 packed bytes) at 336, the instrument at 348.
+  xm::Module playing = OneChannel({WithSamples({EightBit({1, 2, 3})})});
+  playing.patterns[0].rows = {{{49, 1, 0, 0, 0}}};
+  const auto size = static_cast<uint32_t>(xm::Write(playing).size());
+  auto past = [](const xm::Module& module, uint64_t end) {
+    return std::to_string(end - xm::Write(module).size());
+  };
+  xm::Module farHeader = playing;
+  farHeader.headerSize = 0xFFFFFFF0u;
+  add("module_header_size_past_the_end", farHeader, RefusalReason::HeaderBeyondFile,
+      "the module header size (4294967280 bytes from offset 60) points past the end of the " +
+          std::to_string(size) + "-byte file, which leaves no pattern or instrument to read",
+      true);
+  xm::Module farCells = playing;
+  farCells.patterns[0].headerLength = 0xFFFFFFFFu;
+  add("pattern_header_length_past_the_end", farCells, RefusalReason::PatternBeyondFile,
+      "pattern 0: its header and packed cells end " + past(farCells, 336 + 0xFFFFFFFFull + 3) +
+          " bytes past the end of the file, which leaves nothing to play");
+  xm::Module farPacked = playing;
+  farPacked.patterns[0].packedSize = 0xFFFF;
+  add("packed_size_past_the_end", farPacked, RefusalReason::PatternBeyondFile,
+      "pattern 0: its header and packed cells end " + past(farPacked, 336 + 9 + 0xFFFF) +
+          " bytes past the end of the file, which leaves nothing to play");
+  xm::Module farInstrument = playing;
+  farInstrument.instruments[0].headerSize = 0xFFFFFFFFu;
+  add("instrument_header_size_past_the_end", farInstrument, RefusalReason::InstrumentBeyondFile,
+      "instrument 1: its header and sample headers end " +
+          past(farInstrument, 348 + 0xFFFFFFFFull + 40) +
+          " bytes past the end of the file, which leaves nothing to play");
+
   // Next to each refusal, a module that loads.
   xm::Module atTheMargin = beyond;
   atTheMargin.instruments[0].samples[0].lengthBytes = MissingSampleBytesAllowed;
@@ -115,6 +155,10 @@ std::vector<RefusalCase> RefusalCases() {
   emptyMarked.instruments[0].samples[1].reservedByte = 0xAD;
   add("adpcm_marker_on_an_empty_sample", emptyMarked, RefusalReason::None, "loaded");
   add("plain", plain, RefusalReason::None, "loaded");
+  add("playing", playing, RefusalReason::None, "loaded");
+  // Silent by itself, with no size past the end: loaded as it is.
+  xm::Module silent = OneChannel();
+  add("silent", silent, RefusalReason::None, "loaded");
   return cases;
 }
 

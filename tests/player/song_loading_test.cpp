@@ -14,8 +14,7 @@
 namespace {
 
 TEST(LoadSong, LoadsEachEmbeddedTune) {
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   for (int i = 1; i <= 5; ++i) {
     std::string name = "MUSIC" + std::to_string(i);
     Song* song = LoadSong(name.c_str(), nullptr);
@@ -34,8 +33,7 @@ TEST(LoadSong, GivesNoneWhenTheModuleCannotBeOpenedOrIsRefused) {
   EXPECT_EQ(LoadSong("MUSIC1", nullptr), nullptr);
 
   // A missing resource opens as an empty stream and fails the signature.
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   EXPECT_EQ(LoadSong("MUSIC6", nullptr), nullptr);
   currentResourceType.clear();
 

@@ -10,6 +10,7 @@
 
 #include "byte_file.h"
 #include "channel.h"
+#include "load_refusal.h"
 #include "loader_fixtures.h"
 #include "xm_loader.h"
 #include "xm_writer.h"
@@ -460,32 +461,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, SampleDataPastTheEnd,
                                          TruncatedDataCase{true, 0xFFFFFFFEu, 1, false},
                                          TruncatedDataCase{false, 0x80000000u, 0, false}));
 
+// Sizes that point past the end of the file leave the rest of the module
+// unread (zero); the module loads while it still has something to play.
+// (When nothing is left, it is refused: load_refusal_test.)
 TEST(HeaderSizeBound, SizesBeyondTheFileLandOnItsEnd) {
-  xm::Module farCells = OneChannel({WithSamples({EightBit({1, 2})})});
-  farCells.patterns[0].headerLength = 0xFFFFFFFFu;
-  farCells.patterns[0].rows = {{{49, 1, 0, 0, 0}}};
-  farCells.patterns.resize(2);
-  OwnedSong cellsPastTheEnd = LoadOwned(xm::Write(farCells));
-  ASSERT_NE(cellsPastTheEnd, nullptr);
-  EXPECT_EQ(cellsPastTheEnd->patterns[0].rowCount, 1);
-  EXPECT_EQ(cellsPastTheEnd->patterns[0].notes[0].note, 0);  // cells past the end: empty
-  EXPECT_EQ(cellsPastTheEnd->instruments[0].sampleCount, 0);
-  EXPECT_TRUE(Playable(*cellsPastTheEnd));
-
-  xm::Module module = OneChannel({WithSamples({EightBit({1, 2})})});
-  module.headerSize = 0xFFFFFFF0u;  // 60 + size wraps in 32 bits
-  OwnedSong song = LoadOwned(xm::Write(module));
-  ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->instrumentCount, 1);
-  EXPECT_EQ(song->instruments[0].sampleCount, 0);  // read past the end: zero
-  EXPECT_TRUE(Playable(*song));
-
   xm::Instrument far = WithSamples({EightBit({1, 2})});
   far.headerSize = 0xFFFFFFFFu;
-  song = LoadOwned(xm::Write(OneChannel({far, far})));
+  xm::Module module = OneChannel({WithSamples({EightBit({3, 4})}), far, far});
+  module.patterns[0].rows = {{{49, 1, 0, 0, 0}}};
+  OwnedSong song = LoadOwned(xm::Write(module));
   ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->instruments[0].sampleCount, 1);
-  EXPECT_EQ(OnlySample(*song).length, 0u);
+  EXPECT_EQ(song->instruments[0].samples[0]->data[1], 4 * 256);
+  EXPECT_EQ(song->instruments[1].sampleCount, 1);
+  EXPECT_EQ(song->instruments[1].samples[0]->length, 0u);  // read past the end: zero
+  EXPECT_EQ(song->instruments[2].sampleCount, 0);
   EXPECT_TRUE(Playable(*song));
 }
 
@@ -532,18 +521,41 @@ std::vector<uint8_t> RichModule() {
   return xm::Write(module);
 }
 
-TEST(TruncatedModule, EveryPrefixIsRefusedAsTooShortOrLoadsPlayable) {
+// A prefix is refused only for what it lacks: the module header, or so much
+// that nothing is left to play. The first prefix that loads is the one that
+// holds a byte of the first sample's length, which gives the first note
+// something to play; every longer one loads too.
+TEST(TruncatedModule, EveryPrefixIsRefusedForWhatItLacksOrLoadsPlayable) {
   const std::vector<uint8_t> whole = RichModule();
+  // From the end: the bass's header, sample header and 64 bytes of data, the
+  // empty instrument's 29-byte header, the lead's 12 + 16 bytes of data and
+  // its two sample headers.
+  const size_t leadSampleHeaders = whole.size() - (263 + 40 + 64) - 29 - (12 + 16) - 2 * 40;
+  size_t firstLoaded = 0;
   for (size_t size = 0; size <= whole.size(); ++size) {
     std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
-    OwnedSong song = LoadOwned(prefix);
-    if (size < 336) {  // shorter than the module header
-      EXPECT_EQ(song, nullptr) << size;
+    InstallByteFile(prefix);
+    LoadRefusal refusal{};
+    const OwnedSong song(LoadSong("bytes", nullptr, &refusal));
+    const bool loaded = song != nullptr;
+    if (size < 336) {
+      EXPECT_FALSE(loaded) << size;
+      EXPECT_TRUE(refusal.reason == RefusalReason::TooShort ||
+                  refusal.reason == RefusalReason::HeaderBeyondFile)
+          << size << ": " << RefusalText(refusal);
       continue;
     }
-    ASSERT_NE(song, nullptr) << size;
+    if (!loaded) {
+      EXPECT_EQ(firstLoaded, 0u) << "refused after a shorter prefix loaded: " << size;
+      EXPECT_TRUE(refusal.reason == RefusalReason::PatternBeyondFile ||
+                  refusal.reason == RefusalReason::InstrumentBeyondFile)
+          << size << ": " << RefusalText(refusal);
+      continue;
+    }
+    if (firstLoaded == 0) firstLoaded = size;
     ASSERT_TRUE(Playable(*song)) << "prefix of " << size << " bytes";
   }
+  EXPECT_EQ(firstLoaded, leadSampleHeaders + 1);
 }
 
 TEST(CorruptedModule, AnyBytesAreRefusedOrLoadPlayable) {

@@ -438,17 +438,56 @@ TEST(XmLoader, UndoesDeltaCodingOfBothWidths) {
   EXPECT_EQ(b.data[2], -32768);
 }
 
-TEST(XmLoader, OddSixteenBitLengthDropsTheOddByte) {
-  xm::Sample odd = SixteenBit({100, 200, 300});
-  odd.lengthBytes = 7;  // stored length odd; the data is 6 bytes
-  OwnedSong song =
-      LoadOwned(xm::Write(OneChannel({WithSamples({odd, EightBit({7, 8})}), WithSamples({})})));
-  ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->instruments[0].samples[0]->length, 3u);
-  EXPECT_EQ(song->instruments[0].samples[0]->data[2], 300);
-  EXPECT_EQ(song->instruments[0].samples[1]->data[1], 8 * 256);
-  EXPECT_EQ(song->instruments[1].sampleCount, 0);
+struct OddLengthCase {
+  const char* name;
+  std::vector<uint8_t> data;  // delta-coded 16-bit values and the odd byte
+  std::vector<int16_t> frames;
+};
+
+void PrintTo(const OddLengthCase& c, std::ostream* os) { *os << c.name; }
+
+void IgnoreData(void*, uint32_t, uint8_t, int32_t, int32_t) {}
+
+class OddSixteenBitLength : public testing::TestWithParam<OddLengthCase> {};
+
+// A 16-bit sample whose declared byte count is odd keeps its whole frames
+// and loses the last half frame; its odd byte is still its own, so the
+// samples and instruments after it are read from where they are. Read one
+// byte early, the second instrument's sample count would be 256.
+TEST_P(OddSixteenBitLength, LosesOnlyTheLastHalfFrame) {
+  const OddLengthCase& c = GetParam();
+  xm::Sample odd;
+  odd.sixteenBit = true;
+  odd.rawData = c.data;
+  xm::Instrument first = WithSamples({odd, EightBit({7, 8})});
+  xm::Instrument second = WithSamples({EightBit({-5, 9, 11})});
+  second.vibratoDepth = 3;
+  const std::vector<uint8_t> bytes = xm::Write(OneChannel({first, second}));
+
+  for (SampleLoadCallback callback : {SampleLoadCallback{nullptr}, &IgnoreData}) {
+    OwnedSong song = LoadOwned(bytes, callback);
+    ASSERT_NE(song, nullptr) << (callback ? "with" : "without") << " a callback";
+    const Sample& sample = *song->instruments[0].samples[0];
+    ASSERT_EQ(sample.length, c.frames.size());
+    if (callback == nullptr) {
+      for (size_t k = 0; k < c.frames.size(); ++k) EXPECT_EQ(sample.data[k], c.frames[k]) << k;
+      EXPECT_EQ(song->instruments[0].samples[1]->data[1], 8 * 256);
+      EXPECT_EQ(song->instruments[1].samples[0]->data[2], 11 * 256);
+    }
+    ASSERT_EQ(song->instruments[1].sampleCount, 1);
+    EXPECT_EQ(song->instruments[1].vibratoDepth, 3);
+    EXPECT_EQ(song->instruments[1].samples[0]->length, 3u);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddSixteenBitLength,
+    testing::Values(
+        // Deltas 100, 100, 100 and the odd byte 0x55.
+        OddLengthCase{"seven_bytes", {100, 0, 100, 0, 100, 0, 0x55}, {100, 200, 300}},
+        OddLengthCase{"one_byte", {0x55}, {}},
+        OddLengthCase{"three_bytes", {0x00, 0x80, 0x55}, {-32768}}),
+    [](const testing::TestParamInfo<OddLengthCase>& info) { return info.param.name; });
 
 struct CallbackCall {
   uint32_t byteCount;

@@ -2,24 +2,19 @@
 // very large file is shown whole; a file the user may not read and a
 // symbolic link loop end in the error message with an empty view. (Binary,
 // empty, directory, pipe, unreadable and deleted files are in main_window_test.)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
-#include <optional>
 
-// GCC sees the optional answers of the scripted dialogs as possibly unset once
-// they are inlined here (they are not).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "scripted_dialogs.h"
-#pragma GCC diagnostic pop
-#include "main_window.h"
-#include "scratch_config.h"
+#include "file_open_fixture.h"
+#include "private_mounts.h"
 
 namespace {
 
@@ -43,22 +38,26 @@ class OrdinaryUser {
 
 }  // namespace
 
-class BadFilesTest : public QObject {
+class BadFilesTest : public QObject, FileOpenFixture {
   Q_OBJECT
 
-  std::optional<ScratchFolders> scratch_;
-  QString Path(const QString& name) const { return scratch_->Path(name); }
-
-  // File > Open on `path`; gives the dialogs' record.
+  // File > Open on `path`, which the caption then names, read or not.
   void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
-    dialogs.fileAnswers = {path};
-    form.Open2.trigger();
+    OpenThroughDialog(form, dialogs, path);
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
   }
 
+  // Lets only the owner list the scratch folder; anyone may pass through it
+  // to a file, so that the file's own permissions decide who reads it.
+  bool CloseFolderToOthers() {
+    return QFile::setPermissions(Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                               QFileDevice::ExeOther);
+  }
+
  private slots:
-  void init() { QVERIFY(scratch_.emplace().IsValid()); }
-  void cleanup() { scratch_.reset(); }
+  void init() { QVERIFY(StartScratch()); }
+  void cleanup() { DropScratch(); }
 
   void ShowsAHundredMegabyteFile() {
     // 1,250,000 lines of 78 cells and CR LF: 100,000,000 bytes.
@@ -106,11 +105,12 @@ class BadFilesTest : public QObject {
       QVERIFY(file.resize(16 << 20));
     }
     // The file can be looked at (its size says it is big) but not read.
-    QVERIFY(QFile::setPermissions(scratch_->files.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                      QFileDevice::ExeOther));
+    QVERIFY(CloseFolderToOthers());
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    // The ordinary user may save the settings (the open dialog's folder).
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(ConfigFolder(), all));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     form.Memo1.SetText("previous");
@@ -153,10 +153,7 @@ class BadFilesTest : public QObject {
     // Root reads any file: the locked file is opened as an ordinary user.
     const bool dropRoot = name == "locked.nfo" && geteuid() == 0;
     if (dropRoot) {
-      QVERIFY(QFile::setPermissions(scratch_->files.path(),
-                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                        QFileDevice::ExeOther));
+      QVERIFY(CloseFolderToOthers());
       if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) QSKIP("cannot act as an ordinary user");
     }
     Open(form, dialogs, Path(name));
@@ -165,6 +162,72 @@ class BadFilesTest : public QObject {
     QCOMPARE(dialogs.errors.size(), size_t{1});
     QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
     QCOMPARE(dialogs.errors[0].title, QString("Error"));
+  }
+
+  // What is not a file of text is refused at once, on the window's thread,
+  // without waiting or reading on: a FIFO (with or without a program
+  // writing), a /proc file that never ends, a device that never ends (a
+  // stand-in for /dev/zero in a file system of the test's own), a folder,
+  // and a symbolic link to each.
+  void RefusesSourcesThatAreNoFileOfText_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("link");
+    for (const char* source :
+         {"fifo", "fifo with a writer", "/proc/self/pagemap", "zero device", "folder"}) {
+      QTest::newRow(source) << QString(source) << false;
+      QTest::newRow(qPrintable(QString("link to ") + source)) << QString(source) << true;
+    }
+  }
+  void RefusesSourcesThatAreNoFileOfText() {
+    QFETCH(QString, source);
+    QFETCH(bool, link);
+    QString path = source;
+    int writer = -1;
+    if (source.startsWith("fifo")) {
+      path = Path("fifo.nfo");
+      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+      if (source.endsWith("writer")) {
+        // Held open for reading and writing, so that it never ends: a reader
+        // that waited for the end would wait for ever.
+        writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "text", 4), 4);
+      }
+    } else if (source == "zero device") {
+      if (!MountTmpfs(Path("dev"))) QSKIP("needs a mount namespace of its own (root)");
+      path = Path("dev/zero");
+      QCOMPARE(mknod(QFile::encodeName(path).constData(), S_IFCHR | 0444, makedev(1, 5)), 0);
+    } else if (source == "folder") {
+      path = Path("folder.nfo");
+      QVERIFY(QDir().mkpath(path));
+    }
+    if (link) {
+      QVERIFY(QFile::link(path, Path("file_id.diz")));
+      path = Path("file_id.diz");
+    }
+
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.Memo1.SetText("before");
+    QElapsedTimer clock;
+    clock.start();
+    Open(form, dialogs, path);
+    QVERIFY(!form.IsLoading());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+    QCOMPARE(dialogs.errors.size(), size_t{1});
+    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
+    QCOMPARE(form.Memo1.Text().cells.size(), size_t{0});
+    // The window answers: the next file opens as ever.
+    const QString good = Path("good.nfo");
+    {
+      QFile file(good);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("fine");
+    }
+    Open(form, dialogs, good);
+    QCOMPARE(form.Memo1.Text().cells.size(), size_t{4});
+    if (writer >= 0) ::close(writer);
+    if (source == "zero device") Unmount(Path("dev"));
   }
 };
 

@@ -9,20 +9,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
-#include <optional>
 #include <string>
 
-// GCC sees the optional answers of the scripted dialogs as possibly unset once
-// they are inlined here (they are not).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "scripted_dialogs.h"
-#pragma GCC diagnostic pop
-#include "main_window.h"
-#include "scratch_config.h"
+#include "file_open_fixture.h"
+#include "menu_item.h"
 
 namespace {
 
@@ -62,27 +54,20 @@ QString FirstCells(const NfoView& view, size_t count) {
 
 }  // namespace
 
-class BigFileTest : public QObject {
+class BigFileTest : public QObject, FileOpenFixture {
   Q_OBJECT
 
-  std::optional<ScratchFolders> scratch_;
-  QString Path(const QString& name) const { return scratch_->Path(name); }
-
-  void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
-    dialogs.fileAnswers = {path};
-    form.Open2.trigger();
-  }
   // Shows `path`, a small file, which loads at once.
   void ShowSmallFile(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
     WriteSparse(path, 8, "previous");
-    Open(form, dialogs, path);
+    OpenThroughDialog(form, dialogs, path);
     QVERIFY(!form.IsLoading());
     QCOMPARE(FirstCells(form.Memo1, 8), QString("previous"));
   }
 
  private slots:
-  void init() { QVERIFY(scratch_.emplace().IsValid()); }
-  void cleanup() { scratch_.reset(); }
+  void init() { QVERIFY(StartScratch()); }
+  void cleanup() { DropScratch(); }
 
   // The status line counts up while the file loads, the old text stays until
   // the new one is ready, and the process grows by about the file's size:
@@ -113,7 +98,7 @@ class BigFileTest : public QObject {
 
     const qint64 before = StatusBytes("VmRSS");
     if (!ResetPeak()) QSKIP("the peak resident size cannot be reset here");
-    Open(form, dialogs, path);
+    OpenThroughDialog(form, dialogs, path);
     QVERIFY(form.IsLoading());
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
     QStringList shown;
@@ -149,7 +134,7 @@ class BigFileTest : public QObject {
     // The file's properties and a new encoding work on what was loaded.
     form.Properties1.trigger();
     QVERIFY(dialogs.informations.back().text.contains(QString("Size: %1 bytes").arg(size)));
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(form.Memo1.Text().CellCount(), cells);
@@ -166,7 +151,7 @@ class BigFileTest : public QObject {
     const QString caption = form.windowTitle();
     WriteSparse(Path("big.nfo"), 64 * kMiB);
 
-    Open(form, dialogs, Path("big.nfo"));
+    OpenThroughDialog(form, dialogs, Path("big.nfo"));
     QVERIFY(form.IsLoading());
     QVERIFY(form.StatusPanel.text().startsWith("Loading big.nfo: "));
     QTest::keyClick(&form.Memo1, Qt::Key_Escape);
@@ -188,9 +173,9 @@ class BigFileTest : public QObject {
     WriteSparse(Path("second.nfo"), 8 * kMiB, "second");
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    Open(form, dialogs, Path("first.nfo"));
+    OpenThroughDialog(form, dialogs, Path("first.nfo"));
     QVERIFY(form.IsLoading());
-    Open(form, dialogs, Path("second.nfo"));
+    OpenThroughDialog(form, dialogs, Path("second.nfo"));
     QVERIFY(form.StatusPanel.text().startsWith("Loading second.nfo: "));
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QTest::qWait(500);
@@ -208,7 +193,7 @@ class BigFileTest : public QObject {
     WriteSparse(path, 128 * kMiB, "big");
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    Open(form, dialogs, path);
+    OpenThroughDialog(form, dialogs, path);
     QVERIFY(form.IsLoading());
     // Progress past 0 % comes from the loading thread, which has mapped the
     // file by then.
@@ -229,9 +214,9 @@ class BigFileTest : public QObject {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     ShowSmallFile(form, dialogs, Path("small.nfo"));
-    Open(form, dialogs, Path("accent.nfo"));
+    OpenThroughDialog(form, dialogs, Path("accent.nfo"));
     QVERIFY(form.IsLoading());
-    form.EncodingCp4371.trigger();
+    MenuItem(form, "EncodingCp4371").trigger();
     QVERIFY(form.IsLoading());
     QTRY_VERIFY_WITH_TIMEOUT(!form.IsLoading(), 120000);
     QCOMPARE(FirstCells(form.Memo1, 2), QString("├⌐"));  // C3 A9 in CP437

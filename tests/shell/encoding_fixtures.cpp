@@ -3,7 +3,9 @@
 // UTF-8 with and without a byte order mark, UTF-16 LE and BE with one, the
 // plain file followed by an end-of-file mark, junk and a SAUCE record, and an
 // ANSI form whose runs of blanks are cursor moves, with resets and a clear
-// screen. Each form must draw exactly like the reference.
+// screen, in bold: bright white on the screen's black, as the reference is
+// drawn in the default text colours. Each form must draw exactly like the
+// reference.
 // Usage: encoding_fixtures OUT_DIR
 #include <cstdio>
 #include <fstream>
@@ -101,11 +103,11 @@ std::string Sauce() {
 }
 
 // Runs of three or more blanks become cursor moves; tabs stay (they move the
-// cursor too); each line starts with a reset.
+// cursor too); each line starts with a reset to bold.
 std::string Ansi(const std::vector<std::string>& lines) {
   std::string out = "\x1B[2J\x1B[?7h\x1B[40m";
   for (const std::string& line : lines) {
-    out += "\x1B[0m";
+    out += "\x1B[0;1m";
     for (size_t i = 0; i < line.size();) {
       size_t run = 0;
       while (i + run < line.size() && line[i + run] == ' ') ++run;

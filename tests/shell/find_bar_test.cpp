@@ -16,7 +16,7 @@ namespace {
 const char kFixture[] = "Greetz to VORN and vorn\r\n\xC9\xCD\xCD\xBB\r\nno Vorn here\r\n";
 
 QString Current(const NfoView& view) {
-  const TextMatch& match = view.CurrentMatch();
+  const TextRange& match = view.CurrentMatch();
   if (!(match.from < match.to)) return "none";
   return QString("%1:%2-%3").arg(match.from.line).arg(match.from.offset).arg(match.to.offset);
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,49 @@ bool Ink(const GlyphMasks& masks, uint8_t code, int x, int y) {
   return masks.Glyph(code)[y * masks.Width() + x] != 0;
 }
 
+// How a line-drawing character leaves its cell on each side: 0 not, 1 by a
+// single line, 2 by a double line.
+struct BoxJoins {
+  uint8_t code;
+  int left, right, up, down;
+};
+
+// Every box-drawing character of code page 437.
+constexpr BoxJoins kBoxJoins[] = {
+    {0xB3, 0, 0, 1, 1}, {0xB4, 1, 0, 1, 1}, {0xB5, 2, 0, 1, 1}, {0xB6, 1, 0, 2, 2},
+    {0xB7, 1, 0, 0, 2}, {0xB8, 2, 0, 0, 1}, {0xB9, 2, 0, 2, 2}, {0xBA, 0, 0, 2, 2},
+    {0xBB, 2, 0, 0, 2}, {0xBC, 2, 0, 2, 0}, {0xBD, 1, 0, 2, 0}, {0xBE, 2, 0, 1, 0},
+    {0xBF, 1, 0, 0, 1}, {0xC0, 0, 1, 1, 0}, {0xC1, 1, 1, 1, 0}, {0xC2, 1, 1, 0, 1},
+    {0xC3, 0, 1, 1, 1}, {0xC4, 1, 1, 0, 0}, {0xC5, 1, 1, 1, 1}, {0xC6, 0, 2, 1, 1},
+    {0xC7, 0, 1, 2, 2}, {0xC8, 0, 2, 2, 0}, {0xC9, 0, 2, 0, 2}, {0xCA, 2, 2, 2, 0},
+    {0xCB, 2, 2, 0, 2}, {0xCC, 0, 2, 2, 2}, {0xCD, 2, 2, 0, 0}, {0xCE, 2, 2, 2, 2},
+    {0xCF, 2, 2, 1, 0}, {0xD0, 1, 1, 2, 0}, {0xD1, 2, 2, 0, 1}, {0xD2, 1, 1, 0, 2},
+    {0xD3, 0, 1, 2, 0}, {0xD4, 0, 2, 1, 0}, {0xD5, 0, 2, 0, 1}, {0xD6, 0, 1, 0, 2},
+    {0xD7, 1, 1, 2, 2}, {0xD8, 2, 2, 1, 1}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
+};
+
+// The pixels with ink along one edge of a glyph: a column (x given, rows
+// listed) or a row (y given, columns listed).
+std::vector<bool> Column(const GlyphMasks& masks, uint8_t code, int x) {
+  std::vector<bool> ink;
+  for (int y = 0; y < masks.Height(); ++y) ink.push_back(Ink(masks, code, x, y));
+  return ink;
+}
+std::vector<bool> Row(const GlyphMasks& masks, uint8_t code, int y, bool) {
+  std::vector<bool> ink;
+  for (int x = 0; x < masks.Width(); ++x) ink.push_back(Ink(masks, code, x, y));
+  return ink;
+}
+
+std::string Pixels(const std::vector<bool>& ink) {
+  std::string text;
+  for (bool on : ink) text += on ? '#' : '.';
+  return text;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CellFont)
 
 class GlyphMasksTest : public QObject {
   Q_OBJECT
@@ -49,10 +92,14 @@ class GlyphMasksTest : public QObject {
                                      "#####.", "#...#.", "#...#.", "#...#.", "......", "......"};
     for (int y = 0; y < 12; ++y) QCOMPARE(Row(masks, 'A', y), std::string(letterA[y]));
     for (int y = 0; y < 12; ++y) QCOMPARE(Row(masks, 0xDB, y), std::string("######"));
-    for (int y = 0; y < 12; ++y) {
-      for (int x = 0; x < 6; ++x) {
-        const uint8_t value = masks.Glyph(0xB1)[y * 6 + x];
-        QVERIFY(value == 0 || value == 1);
+    // The shades ░ ▒ ▓ are dithers of single pixels, two rows over and over:
+    // a pixel smeared or moved by half a pixel would break the pattern.
+    const char* const shades[3][2] = {
+        {"#..#..", "..#..#"}, {"#.#.#.", ".#.#.#"}, {"##.##.", "#.##.#"}};
+    for (int shade = 0; shade < 3; ++shade) {
+      for (int y = 0; y < 12; ++y) {
+        QCOMPARE(Row(masks, static_cast<uint8_t>(0xB0 + shade), y),
+                 std::string(shades[shade][y % 2]));
       }
     }
   }
@@ -101,6 +148,82 @@ class GlyphMasksTest : public QObject {
             QFAIL(qPrintable(QString("glyph %1 at %2,%3").arg(code).arg(x).arg(y)));
           }
         }
+      }
+    }
+  }
+
+  // In every font and at every scale, each box-drawing character leaves its
+  // cell exactly where the plain line of its kind does: its left and right
+  // edges carry the rows of ─ (single) or ═ (double), its top and bottom
+  // edges the columns of │ or ║. So any two neighbours join without a gap
+  // or a step. The half blocks tile the full block.
+  void BoxDrawingJoins_data() {
+    QTest::addColumn<CellFont>("font");
+    QTest::addColumn<int>("scale");
+    for (CellFont font : kCellFonts) {
+      for (int scale : {1, 2, 3}) {
+        QTest::addRow("%s at %d", CellFontName(font).data(), scale) << font << scale;
+      }
+    }
+  }
+  void BoxDrawingJoins() {
+    QFETCH(CellFont, font);
+    QFETCH(int, scale);
+    const GlyphMasks masks = EmbeddedGlyphMasks(font, scale);
+    QVERIFY(masks.FontLoaded());
+    QCOMPARE(masks.Width(), CellFontWidth(font) * scale);
+    QCOMPARE(masks.Height(), CellFontHeight(font) * scale);
+    const int right = masks.Width() - 1, bottom = masks.Height() - 1;
+    const std::vector<bool> none(masks.Height(), false), noneAcross(masks.Width(), false);
+    const std::vector<bool> across[3] = {none, Column(masks, 0xC4, 0), Column(masks, 0xCD, 0)};
+    const std::vector<bool> down[3] = {noneAcross, Row(masks, 0xB3, 0, true),
+                                       Row(masks, 0xBA, 0, true)};
+    QVERIFY(across[1] != none && across[2] != none && across[1] != across[2]);
+    QVERIFY(down[1] != noneAcross && down[2] != noneAcross && down[1] != down[2]);
+    for (const BoxJoins& box : kBoxJoins) {
+      const auto check = [&](const std::vector<bool>& edge, const std::vector<bool>& wanted,
+                             const char* side) {
+        if (edge != wanted) {
+          QFAIL(qPrintable(QString("0x%1, %2 edge: %3, wanted %4")
+                               .arg(box.code, 0, 16)
+                               .arg(side, QString::fromStdString(Pixels(edge)),
+                                    QString::fromStdString(Pixels(wanted)))));
+        }
+      };
+      if (box.left) check(Column(masks, box.code, 0), across[box.left], "left");
+      if (box.right) check(Column(masks, box.code, right), across[box.right], "right");
+      if (box.up) check(Row(masks, box.code, 0, true), down[box.up], "top");
+      if (box.down) check(Row(masks, box.code, bottom, true), down[box.down], "bottom");
+      // A side it does not leave by carries no line of the other kind.
+      if (!box.left) QVERIFY(Column(masks, box.code, 0) != across[1]);
+      if (!box.up) QVERIFY(Row(masks, box.code, 0, true) != down[1]);
+    }
+    // █ fills the cell; ▀ over ▄ and ▌ beside ▐ fill it without overlap.
+    for (int y = 0; y < masks.Height(); ++y) {
+      for (int x = 0; x < masks.Width(); ++x) {
+        QVERIFY(Ink(masks, 0xDB, x, y));
+        QVERIFY(Ink(masks, 0xDF, x, y) != Ink(masks, 0xDC, x, y));
+        QVERIFY(Ink(masks, 0xDD, x, y) != Ink(masks, 0xDE, x, y));
+      }
+    }
+  }
+
+  // The VGA-style face: the letter A as the VGA screen draws it, and the
+  // ninth column, which repeats the eighth for 0xC0-0xDF only.
+  void VgaFontAndItsNinthColumn() {
+    const GlyphMasks eight = EmbeddedGlyphMasks(CellFont::kVga, 1);
+    const GlyphMasks nine = EmbeddedGlyphMasks(CellFont::kVga9, 1);
+    const char* const letterA[16] = {"........", "........", "...#....", "..###...",
+                                     ".##.##..", "##...##.", "##...##.", "#######.",
+                                     "##...##.", "##...##.", "##...##.", "##...##.",
+                                     "........", "........", "........", "........"};
+    for (int y = 0; y < 16; ++y) QCOMPARE(Row(eight, 'A', y), std::string(letterA[y]));
+    for (int code = 0; code < 256; ++code) {
+      const bool repeated = code >= 0xC0 && code <= 0xDF;
+      QCOMPARE(eight.IsBlank(code), code == 0x00 || code == 0x20 || code == 0xFF);
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) QCOMPARE(Ink(nine, code, x, y), Ink(eight, code, x, y));
+        QCOMPARE(Ink(nine, code, 8, y), repeated && Ink(eight, code, 7, y));
       }
     }
   }

@@ -50,7 +50,7 @@ for page in vorn-viewer vorn-render; do
     fail "$page.1.gz has a name or time stamp in its gzip header"
   zcat "$gz" | grep -qiF ".TH ${page/-/\\-} 1 " || fail "$page.1.gz is not its manual page"
 done
-for doc in copyright vorn_pixel_OFL.txt; do
+for doc in copyright vorn_pixel_OFL.txt vga_8x16_LICENSE.txt; do
   [ -f "$prefix/share/doc/vorn-viewer/$doc" ] || fail "no share/doc/vorn-viewer/$doc"
 done
 [ ! -e "$prefix/share/doc/vorn-viewer/changelog.Debian.gz" ] || fail "changelog.Debian.gz installed"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <string>
 
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 
 Q_DECLARE_METATYPE(std::string)
 

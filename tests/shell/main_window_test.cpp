@@ -19,9 +19,9 @@
 
 #include "cp437.h"
 #include "fixed_window.h"
+#include "menu_item.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
-#include "start_file.h"
 
 namespace {
 
@@ -188,6 +188,18 @@ class Form1Test : public QObject {
         {1, "Transparency", "ransparency1", "", -1},
         {2, "Enabled", "Enabled2", "", 0},
         {1, "&Word Wrap", "WordWrap1", "", 1},
+        {1, "&Font", "Font1", "", -1},
+        {2, "Vorn Pixel 6×12", "PixelFont1", "", 1},
+        {2, "VGA 8×16", "VgaFont1", "", 0},
+        {2, "VGA 9×16", "Vga9Font1", "", 0},
+        {2, "-", "N6", "", -1},
+        {2, "Font from SAUCE (ANSI Art)", "SauceFont1", "", 1},
+        {1, "&Zoom", "Zoom1", "", -1},
+        {2, "Zoom &In", "ZoomIn1", "Ctrl++", -1},
+        {2, "Zoom &Out", "ZoomOut1", "Ctrl+-", -1},
+        {2, "&Actual Size", "ActualSize1", "Ctrl+0", -1},
+        {2, "-", "N7", "", -1},
+        {2, "&Full Screen", "FullScreen1", "F11", 0},
         {0, "Help", "About1", "", -1},
         {1, "About", "About2", "F1", -1},
     };
@@ -209,16 +221,26 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("view");
     const QByteArray utf8 = "\xE2\x96\x93\r\nx";
-    QTest::newRow("Auto") << utf8 << "EncodingAuto1" << "▓\nx";
-    QTest::newRow("CP437") << utf8 << "EncodingCp4371" << "Γûô\nx";
-    QTest::newRow("UTF-8 on CP437 bytes") << QByteArray("\xB2x") << "EncodingUtf81" << "\uFFFDx";
-    QTest::newRow("UTF-16") << QByteArray("\x93\x25x\0", 4) << "EncodingUtf161" << "▓x";
-    QTest::newRow("Windows-1252") << QByteArray("\x80\xE9") << "EncodingWindows12521" << "€é";
-    QTest::newRow("ISO-8859-1") << QByteArray("\xE9\xB2") << "EncodingLatin11" << "é²";
-    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4") << "EncodingGbk1" << "中文";
-    QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "EncodingBig51" << "中文";
-    QTest::newRow("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << "EncodingShiftJis1" << "日本";
-    QTest::newRow("GBK, cut short") << QByteArray("a\x81") << "EncodingGbk1" << "a\uFFFD";
+    QTest::newRow("Auto") << utf8 << "EncodingAuto1"
+                          << "▓\nx";
+    QTest::newRow("CP437") << utf8 << "EncodingCp4371"
+                           << "Γûô\nx";
+    QTest::newRow("UTF-8 on CP437 bytes") << QByteArray("\xB2x") << "EncodingUtf81"
+                                          << "\uFFFDx";
+    QTest::newRow("UTF-16") << QByteArray("\x93\x25x\0", 4) << "EncodingUtf161"
+                            << "▓x";
+    QTest::newRow("Windows-1252") << QByteArray("\x80\xE9") << "EncodingWindows12521"
+                                  << "€é";
+    QTest::newRow("ISO-8859-1") << QByteArray("\xE9\xB2") << "EncodingLatin11"
+                                << "é²";
+    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4") << "EncodingGbk1"
+                         << "中文";
+    QTest::newRow("Big5") << QByteArray("\xA4\xA4\xA4\xE5") << "EncodingBig51"
+                          << "中文";
+    QTest::newRow("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << "EncodingShiftJis1"
+                               << "日本";
+    QTest::newRow("GBK, cut short") << QByteArray("a\x81") << "EncodingGbk1"
+                                    << "a\uFFFD";
   }
   void EncodingRedecodesTheShownFile() {
     QFETCH(QByteArray, bytes);
@@ -236,11 +258,17 @@ class Form1Test : public QObject {
     QCOMPARE(ViewText(form.Memo1), view);
     QVERIFY(action->isChecked());
     QCOMPARE(form.EncodingGroup.checkedAction(), action);
-    // The next file opened is read in the same encoding.
-    WriteFile(Path("second.nfo"), bytes);
+    // The choice holds for that file only: the next file opens with Auto,
+    // and the first, opened again, in its forced encoding.
+    WriteFile(Path("second.nfo"), "\xB2x");
     dialogs.fileAnswers = {Path("second.nfo")};
     form.Open2.trigger();
+    QCOMPARE(ViewText(form.Memo1), QString("▓x"));
+    QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
+    dialogs.fileAnswers = {Path("art.nfo")};
+    form.Open2.trigger();
     QCOMPARE(ViewText(form.Memo1), view);
+    QVERIFY(action->isChecked());
     QVERIFY(dialogs.errors.empty());
   }
 
@@ -248,9 +276,31 @@ class Form1Test : public QObject {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
     QCOMPARE(ViewText(form.Memo1), QString("Unable to find vorn.nfo!"));
-    form.EncodingUtf161.trigger();
+    MenuItem(form, "EncodingUtf161").trigger();
     QCOMPARE(ViewText(form.Memo1), QString("Unable to find vorn.nfo!"));
     QVERIFY(dialogs.errors.empty());
+    // With no file there is nothing to force it on: Auto stays ticked.
+    QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
+  }
+
+  // Export and Properties work on the shown file: without one they are off.
+  void FileItemsNeedAShownFile() {
+    WriteFile(Path("art.nfo"), "art");
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    const auto enabled = [&form] {
+      return QList<bool>{form.Properties1.isEnabled(), form.ExportPng1.isEnabled(),
+                         form.ExportText1.isEnabled()};
+    };
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    dialogs.fileAnswers = {Path("art.nfo")};
+    form.Open2.trigger();
+    QCOMPARE(enabled(), (QList<bool>{true, true, true}));
+    form.Close1.trigger();
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
+    dialogs.fileAnswers = {Path("missing.nfo")};
+    form.Open2.trigger();
+    QCOMPARE(enabled(), (QList<bool>{false, false, false}));
   }
 
   void PropertiesDescribeTheShownFile() {
@@ -267,22 +317,17 @@ class Form1Test : public QObject {
     WriteFile(Path("art.ans"), bytes);
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    form.Properties1.trigger();
     dialogs.fileAnswers = {Path("art.ans")};
     form.Open2.trigger();
     form.Properties1.trigger();
-    form.Close1.trigger();
-    form.Properties1.trigger();
-    QCOMPARE(dialogs.informations.size(), size_t{3});
-    QCOMPARE(dialogs.informations[0].text, QString("No file is shown."));
-    QCOMPARE(dialogs.informations[1].title, QString("Properties"));
-    QCOMPARE(dialogs.informations[1].text,
+    QCOMPARE(dialogs.informations.size(), size_t{1});
+    QCOMPARE(dialogs.informations[0].title, QString("Properties"));
+    QCOMPARE(dialogs.informations[0].text,
              QString("File: %1\nSize: %2 bytes\nEncoding: CP437, ANSI codes\nLines: 3\n"
                      "Widest line: 9\n\nTitle: Our title\nAuthor: Author\nGroup: Group\n"
                      "Date: 20261213\nComments:\nA comment ☺")
                  .arg(Path("art.ans"))
                  .arg(bytes.size()));
-    QCOMPARE(dialogs.informations[2].text, QString("No file is shown."));
   }
 
   void CheckMarksToggleOnClick() {
@@ -294,6 +339,20 @@ class Form1Test : public QObject {
     QVERIFY(form.Enabled1.isChecked());
     form.Enabled2.trigger();
     QVERIFY(form.Enabled2.isChecked());
+  }
+
+  // A link that cannot be opened says so in the status line.
+  void SaysWhenALinkIsNotOpened() {
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Memo1.SetText("http://x.example/" + std::string(200000, 'a'));
+    const int scale = form.Memo1.Scale();
+    QTest::mouseClick(form.Memo1.viewport(), Qt::LeftButton, {},
+                      QPoint(kCellWidth * scale / 2, kCellHeight * scale / 2));
+    QVERIFY2(form.StatusPanel.text().startsWith("Link not opened: it is 196 KB long"),
+             qPrintable(form.StatusPanel.text()));
   }
 
   void ShowsTheDefaultFile_data() {
@@ -407,24 +466,6 @@ class Form1Test : public QObject {
     dialogs.fileAnswers = {std::nullopt};
     form.Open2.trigger();
     QCOMPARE(dialogs.fileQuestions.back().previousFile, full);
-  }
-
-  void TakesTheFirstFileArgument_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("none") << QStringList{"vorn-viewer"} << "";
-    QTest::newRow("one") << QStringList{"vorn-viewer", "a.nfo"} << "a.nfo";
-    QTest::newRow("first of two") << QStringList{"vorn-viewer", "a.nfo", "b.nfo"} << "a.nfo";
-    QTest::newRow("after options")
-        << QStringList{"vorn-viewer", "-x", "--y", "a b.nfo"} << "a b.nfo";
-    QTest::newRow("after --") << QStringList{"vorn-viewer", "--", "-a.nfo"} << "-a.nfo";
-    QTest::newRow("empty skipped") << QStringList{"vorn-viewer", "", "a.nfo"} << "a.nfo";
-    QTest::newRow("options only") << QStringList{"vorn-viewer", "-q"} << "";
-  }
-  void TakesTheFirstFileArgument() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, file);
-    QCOMPARE(StartFileArgument(arguments), file);
   }
 
   // A local file dropped on the window opens as a confirmed Open of it; other

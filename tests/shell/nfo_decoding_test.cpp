@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "decoded_lines.h"
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 #include "text_stream.h"
 
 Q_DECLARE_METATYPE(TextEncoding)
@@ -222,6 +222,48 @@ class NfoDecodingTest : public QObject {
                                  static_cast<size_t>(bytes.size()));
     QCOMPARE(sauce.has_value(), found);
     if (found) QCOMPARE(sauce->comments.size(), size_t(comments));
+  }
+
+  // What the progress hook hears, pass by pass, offsets from the file's first
+  // byte: the counting pass after each 4 MiB slice; every other pass where it
+  // starts, then at the first character 4 MiB or more after its last report.
+  void ReportsProgressPassByPass_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("reports");
+    constexpr qsizetype kStep = qsizetype{4} << 20;
+    constexpr qsizetype kSize = qsizetype{9} << 20;
+    const auto scan = [](qsizetype offset) { return QString("scan %1").arg(offset); };
+    const auto decode = [](qsizetype offset) { return QString("decode %1").arg(offset); };
+
+    QTest::newRow("ASCII") << QByteArray(kSize, 'a')
+                           << QStringList{scan(kStep), scan(2 * kStep), scan(kSize),
+                                          decode(0),   decode(kStep),   decode(2 * kStep)};
+    // The UTF-8 check stops at the first byte.
+    QTest::newRow("CP437 art") << QByteArray(kSize, '\xB1')
+                               << QStringList{scan(kStep),      scan(2 * kStep), scan(kSize),
+                                              scan(0),          decode(0),       decode(kStep),
+                                              decode(2 * kStep)};
+    // Two-byte characters from offset 1: a step that falls inside one is
+    // reported at the next character.
+    QTest::newRow("UTF-8") << "a" + QByteArray("\xC3\xA9").repeated(kSize / 2)
+                           << QStringList{scan(kStep), scan(2 * kStep),   scan(kSize + 1),
+                                          scan(1),     scan(1 + kStep),   scan(1 + 2 * kStep),
+                                          decode(0),   decode(kStep + 1), decode(2 * kStep + 1)};
+    // The scan for ANSI codes and the decoding start after the byte order mark.
+    QTest::newRow("UTF-16") << "\xFF\xFE" + QByteArray("a\0", 2).repeated(kSize / 2)
+                            << QStringList{scan(2),   scan(2 + kStep),   scan(2 + 2 * kStep),
+                                           decode(2), decode(2 + kStep), decode(2 + 2 * kStep)};
+  }
+  void ReportsProgressPassByPass() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, reports);
+    QStringList heard;
+    DecodeOptions options;
+    options.progress = [&heard](size_t offset, bool decoding) {
+      heard << QString("%1 %2").arg(decoding ? "decode" : "scan").arg(offset);
+    };
+    DecodeNfo(std::string_view(bytes.constData(), bytes.size()), options);
+    QCOMPARE(heard, reports);
   }
 
   // A code page other than the built-in ones goes through the caller's

@@ -1,6 +1,4 @@
 // Decoding file bytes into lines of code page 437 cells.
-#include "nfo_text.h"
-
 #include <QTest>
 #include <random>
 #include <string>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "nfo_decoder.h"
 
 namespace {
 

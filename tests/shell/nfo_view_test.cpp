@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -180,20 +181,37 @@ class NfoViewTest : public QObject {
     QCOMPARE(inkIn((2 + cells) * cellWidth, (3 + cells) * cellWidth), 0);
   }
 
-  // ANSI colours are the 16 text-mode colours; cells without them keep the
-  // user's colours.
+  // ANSI art is drawn on its own screen, whatever the user's colours: light
+  // grey on black, bold bright white, the 16 text-mode colours, 256-colour
+  // and 24-bit ones, and black beside the art. A plain file keeps the user's.
   void DrawsAnsiColours() {
     NfoView view;
     Show(view);
     view.SetTextColor(QColor(0, 255, 0));
-    view.SetText("\xDB\x1B[1;31m\xDB\x1B[0;44m \x1B[0m\xDB");
+    view.SetBackgroundColor(QColor(0, 0, 128));
+    view.SetText(
+        "\xDB\x1B[1m\xDB\x1B[0;1;31m\xDB\x1B[0;44m \x1B[0m\xDB\x1B[38;5;208m\xDB"
+        "\x1B[38;2;1;2;3m\xDB\r\n");
     const QImage image = Grab(view);
     const int cellWidth = kCellWidth * view.Scale();
     const int y = kCellHeight * view.Scale() / 2;
-    QCOMPARE(image.pixel(cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
-    QCOMPARE(image.pixel(cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0xFF5555u);
-    QCOMPARE(image.pixel(2 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x0000AAu);
-    QCOMPARE(image.pixel(3 * cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+    const auto colourOfCell = [&](int cell, int row = 0) {
+      return image.pixel(cell * cellWidth + cellWidth / 2, y + row * kCellHeight * view.Scale()) &
+             0xFFFFFF;
+    };
+    QCOMPARE(colourOfCell(0), 0xAAAAAAu);
+    QCOMPARE(colourOfCell(1), 0xFFFFFFu);
+    QCOMPARE(colourOfCell(2), 0xFF5555u);
+    QCOMPARE(colourOfCell(3), 0x0000AAu);
+    QCOMPARE(colourOfCell(4), 0xAAAAAAu);
+    QCOMPARE(colourOfCell(5), 0xFF8700u);
+    QCOMPARE(colourOfCell(6), 0x010203u);
+    QCOMPARE(colourOfCell(7), 0x000000u);
+    QCOMPARE(colourOfCell(0, 1), 0x000000u);
+    view.SetText("\xDB\r\n");
+    const QImage plain = Grab(view);
+    QCOMPARE(plain.pixel(cellWidth / 2, y) & 0xFFFFFF, 0x00FF00u);
+    QCOMPARE(plain.pixel(cellWidth + cellWidth / 2, y) & 0xFFFFFF, 0x000080u);
   }
 
   // Copy gives the decoded characters, wide ones once.
@@ -275,6 +293,30 @@ class NfoViewTest : public QObject {
     // Shift extends the selection from the same anchor.
     QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
     QCOMPARE(view.SelectedText(), QString("cdef\nghijkl\nm"));
+  }
+
+  // A link too long to hand to a program is not opened, and the view says
+  // why; one just within the limit opens.
+  void SaysWhyALinkTooLongIsNotOpened() {
+    LinkRecorder recorder;
+    NfoView view;
+    Show(view);
+    QSignalSpy notOpened(&view, &NfoView::LinkNotOpened);
+    const std::string start = "http://x.example/";
+    const auto limit = static_cast<size_t>(NfoView::kLinkLimit);
+    for (const size_t length : {limit, limit + 1, size_t{300000}}) {
+      view.SetText(start + std::string(length - start.size(), 'a'));
+      const QPoint first(kCellWidth * view.Scale() / 2, kCellHeight * view.Scale() / 2);
+      QVERIFY(!view.LinkAt(first).isEmpty());
+      QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, first);
+    }
+    QCOMPARE(recorder.opened.size(), 1);
+    QCOMPARE(recorder.opened[0].size(), NfoView::kLinkLimit);
+    QCOMPARE(notOpened.size(), 2);
+    QCOMPARE(
+        notOpened[0][0].toString(),
+        QString("Link not opened: it is 128 KB long, over the 128 KB a program can be handed"));
+    QVERIFY(notOpened[1][0].toString().startsWith("Link not opened: it is 293 KB long"));
   }
 
   // Links are underlined in the text colour on the lowest font pixel row of

@@ -4,14 +4,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 #include <optional>
 
-#include "main_window.h"
-#include "scratch_config.h"
-#include "scripted_dialogs.h"
+#include "file_open_fixture.h"
 
 namespace {
 
@@ -23,6 +19,12 @@ QStringList Listed(TForm1& form) {
     if (action->isVisible()) captions << action->text();
   }
   return captions;
+}
+
+// Every character the view shows, line ends left out.
+QString ShownCharacters(const TForm1& form) {
+  const NfoText& text = form.Memo1.Text();
+  return QString::fromStdU16String(text.Characters(0, text.CellCount()));
 }
 
 // Entry `index` (0 for the newest) as the user picks it.
@@ -41,34 +43,20 @@ void PickEntry(TForm1& form, int index) {
 
 }  // namespace
 
-class RecentFilesTest : public QObject {
+class RecentFilesTest : public QObject, FileOpenFixture {
   Q_OBJECT
 
-  std::optional<ScratchConfig> config_;
-  std::unique_ptr<QTemporaryDir> dir_;
-
+  // A scratch file holding its own name; gives its path.
   QString MakeFile(const QString& name) {
-    const QString path = dir_->filePath(name);
+    const QString path = Path(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(name.toUtf8()) < 0) qFatal("cannot write");
     return path;
   }
 
-  void Open(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {
-    dialogs.fileAnswers = {path};
-    form.Open2.trigger();
-  }
-
  private slots:
-  void init() {
-    QVERIFY(config_.emplace().IsValid());
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-  void cleanup() {
-    dir_.reset();
-    config_.reset();
-  }
+  void init() { QVERIFY(StartScratch()); }
+  void cleanup() { DropScratch(); }
 
   // Eleven files opened keep the last ten, newest first, with the keys 1 to
   // 9 and 0; opening a listed file again moves it to the top. The next
@@ -80,7 +68,7 @@ class RecentFilesTest : public QObject {
     TForm1 form(dialogs);
     QCOMPARE(Listed(form), QStringList{});
     QVERIFY(!form.RecentFiles1.menuAction()->isEnabled());
-    for (const QString& path : paths) Open(form, dialogs, path);
+    for (const QString& path : paths) OpenThroughDialog(form, dialogs, path);
     QVERIFY(form.RecentFiles1.menuAction()->isEnabled());
 
     auto caption = [&](const QString& key, int file) {
@@ -92,7 +80,7 @@ class RecentFilesTest : public QObject {
                                      caption("1&0", 2)};
     QCOMPARE(Listed(form), newestFirst);
 
-    Open(form, dialogs, paths[4]);
+    OpenThroughDialog(form, dialogs, paths[4]);
     const QStringList reopened = {caption("&1", 5), caption("&2", 11), caption("&3", 10),
                                   caption("&4", 9), caption("&5", 8),  caption("&6", 7),
                                   caption("&7", 6), caption("&8", 4),  caption("&9", 3),
@@ -125,14 +113,14 @@ class RecentFilesTest : public QObject {
     last.recentFiles = {older};
     QVERIFY(WriteViewerSettings(last));
     const QString home = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    QVERIFY(QDir::setCurrent(Folder()));
     ScriptedDialogs dialogs;
     TForm1 form(dialogs, nullptr, way == "command line" ? file : QString());
     QDir::setCurrent(home);
-    if (way == "dialog") Open(form, dialogs, file);
+    if (way == "dialog") OpenThroughDialog(form, dialogs, file);
     if (way == "cancel") {
-      Open(form, dialogs, file);
-      Open(form, dialogs, other);
+      OpenThroughDialog(form, dialogs, file);
+      OpenThroughDialog(form, dialogs, other);
       form.OpenDialog1.FileName = file;  // as if confirmed, then cancelled
       dialogs.fileAnswers = {std::nullopt};
       form.Open2.trigger();
@@ -150,33 +138,37 @@ class RecentFilesTest : public QObject {
       QTRY_COMPARE(form.Settings().recentFiles.size(), 2);
     }
     if (way == "recent") {
-      Open(form, dialogs, file);
-      Open(form, dialogs, other);
+      OpenThroughDialog(form, dialogs, file);
+      OpenThroughDialog(form, dialogs, other);
       PickEntry(form, 1);
     }
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + file);
     QCOMPARE(form.Settings().recentFiles.front(), file);
     QVERIFY(form.Settings().recentFiles.contains(older));
-    QVERIFY(!form.Settings().recentFiles.contains(dir_->filePath("vorn.nfo")));
+    QVERIFY(!form.Settings().recentFiles.contains(Path("vorn.nfo")));
     QVERIFY(dialogs.errors.empty());
   }
 
-  // An entry whose file is gone gives the Open error and leaves the list,
-  // here and at the next start.
+  // An entry whose file is gone leaves the list, here and at the next start;
+  // the file being read stays as it was, and the status line says why.
   void MissingFileLeavesTheList() {
     const QString a = MakeFile("a.nfo"), b = MakeFile("b.nfo"), c = MakeFile("c.nfo");
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    for (const QString& path : {a, b, c}) Open(form, dialogs, path);
+    for (const QString& path : {a, b, c}) OpenThroughDialog(form, dialogs, path);
+    const QString shown = ShownCharacters(form);
     QVERIFY(QFile::remove(b));
     PickEntry(form, 1);
-    QCOMPARE(dialogs.errors.size(), size_t{1});
-    QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
-    QCOMPARE(dialogs.errors[0].title, QString("Error"));
-    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + b);
-    QCOMPARE(form.Memo1.Text().LineCount(), size_t{1});
-    QCOMPARE(form.Memo1.Text().LineLength(0), size_t{0});
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(form.StatusPanel.text(), "Cannot open " + b + ": No such file or directory");
+    QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + c);
+    QCOMPARE(ShownCharacters(form), shown);
     QCOMPARE(Listed(form), (QStringList{"&1 " + c, "&2 " + a}));
+    // A cancelled Open reads the file shown, not the one that failed.
+    dialogs.fileAnswers = {std::nullopt};
+    form.Open2.trigger();
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(ShownCharacters(form), shown);
 
     TForm1 next(dialogs);
     QCOMPARE(Listed(next), (QStringList{"&1 " + c, "&2 " + a}));
@@ -186,8 +178,8 @@ class RecentFilesTest : public QObject {
   void ClearRecentFiles() {
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
-    Open(form, dialogs, MakeFile("a.nfo"));
-    Open(form, dialogs, MakeFile("b.nfo"));
+    OpenThroughDialog(form, dialogs, MakeFile("a.nfo"));
+    OpenThroughDialog(form, dialogs, MakeFile("b.nfo"));
     QCOMPARE(Listed(form).size(), 2);
     form.ClearRecentFiles1.trigger();
     QCOMPARE(Listed(form), QStringList{});

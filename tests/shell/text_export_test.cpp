@@ -10,10 +10,14 @@
 #include <QTest>
 #include <optional>
 
+#include "decoded_lines.h"
 #include "main_window.h"
 #include "nfo_view.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+
+Q_DECLARE_METATYPE(std::optional<size_t>)
+Q_DECLARE_METATYPE(CellFont)
 
 namespace {
 
@@ -76,6 +80,78 @@ class TextExportTest : public QObject {
   }
 
   // Long lines are not wrapped: the picture is as wide as the widest line.
+  // Text without line ends, and ANSI art, is laid out at its SAUCE width or
+  // at 80 columns instead; asked columns win over both.
+  void PictureColumns_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<size_t>>("asked");
+    QTest::addColumn<QSize>("cells");  // columns x rows of the picture
+    const QByteArray strip(1000, 'x');
+    QTest::newRow("no line end") << strip << std::optional<size_t>() << QSize(80, 13);
+    QTest::newRow("one line end at the end") << strip + "\r\n"
+                                             << std::optional<size_t>() << QSize(80, 13);
+    QTest::newRow("at its SAUCE width") << strip + "\x1A" + SauceBytes("T", "A", "G", 0, 1, 0, 100)
+                                        << std::optional<size_t>() << QSize(100, 10);
+    QTest::newRow("asked columns") << strip << std::optional<size_t>(300) << QSize(300, 4);
+    QTest::newRow("asked unwrapped") << strip << std::optional<size_t>(0) << QSize(1000, 1);
+    QTest::newRow("lines unwrapped")
+        << QByteArray(120, 'y') + "\r\nz" << std::optional<size_t>() << QSize(120, 2);
+    QTest::newRow("lines at asked columns")
+        << QByteArray(120, 'y') + "\r\nz" << std::optional<size_t>(50) << QSize(50, 4);
+    QTest::newRow("ANSI art at 80") << QByteArray("\x1B[0m") + QByteArray(100, 'a') + "\r\nb\r\n"
+                                    << std::optional<size_t>() << QSize(80, 3);
+  }
+  void PictureColumns() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<size_t>, asked);
+    QFETCH(QSize, cells);
+    PictureShape shape;
+    shape.columns = asked;
+    QString error;
+    const QImage picture = TextPicture(Decode(bytes), shape, Qt::white, Qt::black, error);
+    QVERIFY2(!picture.isNull(), qPrintable(error));
+    QCOMPARE(picture.size(), QSize(cells.width() * kCellWidth, cells.height() * kCellHeight));
+    // Rows are filled up to the wrap: the first row's last cell has ink.
+    QImage lastCell = picture.copy((cells.width() - 1) * kCellWidth, 0, kCellWidth, kCellHeight);
+    QImage blank(lastCell.size(), lastCell.format());
+    blank.fill(Qt::black);
+    QVERIFY(lastCell != blank);
+  }
+
+  // The picture is drawn in the font asked for, cell for cell as the view
+  // draws it in that font.
+  void PictureInEachFont_data() {
+    QTest::addColumn<CellFont>("font");
+    QTest::newRow("pixel") << CellFont::kPixel;
+    QTest::newRow("vga") << CellFont::kVga;
+    QTest::newRow("vga9") << CellFont::kVga9;
+  }
+  void PictureInEachFont() {
+    QFETCH(CellFont, font);
+    const NfoText text = DecodeNfo(std::string_view(kArt));
+    NfoView view;
+    view.resize(900, 400);
+    view.SetText(text);
+    view.SetFont(font);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PictureShape shape;
+    shape.scale = view.Scale();
+    shape.font = font;
+    QString error;
+    const QImage picture = TextPicture(text, shape, Qt::white, Qt::black, error);
+    QCOMPARE(picture.size(), QSize(26 * CellFontWidth(font) * view.Scale(),
+                                   3 * CellFontHeight(font) * view.Scale()));
+    QImage shown = view.viewport()
+                       ->grab()
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32)
+                       .copy(0, 0, picture.width(), picture.height());
+    shown.setDevicePixelRatio(1);
+    QCOMPARE(shown, picture);
+  }
+
+  // Long lines are not wrapped: the picture is as wide as the widest line.
   void PictureKeepsLinesWhole_data() {
     QTest::addColumn<int>("scale");
     QTest::newRow("1x") << 1;
@@ -86,7 +162,8 @@ class TextExportTest : public QObject {
     const NfoText text = Decode(QByteArray(300, '\xDB') + "\r\nx\r\n");
     QString error;
     const QImage picture = TextPicture(text, scale, Qt::white, Qt::black, error);
-    QCOMPARE(picture.size(), QSize(300 * kCellWidth * scale, 3 * kCellHeight * scale));
+    // Two rows: the empty line after the last line end takes none.
+    QCOMPARE(picture.size(), QSize(300 * kCellWidth * scale, 2 * kCellHeight * scale));
     QCOMPARE(picture.pixel(picture.width() - 1, 0), 0xFFFFFFFFu);
     QCOMPARE(picture.pixel(picture.width() - 1, kCellHeight * scale), 0xFF000000u);
   }
@@ -98,7 +175,7 @@ class TextExportTest : public QObject {
     const QString path = dir_.filePath("tall.png");
     Write(path, "earlier");
     QString error;
-    QVERIFY(!WritePictureFile(text, path, 1, Qt::white, Qt::black, error));
+    QVERIFY(!WritePictureFile(text, path, {}, 1, Qt::white, Qt::black, error));
     QVERIFY2(error.contains("pixels"), qPrintable(error));
     QCOMPARE(ReadAll(path), QByteArray("earlier"));
   }
@@ -108,10 +185,20 @@ class TextExportTest : public QObject {
     QCOMPARE(TextAsUtf8(text), QByteArray("╔═╗ café\n\n☺ end"));
     const QString path = dir_.filePath("out.txt");
     QString error;
-    QVERIFY2(WriteTextFile(text, path, error), qPrintable(error));
+    QVERIFY2(WriteTextFile(text, path, {}, error), qPrintable(error));
     QCOMPARE(ReadAll(path), QByteArray("╔═╗ café\n\n☺ end"));
-    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), error));
+    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), {}, error));
     QVERIFY(error.contains("no/such/folder.txt"));
+  }
+
+  // A line longer than the slices it is converted in comes out whole, wide
+  // and astral characters across the slices' edges too.
+  void LongLinesAreUtf8() {
+    QByteArray line(1048575, 'a');
+    line += "中😀" + QByteArray(1048573, 'b') + "😀😀\r\nend";
+    const QByteArray utf8 = TextAsUtf8(Decode(line));
+    QCOMPARE(utf8.size(), line.size() - 1);
+    QVERIFY(utf8 == QByteArray(line).replace("\r\n", "\n"));
   }
 
   // File > Export as PNG / Text: the dialog suggests a name beside the
@@ -147,6 +234,8 @@ class TextExportTest : public QObject {
     QTest::newRow("png") << QStringList{"--export-png", "OUT", "FILE"} << 0 << "png";
     QTest::newRow("png 2x") << QStringList{"--export-png", "OUT", "FILE", "--scale", "2"} << 0
                             << "png2";
+    QTest::newRow("png 2x with =")
+        << QStringList{"--export-png", "OUT", "FILE", "--scale=2"} << 0 << "png2";
     QTest::newRow("png 2x first") << QStringList{"--scale=2", "--export-png", "OUT", "FILE"} << 0
                                   << "png2";
     QTest::newRow("text") << QStringList{"--export-text", "OUT", "FILE"} << 0 << "text";
@@ -159,8 +248,22 @@ class TextExportTest : public QObject {
     QTest::newRow("no output") << QStringList{"--export-png"} << 2 << "";
     QTest::newRow("no file") << QStringList{"--export-text", "OUT"} << 2 << "";
     QTest::newRow("two files") << QStringList{"--export-text", "OUT", "FILE", "FILE"} << 2 << "";
-    QTest::newRow("scale 3") << QStringList{"--export-png", "OUT", "FILE", "--scale", "3"} << 2
+    QTest::newRow("scale 3") << QStringList{"--export-png", "OUT", "FILE", "--scale", "3"} << 0
+                             << "png3";
+    QTest::newRow("scale 9") << QStringList{"--export-png", "OUT", "FILE", "--scale", "9"} << 2
                              << "";
+    QTest::newRow("vga9 font") << QStringList{"--export-png", "OUT", "FILE", "--font", "vga9"} << 0
+                               << "png1 vga9";
+    QTest::newRow("vga font, 10 columns")
+        << QStringList{"--export-png", "OUT", "FILE", "--font=vga", "--columns", "10"} << 0
+        << "png1 vga 10";
+    QTest::newRow("unknown font") << QStringList{"--export-png", "OUT", "FILE", "--font", "courier"}
+                                  << 2 << "";
+    QTest::newRow("columns not a number")
+        << QStringList{"--export-png", "OUT", "FILE", "--columns", "ten"} << 2 << "";
+    QTest::newRow("columns for text")
+        << QStringList{"--export-text", "OUT", "FILE", "--columns", "10"} << 2 << "";
+    QTest::newRow("font without an export") << QStringList{"--font", "vga", "FILE"} << 2 << "";
     QTest::newRow("scale for text")
         << QStringList{"--export-text", "OUT", "FILE", "--scale", "2"} << 2 << "";
     QTest::newRow("two exports") << QStringList{"--export-text", "OUT", "--export-png", "OUT",
@@ -202,9 +305,14 @@ class TextExportTest : public QObject {
     if (written == "text") {
       QCOMPARE(ReadAll(out), TextAsUtf8(text));
     } else if (written.startsWith("png")) {
-      const int scale = written == "png2" ? 2 : 1;
+      // "pngS [FONT [COLUMNS]]"
+      const QStringList parts = written.split(' ');
+      PictureShape shape;
+      shape.scale = parts[0] == "png" ? 1 : parts[0].mid(3).toInt();
+      if (parts.size() > 1) QVERIFY(CellFontFromName(parts[1].toStdString(), shape.font));
+      if (parts.size() > 2) shape.columns = parts[2].toULongLong();
       QString error;
-      const QImage expected = TextPicture(text, scale, Qt::white, Qt::black, error);
+      const QImage expected = TextPicture(text, shape, Qt::white, Qt::black, error);
       QCOMPARE(QImage(out).convertToFormat(QImage::Format_RGB32), expected);
     } else {
       QVERIFY(!QFile::exists(out));

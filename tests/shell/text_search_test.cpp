@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include "nfo_decoder.h"
+
 Q_DECLARE_METATYPE(TextPosition)
 
 namespace {
@@ -16,7 +18,7 @@ NfoText Fixture() {
                        "\r\nno Vorn here\r\n\r\n\xC3\xA4 \xC3\x84"));
 }
 
-QString Describe(const TextMatch& match) {
+QString Describe(const TextRange& match) {
   return QString("%1:%2-%3").arg(match.from.line).arg(match.from.offset).arg(match.to.offset);
 }
 
@@ -41,7 +43,7 @@ class TextSearchTest : public QObject {
     const NfoText text = Fixture();
     const TextFinder finder(u"vOrN");
     QStringList found;
-    for (const TextMatch& match : finder.MatchesInLine(text, 0, 0, SIZE_MAX)) {
+    for (const TextRange& match : finder.MatchesInLine(text, 0, 0, SIZE_MAX)) {
       found << Describe(match);
     }
     QCOMPARE(found, QStringList({"0:10-14", "0:19-23"}));

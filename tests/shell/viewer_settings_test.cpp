@@ -3,6 +3,8 @@
 #include "viewer_settings.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +14,30 @@
 #include <optional>
 
 #include "main_window.h"
+#include "menu_item.h"
+#include "private_mounts.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
+QString EncodingsText(const QHash<QString, QString>& encodings) {
+  QStringList entries;
+  for (auto i = encodings.begin(); i != encodings.end(); ++i) entries << i.key() + "=" + i.value();
+  entries.sort();
+  return entries.join(" | ");
+}
+
 char* toString(const ViewerSettings& s) {
   const QString text =
       QString(
-          "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encoding '%7', "
+          "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encodings '%7', "
           "wrap %8, recent [%9]")
           .arg(s.textColor.name(), s.backgroundColor.name())
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
-          .arg(s.openFolder, s.encoding)
+          .arg(s.openFolder, EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
           .arg(s.recentFiles.join(" | "));
   return qstrdup(text.toUtf8().constData());
@@ -43,7 +54,7 @@ ViewerSettings FirstStart() {
   settings.musicEnabled = true;
   settings.tune = 1;
   settings.openFolder = "";
-  settings.encoding = "auto";
+  settings.fileEncodings = {};
   settings.wordWrap = true;
   settings.recentFiles = {};
   return settings;
@@ -58,10 +69,10 @@ ViewerSettings Changed() {
   settings.musicEnabled = false;
   settings.tune = 4;
   settings.openFolder = "/home/ä ö/art, \"old\"";
-  settings.encoding = "windows-1252";
   settings.wordWrap = false;
   settings.recentFiles = {"/a/b,c.nfo", "/x y/日本 & co.diz", "/semi;colon=eq[1].nfo",
                           "/back\\slash#hash.nfo", "/ leading space.nfo"};
+  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"}, {"/a/b,c.nfo", "windows-1252"}};
   return settings;
 }
 
@@ -80,6 +91,45 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What is at a path, unopened: its type, device number and link text.
+QString NodeAt(const QString& path) {
+  struct stat status {};
+  const QByteArray name = QFile::encodeName(path);
+  if (lstat(name.constData(), &status) != 0) return "nothing";
+  char link[4096] = {};
+  if (S_ISLNK(status.st_mode)) readlink(name.constData(), link, sizeof link - 1);
+  return QString("type %1 device %2:%3 link '%4'")
+      .arg(status.st_mode & S_IFMT, 0, 8)
+      .arg(major(status.st_rdev))
+      .arg(minor(status.st_rdev))
+      .arg(link);
+}
+
+// A file that shows every value other than the first start's, with keys of
+// other versions that must be kept.
+const QByteArray kGoodLines =
+    "[General]\nbackgroundColor=#102030\nmusic=false\ntune=4\ntransparency=true\n"
+    "wordWrap=false\nopenFolder=/art\nrecentFiles\\size=1\nrecentFiles\\1\\path=/art/a.nfo\n"
+    "recentFiles\\1\\encoding=cp437\nfutureKey=kept as it is\n";
+
+ViewerSettings GoodValues() {
+  ViewerSettings settings = FirstStart();
+  settings.backgroundColor = QColor(0x10, 0x20, 0x30);
+  settings.musicEnabled = false;
+  settings.tune = 4;
+  settings.transparent = true;
+  settings.wordWrap = false;
+  settings.openFolder = "/art";
+  settings.recentFiles = {"/art/a.nfo"};
+  settings.fileEncodings = {{"/art/a.nfo", "cp437"}};
+  return settings;
 }
 
 ino_t Inode(const QString& path) {
@@ -118,6 +168,7 @@ class ViewerSettingsTest : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<ViewerSettings>("expected");
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("note");  // the status line's first words at the start
     QByteArray binary;
     for (int i = 0; i < 1024; ++i) binary += char(i * 37 % 256);
     ViewerSettings kept = FirstStart();
@@ -125,26 +176,33 @@ class ViewerSettingsTest : public QObject {
     kept.backgroundColor = QColor(0x10, 0x20, 0x30);
     kept.tune = 5;
     kept.recentFiles = {"/ok/one.nfo", "/ok/two.nfo"};
-    QTest::newRow("no file") << "none" << QByteArray() << FirstStart() << true;
-    QTest::newRow("empty file") << "file" << QByteArray() << FirstStart() << true;
-    QTest::newRow("binary garbage") << "file" << binary << FirstStart() << true;
+    QTest::newRow("no file") << "none" << QByteArray() << FirstStart() << true << QString("");
+    QTest::newRow("empty file") << "file" << QByteArray() << FirstStart() << true << QString("");
+    QTest::newRow("binary garbage")
+        << "file" << binary << FirstStart() << true << QString("Settings file not understood");
     QTest::newRow("not INI") << "file" << QByteArray("{\"textColor\": \"#ff0000\"}\n<?xml?>\n")
-                             << FirstStart() << true;
+                             << FirstStart() << true << QString("Settings file not understood");
+    // A recent file's damaged encoding is dropped, not the entry.
+    ViewerSettings okRecent = FirstStart();
+    okRecent.recentFiles = {"/ok.nfo"};
     QTest::newRow("values of the wrong kind")
         << "file"
         << QByteArray(
                "textColor=red\nbackgroundColor=#12345\ntransparency=yes\nmusic=maybe\ntune=6\n"
                "openFolder=relative/dir\nencoding=\"two words\"\nwordWrap=2\n"
-               "recentFiles\\size=2\nrecentFiles\\1\\path=relative.nfo\nrecentFiles\\2\\path=\n")
-        << FirstStart() << true;
+               "recentFiles\\size=3\nrecentFiles\\1\\path=relative.nfo\nrecentFiles\\2\\path=\n"
+               "recentFiles\\3\\path=/ok.nfo\nrecentFiles\\3\\encoding=\"two words\"\n")
+        << okRecent << true << QString("");
     QTest::newRow("lists and typed values")
         << "file"
         << QByteArray(
                "textColor=#ffffff, #000000\ntune=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n"
                "music=@ByteArray(false)\nrecentFiles=@Invalid()\n")
-        << FirstStart() << true;
-    QTest::newRow("tune out of range") << "file" << QByteArray("tune=0\n") << FirstStart() << true;
-    QTest::newRow("fractional tune") << "file" << QByteArray("tune=2.5\n") << FirstStart() << true;
+        << FirstStart() << true << QString("");
+    QTest::newRow("tune out of range")
+        << "file" << QByteArray("tune=0\n") << FirstStart() << true << QString("");
+    QTest::newRow("fractional tune")
+        << "file" << QByteArray("tune=2.5\n") << FirstStart() << true << QString("");
     QTest::newRow("valid values beside bad ones")
         << "file"
         << QByteArray(
@@ -152,17 +210,20 @@ class ViewerSettingsTest : public QObject {
                "recentFiles\\size=2000000000\nrecentFiles\\1\\path=/ok/one.nfo\n"
                "recentFiles\\2\\path=no/good.nfo\nrecentFiles\\3\\path=/ok/two.nfo\n"
                "recentFiles\\4\\path=/ok/one.nfo\n[other]\ntune=3\n")
-        << kept << true;
+        << kept << true << QString("");
     QTest::newRow("directory in place of the file")
-        << "directory" << QByteArray() << FirstStart() << false;
+        << "directory" << QByteArray() << FirstStart() << false
+        << QString("Settings ignored and not saved");
     QTest::newRow("file in place of the folder")
-        << "folder is a file" << QByteArray() << FirstStart() << false;
+        << "folder is a file" << QByteArray() << FirstStart() << false
+        << QString("Settings ignored and not saved");
   }
   void DamagedFilesGiveDefaults() {
     QFETCH(QString, setup);
     QFETCH(QByteArray, content);
     QFETCH(ViewerSettings, expected);
     QFETCH(bool, writable);
+    QFETCH(QString, note);
     if (setup == "file") WriteFile(SettingsFile(), content);
     if (setup == "directory") QVERIFY(QDir().mkpath(SettingsFile()));
     if (setup == "folder is a file") WriteFile(config_->Path() + "/vorn", "not a folder");
@@ -180,9 +241,13 @@ class ViewerSettingsTest : public QObject {
       QCOMPARE(form.Memo1.BackgroundColor(), expected.backgroundColor);
       QCOMPARE(form.Enabled1.isChecked(), expected.musicEnabled);
       QCOMPARE(form.Enabled2.isChecked(), expected.transparent);
-      QCOMPARE(
-          form.StatusPanel.text(),
-          QString(expected.textColor == expected.backgroundColor ? kSameColourText : kStatusText));
+      if (note.isEmpty()) {
+        QCOMPARE(form.StatusPanel.text(),
+                 QString(expected.textColor == expected.backgroundColor ? kSameColourText
+                                                                        : kStatusText));
+      } else {
+        QVERIFY2(form.StatusPanel.text().startsWith(note), qPrintable(form.StatusPanel.text()));
+      }
       QCOMPARE(form.Settings(), expected);
     }
     QVERIFY(dialogs.errors.empty());
@@ -243,8 +308,8 @@ class ViewerSettingsTest : public QObject {
       form.xm31.trigger();
       dialogs.fileAnswers = {file};
       form.Open2.trigger();
-      form.EncodingCp4371.trigger();
-      form.RememberWordWrap(false);
+      MenuItem(form, "EncodingCp4371").trigger();
+      form.WordWrap1.trigger();
     }
     music.calls.clear();
     {
@@ -255,9 +320,10 @@ class ViewerSettingsTest : public QObject {
       QVERIFY(form.Enabled1.isChecked());
       QVERIFY(form.Enabled2.isChecked());
       QCOMPARE(form.windowOpacity(), 190 / 255.0);
-      QCOMPARE(form.Settings().encoding, QString("cp437"));
-      QVERIFY(form.EncodingCp4371.isChecked());
-      QVERIFY(!form.EncodingAuto1.isChecked());
+      // The encoding was forced for that file: a start shows no file, so
+      // Auto is ticked; the file opened again is read in its encoding.
+      QCOMPARE(form.Settings().fileEncodings, (QHash<QString, QString>{{file, "cp437"}}));
+      QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
       // folder.
@@ -267,6 +333,9 @@ class ViewerSettingsTest : public QObject {
       QCOMPARE(dialogs.fileQuestions.back().previousFile, QString());
       QCOMPARE(dialogs.fileQuestions.back().folder, files.filePath("art"));
       QCOMPARE(form.windowTitle(), QString("Vorn NF0 Viewer v1.1 - "));
+      dialogs.fileAnswers = {file};
+      form.Open2.trigger();
+      QVERIFY(MenuItem(form, "EncodingCp4371").isChecked());
 
       // Transparency off and the default colours are remembered too.
       form.Enabled2.trigger();
@@ -276,6 +345,182 @@ class ViewerSettingsTest : public QObject {
     QVERIFY(!last.transparent);
     QCOMPARE(last.textColor, QColor(Qt::white));
     QCOMPARE(last.backgroundColor, QColor(Qt::black));
+  }
+
+  // One line that cannot be read costs only itself: every other value is
+  // read, the line stays as it was when a file opened writes the settings,
+  // and the next start has every value again.
+  void OneDamagedLineKeepsEveryOtherValue_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("unclosed section at the end") << kGoodLines + "[window" << QByteArray("[window");
+    QTest::newRow("text without a key")
+        << QByteArray("[General]\nnot a setting\n") + kGoodLines.mid(10)
+        << QByteArray("not a setting");
+    QTest::newRow("a value that is no colour") << kGoodLines + "textColor=#12zz45\n"
+                                               << QByteArray("textColor=#12zz45");
+    QTest::newRow("a list where a colour goes") << kGoodLines + "textColor=#ff0000, #00ff00\n"
+                                                << QByteArray("textColor=#ff0000, #00ff00");
+  }
+  void OneDamagedLineKeepsEveryOtherValue() {
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, damaged);
+    WriteFile(SettingsFile(), content);
+    QCOMPARE(ReadViewerSettings(), GoodValues());
+
+    QTemporaryDir files;
+    const QString opened = files.filePath("b.nfo");
+    WriteFile(opened, "b");
+    ScriptedDialogs dialogs;
+    RecordingMusic music;
+    {
+      TForm1 form(dialogs, &music, opened);
+      QCOMPARE(form.Settings().backgroundColor, GoodValues().backgroundColor);
+      QCOMPARE(form.StatusPanel.text(), QString(kStatusText));  // nothing to say
+    }
+    const QByteArray written = ReadAll(SettingsFile());
+    QVERIFY2(written.contains(damaged + "\n") || written.endsWith(damaged), written.constData());
+    QVERIFY2(written.contains("futureKey=kept as it is\n"), written.constData());
+
+    ViewerSettings expected = GoodValues();
+    expected.recentFiles.prepend(opened);
+    expected.openFolder = files.path();
+    QCOMPARE(ReadViewerSettings(), expected);
+    {
+      TForm1 form(dialogs, &music);
+      QCOMPARE(form.Settings(), expected);
+    }
+    QVERIFY(ReadAll(SettingsFile()).contains(damaged));
+  }
+
+  // A file of which no line can be read is kept beside the new one, byte
+  // for byte, as vorn-viewer.conf.bad; the status line says so, once. A
+  // settings file that is a link keeps its link, and the file it leads to
+  // is what is kept.
+  void AFileNotUnderstoodIsKeptAsBad_data() {
+    QTest::addColumn<bool>("link");
+    QTest::newRow("file") << false;
+    QTest::newRow("link to a file elsewhere") << true;
+  }
+  void AFileNotUnderstoodIsKeptAsBad() {
+    QFETCH(bool, link);
+    QByteArray garbage;
+    for (int i = 0; i < 3000; ++i) garbage += char(i * 61 % 256);
+    QTemporaryDir elsewhere;
+    const QString real = link ? elsewhere.filePath("settings.conf") : SettingsFile();
+    WriteFile(real, garbage);
+    if (link) {
+      QVERIFY(QDir().mkpath(config_->Path() + "/vorn"));
+      QVERIFY(QFile::link(real, SettingsFile()));
+    }
+    const QString bad = SettingsFile() + ".bad";
+    ScriptedDialogs dialogs;
+    {
+      TForm1 form(dialogs);
+      QVERIFY2(form.StatusPanel.text().startsWith("Settings file not understood"),
+               qPrintable(form.StatusPanel.text()));
+      QVERIFY(!QFileInfo::exists(bad));  // nothing written yet
+      form.Enabled2.trigger();
+      QCOMPARE(ReadAll(bad), garbage);
+      QCOMPARE(form.StatusPanel.text(),
+               QString("The settings file was not understood: kept as vorn-viewer.conf.bad"));
+      QVERIFY(ReadViewerSettings().transparent);
+      form.Enabled2.trigger();
+    }
+    QCOMPARE(ReadAll(bad), garbage);  // not replaced by the next write
+    QVERIFY(!ReadViewerSettings().transparent);
+    QCOMPARE(QFileInfo(SettingsFile()).isSymLink(), link);
+    QVERIFY(ReadAll(real).contains("transparency=false"));
+    TForm1 form(dialogs);
+    QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
+  }
+
+  // A settings file that is not a regular file is opened without waiting,
+  // ignored with a note, and never written: a FIFO, a device, or a link to
+  // either. The devices are stand-ins made in a file system of the test's
+  // own.
+  void NonRegularSettingsFilesAreNeverWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to a fifo") << "link to fifo";
+    QTest::newRow("null device") << "device";
+    QTest::newRow("link to a null device") << "link to device";
+  }
+  void NonRegularSettingsFilesAreNeverWritten() {
+    QFETCH(QString, kind);
+    const QString folder = config_->Path() + "/vorn";
+    QVERIFY(QDir().mkpath(folder));
+    const bool link = kind.startsWith("link");
+    const QString node = link ? folder + "/node" : SettingsFile();
+    if (kind.endsWith("device")) {
+      if (!MountTmpfs(folder)) QSKIP("needs a mount namespace of its own (root)");
+      QCOMPARE(mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+      QCOMPARE(mkfifo(QFile::encodeName(node).constData(), 0644), 0);
+    }
+    if (link) QVERIFY(QFile::link(node, SettingsFile()));
+    const QString target = node;
+    const QString before = NodeAt(SettingsFile());
+    const QString targetBefore = NodeAt(target);
+
+    alarm(20);  // a read that waits on the FIFO ends the test instead of hanging it
+    QCOMPARE(ReadViewerSettings(), FirstStart());
+    QVERIFY(!WriteViewerSettings(Changed()));
+    ScriptedDialogs dialogs;
+    {
+      TForm1 form(dialogs);
+      QVERIFY2(form.StatusPanel.text().startsWith("Settings ignored and not saved: "),
+               qPrintable(form.StatusPanel.text()));
+      form.Default1.trigger();
+      form.Enabled2.trigger();
+    }
+    alarm(0);
+    QCOMPARE(NodeAt(SettingsFile()), before);
+    QCOMPARE(NodeAt(target), targetBefore);
+    QCOMPARE(QDir(folder)
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                 .size(),
+             link ? 2 : 1);
+    if (kind.endsWith("device")) Unmount(folder);
+  }
+
+  // Settings that cannot be saved (a read-only folder) are said once, and
+  // the file is left as it was.
+  void ReadOnlyFolderIsSaidOnce() {
+    const QString folder = config_->Path() + "/vorn";
+    const bool root = geteuid() == 0;
+    if (root && !MountTmpfs(folder)) QSKIP("needs a mount namespace of its own (root)");
+    WriteFile(SettingsFile(), "[General]\ntune=3\n");
+    if (root) {
+      QVERIFY(RemountReadOnly(folder));
+    } else {
+      QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    SettingsKeeper keeper;
+    QCOMPARE(keeper.Load().tune, 3);
+    QCOMPARE(keeper.TakeNote(), QString());
+    ViewerSettings changed = Changed();
+    QVERIFY(!keeper.Save(changed));
+    const QString note = keeper.TakeNote();
+    QVERIFY2(note.startsWith("Settings not saved: cannot write '") &&
+                 (note.contains("Read-only file system") || note.contains("Permission denied")),
+             qPrintable(note));
+    changed.tune = 2;
+    QVERIFY(!keeper.Save(changed));
+    QCOMPARE(keeper.TakeNote(), QString());  // said once
+    ScriptedDialogs dialogs;
+    {
+      TForm1 form(dialogs);
+      form.Default1.trigger();
+      QVERIFY2(form.StatusPanel.text().startsWith("Settings not saved: "),
+               qPrintable(form.StatusPanel.text()));
+    }
+    QCOMPARE(ReadAll(SettingsFile()), QByteArray("[General]\ntune=3\n"));
+    if (root) {
+      Unmount(folder);
+    } else {
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
   }
 
   // Music switched off stays off at the next start: no tune starts. Switched

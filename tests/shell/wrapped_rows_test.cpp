@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nfo_text.h"
+#include "nfo_decoder.h"
 
 namespace {
 

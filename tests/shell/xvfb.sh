@@ -2,7 +2,9 @@
 #   make_work_dir         makes a scratch directory and sets work; on exit the
 #                         viewer (viewer_pid, once the test sets it) and the
 #                         X server are ended and the directory is removed.
-#   start_xvfb WORK_DIR   starts a server on a free display, waits until it
+#   start_xvfb WORK_DIR [SCREEN]
+#                         starts a server on a free display (its screen
+#                         1024x768x24 unless SCREEN says), waits until it
 #                         answers and exports DISPLAY; sets xvfb_pid.
 #   wait_for_window NAME PID OUT
 #                         waits until a viewable window captioned NAME is
@@ -28,11 +30,11 @@ end_xvfb_test() {
 }
 
 start_xvfb() {
-  local work=$1
+  local work=$1 screen=${2:-1024x768x24}
   # Xvfb picks a free display number and writes it to fd 3 once it is ready.
   # -noreset: without it the server resets when its last client leaves (the
   # readiness probe below), and a client connecting meanwhile is refused.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -1,17 +1,6 @@
 #include "sequencer_state.h"
 
-#include "channel.h"
-#include "mixer.h"
-#include "output.h"
 #include "song_update.h"
-#include "voice.h"
-
-void ResetSequencerState(Song& song) {
-  ResetMixer();
-  ResetVoiceTable();
-  ResetPlaybackState(&song);
-  ResetChannelTable(ChannelCount);
-}
 
 void RunTicks(Song& song, int ticks) {
   for (int i = 0; i < ticks; ++i) UpdateSong(&song);

@@ -1,18 +1,14 @@
 // Helpers for driving the sequencer through small modules: play-start state
-// without a sound device, and a one-instrument module builder.
+// without a sound device (ResetSequencerState, from output.h), and a
+// one-instrument module builder.
 #pragma once
 
 #include <vector>
 
 #include "byte_file.h"
+#include "output.h"
 #include "song.h"
 #include "xm_writer.h"
-
-// The play-start state that PlaySong sets, without a sound device: the
-// mixer's ramp, voices zeroed with their index and a step of 1.0, all 32
-// channels zeroed, each on the voice of its own number, and the song at
-// order 0, row 0, tick 0 with its default speed, tempo and global volume.
-void ResetSequencerState(Song& song);
 
 // Calls UpdateSong the given number of times.
 void RunTicks(Song& song, int ticks);

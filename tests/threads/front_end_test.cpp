@@ -26,6 +26,7 @@ void ExpectNoLeak() {
 }
 
 void ExpectNothingPlays() {
+  EXPECT_FALSE(IsMusicPlaying());
   EXPECT_EQ(currentSong, nullptr);
   EXPECT_EQ(playingSong, nullptr);
   EXPECT_EQ(outputRing, nullptr);
@@ -67,6 +68,7 @@ TEST_F(FrontEndTest, ARequestWhileASongIsCurrentIsDropped) {
   PlayResourceSong("MUSIC1", "XMMOD");
   Song* first = currentSong;
   ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(IsMusicPlaying());
   PlayResourceSong("MUSIC2", "XMMOD");
   EXPECT_EQ(currentSong, first);
   EXPECT_EQ(playingSong, first);
@@ -103,6 +105,7 @@ TEST_F(FrontEndTest, WithoutADeviceTheSongStaysCurrentAndSilent) {
   PlayResourceSong("MUSIC1", "XMMOD");
   Song* song = currentSong;
   ASSERT_NE(song, nullptr);
+  EXPECT_FALSE(IsMusicPlaying());
   EXPECT_EQ(outputRing, nullptr);
   EXPECT_TRUE(threadFinished.load());
   PlayResourceSong("MUSIC2", "XMMOD");

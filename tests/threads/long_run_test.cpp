@@ -17,8 +17,7 @@
 namespace {
 
 Song* LoadTune(const char* name) {
-  currentResourceType = "XMMOD";
-  SetFileCallbacks(ResourceOpen, ResourceClose, ResourceRead, ResourceSeek, ResourceTell);
+  InstallResourceFileCallbacks("XMMOD");
   return LoadSong(name, nullptr);
 }
 

@@ -87,6 +87,11 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
     header[59] = 0x01;
     std::ofstream(Path("old.xm"), std::ios::binary) << header;
   }
+  // A note, but the pattern's header length points past the end of the file:
+  // nothing after it could be read, and the render would be silence.
+  xm::Module far = OneInstrumentModule({{{49, 1, 0, 0, 0}}}, 1);
+  far.patterns[0].headerLength = 0xFFFFFFFFu;
+  WriteModule(far, "far.xm");
   const std::string out = "'" + Path("out.wav") + "'";
   const struct {
     std::string arguments;
@@ -103,7 +108,17 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
       {"--seconds abc --resource MUSIC1 " + out, 2, "--seconds"},
       {"--resource MUSIC1", 2, "usage"},
       {"--bogus --resource MUSIC1 " + out, 2, "unknown option"},
-      {"--resource MUSIC1 '" + Path("no/such/dir/out.wav") + "'", 1, "cannot write"},
+      {"--resource MUSIC1 '" + Path("no/such/dir/out.wav") + "'", 1,
+       "cannot write '" + Path("no/such/dir/out.wav") + "': No such file or directory"},
+      {"'" + Path("far.xm") + "' " + out, 1,
+       "far.xm: not loaded: pattern 0: its header and packed cells end"},
+      // Numbers are decimal, and the gain names its limit.
+      {"--gain 1e308 --resource MUSIC1 " + out, 2,
+       "--gain needs a decimal number of decibels from -700 to 700, not '1e308'"},
+      {"--gain 0x10 --resource MUSIC1 " + out, 2, "from -700 to 700, not '0x10'"},
+      {"--seconds 0x10 --resource MUSIC1 " + out, 2,
+       "--seconds needs a positive decimal number of seconds, not '0x10'"},
+      {"--seconds nan --resource MUSIC1 " + out, 2, "not 'nan'"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Render(c.arguments);
@@ -112,6 +127,28 @@ TEST_F(VornRenderTest, RefusesWhatItCannotRenderWithAMessage) {
     EXPECT_FALSE(Exists(Path("out.wav"))) << c.arguments;
   }
   std::remove(Path("old.xm").c_str());
+  std::remove(Path("far.xm").c_str());
+}
+
+TEST_F(VornRenderTest, AnswersVersionAndHelp) {
+  const ToolRun version = Render("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(
+      std::regex_match(version.output, std::regex("vorn-render [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.output;
+  const ToolRun help = Render("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("--version"), std::string::npos);
+}
+
+// The sound goes to standard output when asked, and the summary then to
+// standard error, out of the sound's way.
+TEST_F(VornRenderTest, WritesToStandardOutputWithTheSummaryApart) {
+  const ToolRun run = Render("--seconds 0.5 --resource MUSIC1 /dev/stdout");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output.size(), 44u + 22050 * 4);
+  EXPECT_EQ(run.output.compare(0, 4, "RIFF"), 0);
+  EXPECT_NE(run.errors.find("/dev/stdout: 0.5 s, peak"), std::string::npos) << run.errors;
 }
 
 TEST_F(VornRenderTest, RendersAFileAndTheSameEmbeddedTuneAlike) {

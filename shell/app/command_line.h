@@ -1,0 +1,61 @@
+// vorn-viewer's command line, read in one pass before Qt starts: what the
+// program is to do, or why the arguments are wrong.
+//
+//   vorn-viewer [QT-OPTION]... [--] [FILE]
+//   vorn-viewer --help | -h | --version
+//   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
+//                            [--encoding NAME] FILE
+//   vorn-viewer --export-text OUT.txt [--encoding NAME] FILE
+//
+// Options that take a value take it as the next argument or after "=" in the
+// same one (--scale=2). After "--" every argument is a file name. Qt's own
+// options (-platform NAME, -style NAME, -reverse, ...; Qt also takes them with
+// two dashes, but --font is the picture's font here) are known by name and
+// kept apart for QApplication, so that
+// their values are never taken for the file. Any other argument that starts
+// with "-" (but "-" itself, a file name) is an unknown option.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct EncodingChoice;
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, ExportPicture, ExportText };
+  Action action = Action::Run;
+  // Run: the file to open, empty for the default one (the first file named;
+  // any others are not opened). An export: the file to read.
+  std::string file;
+  // An export: the file to write.
+  std::string output;
+  // A picture: 1 to kMaxExportScale picture pixels a font pixel (--scale);
+  // the cell font by name, "pixel", "vga" or "vga9" (--font; empty for the
+  // remembered one); the columns its rows wrap at, 0 for a row a line
+  // (--columns; not set for the usual shape, see DefaultPictureColumns).
+  int scale = 1;
+  std::string font;
+  std::optional<size_t> columns;
+  // How an export reads the file (--encoding); null for the remembered
+  // encoding.
+  const EncodingChoice* encoding = nullptr;
+  // Qt's own options with their values, in the order given: QApplication is
+  // started with these alone.
+  std::vector<std::string> qtArguments;
+  // Why the arguments are wrong, in one line; empty when they are not. Then
+  // the program prints it and ends with kUsageError.
+  std::string usageError;
+};
+
+inline constexpr int kMaxExportScale = 8;
+inline constexpr size_t kMaxExportColumns = 100000;
+
+// The exit status for wrong arguments.
+inline constexpr int kUsageError = 2;
+
+// Reads argv[1] to argv[argc - 1]. The first of --help, -h and --version
+// before "--" decides, whatever else is given (even wrong arguments); else
+// the arguments must make sense together.
+CommandLine ReadCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,112 @@
+#include "picture_bound.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_census.h"
+#include "glyph_masks.h"
+#include "sauce_record.h"
+#include "text_export.h"
+
+namespace {
+
+QString TooLarge(const QString& what) {
+  return QStringLiteral(
+             "The picture would %1, more than can be written (at most %2 pixels a side "
+             "and %3 MiB)")
+      .arg(what)
+      .arg(kMaxPictureSide)
+      .arg(kMaxPictureBytes >> 20);
+}
+
+// The least picture a layout can give: `width` cells by `rows` rows of
+// `cells` cells in all, each cell `cellWidth` x `cellHeight` pixels. Why it
+// is too large, or an empty string.
+QString Refusal(uint64_t width, uint64_t rows, uint64_t cells, uint64_t cellWidth,
+                uint64_t cellHeight) {
+  const uint64_t maxSide = static_cast<uint64_t>(kMaxPictureSide);
+  if (width > maxSide / cellWidth) {
+    return TooLarge(QStringLiteral("be at least %1 pixels wide").arg(width * cellWidth));
+  }
+  if (rows > maxSide / cellHeight) {
+    return TooLarge(QStringLiteral("be at least %1 pixels tall").arg(rows * cellHeight));
+  }
+  // The cells are at most the bytes, and the sides are bounded: no product
+  // overflows.
+  const uint64_t leastCells = std::max(cells, width * rows);
+  const uint64_t bytes = leastCells * cellWidth * cellHeight * 4;
+  if (bytes > static_cast<uint64_t>(kMaxPictureBytes)) {
+    return TooLarge(QStringLiteral("take at least %1 MiB").arg(bytes >> 20));
+  }
+  return {};
+}
+
+}  // namespace
+
+QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
+                                      const DecodeOptions& options, const PictureShape& shape,
+                                      const std::function<void(size_t)>& scanned) {
+  const TextEncoding encoding = options.encoding;
+  if (encoding != TextEncoding::Auto && encoding != TextEncoding::Cp437 &&
+      encoding != TextEncoding::Utf8) {
+    return {};
+  }
+  // The bytes the decoder reads: before a SAUCE record, after a byte order
+  // mark that it leaves out.
+  const std::optional<SauceRecord> sauce = FindSauce(data, size);
+  const size_t length = sauce ? sauce->start : size;
+  size_t first = 0;
+  if (encoding != TextEncoding::Cp437) {
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+      first = 3;
+    } else if (encoding == TextEncoding::Auto && length >= 2 &&
+               (data[0] == 0xFF || data[0] == 0xFE) && data[0] + data[1] == 0x1FD) {
+      return {};  // UTF-16
+    }
+  }
+  const ByteCensus census = TakeByteCensus(data + first, length - first, [&](size_t offset) {
+    if (scanned) scanned(first + offset);
+  });
+  if (census.escapeBracket) return {};
+
+  // Each LF ends one line, taking at most two CRs before it; every other CR
+  // ends a line of its own.
+  const uint64_t lineFeeds = census.lineFeeds;
+  const uint64_t returns = census.carriageReturns;
+  const uint64_t fewestLines =
+      1 + std::max(lineFeeds, returns > lineFeeds ? returns - lineFeeds : 0);
+  const uint64_t mostLines = 1 + lineFeeds + returns;
+  // Every character but CR and LF takes at least a cell. In code page 437
+  // each byte is a character; in UTF-8 (and so with Auto) each byte but a
+  // continuation byte starts one, well-formed or not.
+  const uint64_t characters = encoding == TextEncoding::Cp437
+                                  ? static_cast<uint64_t>(census.end - (data + first))
+                                  : census.leadBytes;
+  const uint64_t cells = characters > lineFeeds + returns ? characters - lineFeeds - returns : 0;
+  const uint64_t scale = static_cast<uint64_t>(std::max(1, shape.scale));
+  const uint64_t cellWidth = static_cast<uint64_t>(CellFontWidth(shape.font)) * scale;
+  const uint64_t cellHeight = static_cast<uint64_t>(CellFontHeight(shape.font)) * scale;
+  // A row a line, but the empty line after a last line end takes none.
+  const uint64_t lineRows = std::max<uint64_t>(1, fewestLines - 1);
+  // Unwrapped: the widest line holds at least an even share of the cells;
+  // the picture is that wide (at least one cell) by a row a line.
+  const auto unwrapped = [&] {
+    const uint64_t widest = std::max<uint64_t>(1, (cells + mostLines - 1) / mostLines);
+    return Refusal(widest, lineRows, cells, cellWidth, cellHeight);
+  };
+  // Wrapped at `columns`: that wide, by at least a row a line and as many
+  // rows as the cells fill.
+  const auto wrapped = [&](uint64_t columns) {
+    return Refusal(columns, std::max(lineRows, (cells + columns - 1) / columns), cells, cellWidth,
+                   cellHeight);
+  };
+  if (shape.columns) return *shape.columns > 0 ? wrapped(*shape.columns) : unwrapped();
+  // Text without line ends wraps at its SAUCE width or at 80 columns (see
+  // DefaultPictureColumns). With at most one line end the count cannot tell
+  // whether it ends the text: refused only when both layouts are too large.
+  const uint64_t columns = sauce && sauce->width > 0 ? sauce->width : kPictureColumns;
+  if (fewestLines == 1 && mostLines == 1) return wrapped(columns);
+  if (fewestLines > 2) return unwrapped();
+  const QString asWrapped = wrapped(columns);
+  return asWrapped.isEmpty() || unwrapped().isEmpty() ? QString() : asWrapped;
+}

@@ -1,0 +1,233 @@
+#include "file_loader.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <new>
+
+#include "file_bytes.h"
+#include "mapped_file.h"
+#include "nfo_decoder.h"
+
+namespace {
+
+// The share of the progress bar taken by the passes over the bytes before
+// decoding (a small file's digest, and the pass that counts the bytes and
+// chooses the encoding); the first of them reads the file from disk.
+constexpr int kScanShare = 30;
+constexpr size_t kDigestStep = size_t{4} << 20;
+
+// A hash of the bytes, a slice at a time so that each slice can be given back.
+size_t Digest(const uint8_t* data, size_t size, const std::function<void(size_t)>& passed) {
+  size_t hash = 0;
+  for (size_t at = 0; at < size; at += kDigestStep) {
+    const size_t count = std::min(kDigestStep, size - at);
+    hash = qHash(QByteArrayView(data + at, static_cast<qsizetype>(count)), hash);
+    passed(at + count);
+  }
+  return hash;
+}
+
+// The file's bytes: mapped, or read when the file tells no size (as the
+// files under /proc do) so that the real end and any read error are found.
+struct FileContents {
+  explicit FileContents(const QString& path) : mapped(QFile::encodeName(path).toStdString()) {
+    if (mapped.Ok() && mapped.Size() == 0) read = ReadFileBytes(path);
+  }
+  bool Ok() const { return mapped.Ok() && (mapped.Size() > 0 || read.ok); }
+  QString Error() const {
+    return mapped.Ok() ? read.error : QString::fromLocal8Bit(mapped.Error().c_str());
+  }
+  const uint8_t* Data() const {
+    return mapped.Size() > 0 ? mapped.Data() : reinterpret_cast<const uint8_t*>(read.bytes.data());
+  }
+  size_t Size() const {
+    return mapped.Size() > 0 ? mapped.Size() : static_cast<size_t>(read.bytes.size());
+  }
+
+  MappedFile mapped;
+  FileBytes read;
+};
+
+}  // namespace
+
+QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
+                 const std::function<void(int)>& percent, const BytesCheck& check) {
+  FileContents file(path);
+  if (!file.Ok()) return file.Error();
+  // Raised at the next step once the file turned out shorter than when it was
+  // mapped: what is left to read is zeros, not the file.
+  struct CutShort {};
+  const double size = static_cast<double>(std::max<size_t>(file.Size(), 1));
+  int shown = -1;
+  const auto report = [&](size_t offset, bool decoding) {
+    if (file.mapped.CutShort()) throw CutShort{};
+    file.mapped.Release(offset);
+    if (!percent) return;
+    const double part = std::min(1.0, static_cast<double>(offset) / size);
+    const int now = decoding ? kScanShare + static_cast<int>(part * (100 - kScanShare))
+                             : static_cast<int>(part * kScanShare);
+    // The scans each start from the beginning: the bar does not go back.
+    shown = std::max(shown, now);
+    percent(shown);
+  };
+  DecodeOptions reporting = options;
+  reporting.progress = report;
+  try {
+    if (check) {
+      const QString refused =
+          check(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
+      if (file.mapped.CutShort()) throw CutShort{};
+      if (!refused.isEmpty()) return refused;
+    }
+    if (file.Size() <= static_cast<size_t>(kBackgroundLoadBytes)) {
+      out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
+    }
+    out.text = DecodeNfo(file.Data(), file.Size(), reporting);
+    if (file.mapped.CutShort()) throw CutShort{};
+  } catch (const std::bad_alloc&) {
+    out.text = NfoText{};
+    return QStringLiteral("Not enough memory");
+  } catch (const CutShort&) {
+    // Neither the text up to the cut nor the zeros after it: the passes over
+    // the bytes may each have seen a different file.
+    out.text = NfoText{};
+    return QStringLiteral("The file changed while it was read");
+  }
+  out.size = static_cast<qint64>(file.Size());
+  return QString();
+}
+
+size_t FileDigest(const QString& path, bool& ok) {
+  FileContents file(path);
+  if (!file.Ok()) {
+    ok = false;
+    return 0;
+  }
+  const size_t digest =
+      Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); });
+  ok = !file.mapped.CutShort();
+  return digest;
+}
+
+FileLoader::WakeCounter::WakeCounter() : fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+FileLoader::WakeCounter::~WakeCounter() {
+  if (fd >= 0) ::close(fd);
+}
+
+void FileLoader::WakeCounter::Wake() const {
+  // Fails only when the count is about to overflow: it wakes already.
+  [[maybe_unused]] const int written = ::eventfd_write(fd, 1);
+}
+
+void FileLoader::WakeCounter::Clear() const {
+  eventfd_t count = 0;
+  [[maybe_unused]] const int read = ::eventfd_read(fd, &count);
+}
+
+FileLoader::FileLoader(QObject* parent)
+    : QObject(parent), notifier_(wake_.fd, QSocketNotifier::Read) {
+  connect(&notifier_, &QSocketNotifier::activated, this, &FileLoader::Collect);
+}
+
+FileLoader::~FileLoader() {
+  for (const auto& job : jobs_) job->cancelled = true;
+  for (const auto& job : jobs_) job->thread.join();
+}
+
+void FileLoader::Reap() {
+  std::erase_if(jobs_, [this](const std::unique_ptr<Job>& job) {
+    if (job.get() == job_) return false;
+    {
+      const std::lock_guard lock(job->lock);
+      if (!job->finished) return false;
+    }
+    job->thread.join();
+    return true;
+  });
+}
+
+void FileLoader::Collect() {
+  wake_.Clear();
+  Reap();
+  if (job_ == nullptr) return;
+  std::optional<Result> result;
+  int percent = -1;
+  {
+    const std::lock_guard lock(job_->lock);
+    result = std::move(job_->result);
+    job_->result.reset();
+    percent = job_->percent;
+  }
+  if (!result) {
+    if (percent != shownPercent_) {
+      shownPercent_ = percent;
+      if (progress_) progress_(percent);
+    }
+    return;
+  }
+  // The load is over: what is left of it goes as for a dropped one.
+  Done done = std::move(done_);
+  Cancel();
+  done(result->file, result->error);
+}
+
+void FileLoader::Cancel() {
+  if (job_ != nullptr) job_->cancelled = true;
+  job_ = nullptr;
+  shownPercent_ = -1;
+  path_.clear();
+  progress_ = nullptr;
+  done_ = nullptr;
+  Reap();
+}
+
+void FileLoader::Start(const QString& path, const DecodeOptions& options, Progress progress,
+                       Done done) {
+  Cancel();
+  if (wake_.fd < 0) {
+    // No thread could ever say it is done: the load fails at once.
+    LoadedFile none;
+    done(none, QStringLiteral("Too many open files"));
+    return;
+  }
+  path_ = path;
+  progress_ = std::move(progress);
+  done_ = std::move(done);
+  jobs_.push_back(std::make_unique<Job>());
+  Job& job = *jobs_.back();
+  job_ = &job;
+  // Raised in the progress hook to stop the decoder where it stands.
+  struct Cancelled {};
+  job.thread = std::thread([&job, &wake = wake_, path, options] {
+    int posted = -1;
+    const auto percent = [&](int now) {
+      if (job.cancelled) throw Cancelled{};
+      if (now == posted) return;
+      posted = now;
+      {
+        const std::lock_guard lock(job.lock);
+        job.percent = now;
+      }
+      wake.Wake();
+    };
+    std::optional<Result> result;
+    try {
+      result.emplace();
+      result->error = LoadFile(path, options, result->file, percent);
+    } catch (const Cancelled&) {
+      result.reset();
+    }
+    {
+      const std::lock_guard lock(job.lock);
+      job.result = std::move(result);
+      job.finished = true;
+    }
+    wake.Wake();
+  });
+}

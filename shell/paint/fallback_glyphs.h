@@ -1,0 +1,50 @@
+// Glyphs for characters beyond code page 437, which the embedded pixel font
+// lacks: drawn from fixed-pitch fallback fonts without antialiasing into one
+// cell, or two for an East Asian wide character, at the cell font's size and
+// magnified by the same whole-pixel scale. A character no fallback font has
+// is drawn as an empty box, so it never disappears.
+#pragma once
+
+#include <QFont>
+#include <QRawFont>
+#include <QStringList>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "glyph_masks.h"
+
+// The fallback fonts, first choice first: WenQuanYi Bitmap Song (xfonts-wqy),
+// hand-drawn at 12 pixels, for CJK and the Latin letters it draws narrow;
+// Unifont (fonts-unifont) for nearly everything else, Cyrillic and Greek
+// among them, whose letters WenQuanYi draws full-width.
+const QStringList& FallbackFontFamilies();
+
+class FallbackGlyphs {
+ public:
+  // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
+  // pixel size of `cellHeight`.
+  explicit FallbackGlyphs(int scale = 1, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
+
+  int Scale() const { return scale_; }
+  // A mask of `cells` * cellWidth * Scale() by cellHeight * Scale() bytes,
+  // row by row, 1 where the glyph has ink.
+  const uint8_t* Glyph(char32_t character, int cells);
+
+ private:
+  std::vector<uint8_t> Draw(char32_t character, int cells) const;
+
+  static constexpr size_t kMaxCachedGlyphs = 4096;
+
+  int scale_;
+  int cellWidth_;
+  int cellHeight_;
+  // Index of the font to draw the character in `cells` cells with: the first
+  // that has it and whose glyph fits in the cells, else the first that has
+  // it (its glyph is then narrowed), else fonts_.size().
+  size_t FontFor(char32_t character, int cells) const;
+
+  std::vector<QFont> fonts_;
+  std::vector<QRawFont> rawFonts_;
+  std::unordered_map<uint64_t, std::vector<uint8_t>> cache_;
+};

@@ -1,0 +1,285 @@
+#include "nfo_decoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "ansi_screen.h"
+#include "byte_census.h"
+#include "cell_store.h"
+#include "cjk_detection.h"
+#include "cp437.h"
+#include "huge_pages.h"
+#include "text_stream.h"
+
+namespace {
+
+// How many bytes pass between two reports to DecodeOptions::progress.
+constexpr size_t kProgressStep = size_t{4} << 20;
+
+// Reports to DecodeOptions::progress, as offsets from the first byte of the
+// file; does nothing without a hook.
+class Progress {
+ public:
+  Progress(const DecodeOptions& options, const uint8_t* base)
+      : hook_(options.progress ? &options.progress : nullptr), base_(base) {}
+  void Report(const uint8_t* at, bool decoding) const {
+    if (hook_ != nullptr) (*hook_)(static_cast<size_t>(at - base_), decoding);
+  }
+
+ private:
+  const std::function<void(size_t, bool)>* hook_;
+  const uint8_t* base_;
+};
+
+// The reports of one pass over the bytes: one where the pass starts, then one
+// each time it has moved kProgressStep bytes or more past the last. Where the
+// next one falls is kept as an address, compared as a number: it may lie past
+// the end of the bytes.
+class ProgressSteps {
+ public:
+  ProgressSteps(const Progress& progress, const uint8_t* from, bool decoding)
+      : progress_(progress), next_(Address(from)), decoding_(decoding) {}
+  // The pass is at `at`: reports it when it has reached the next step.
+  void Reach(const uint8_t* at) {
+    if (Address(at) < next_) return;
+    progress_.Report(at, decoding_);
+    next_ = Address(at) + kProgressStep;
+  }
+  // How many bytes from `at` (reached already) to the next step.
+  size_t Left(const uint8_t* at) const { return next_ - Address(at); }
+
+ private:
+  static uintptr_t Address(const uint8_t* at) { return reinterpret_cast<uintptr_t>(at); }
+
+  const Progress& progress_;
+  uintptr_t next_;
+  bool decoding_;
+};
+
+// A source that reports how far it has read every kProgressStep bytes.
+template <class Source>
+struct ReportingSource {
+  ReportingSource(Source plain, const Progress& progress)
+      : source(std::move(plain)), steps(progress, source.at, true) {}
+  bool Next(uint32_t& value) {
+    steps.Reach(source.at);
+    return source.Next(value);
+  }
+
+  Source source;
+  ProgressSteps steps;
+};
+
+// Code page 437 without ANSI codes, the common case, a run of plain bytes at
+// a time. `census` is that of the bytes.
+void DecodeCp437Lines(const uint8_t* data, size_t size, const ByteCensus& census,
+                      const Progress& progress, NfoText& text) {
+  // Room for a line start at every CR and LF: growing the starts as they come
+  // would copy them over and over, and hold two copies at the peak. Room
+  // reserved for CR LF's second byte is never touched, so it takes no memory.
+  text.lineStarts.reserve(census.carriageReturns + census.lineFeeds + 2);
+  text.lineStarts.clear();
+  text.lineStarts.push_back(0);
+  // Every byte but CR and LF is one cell, and a tab at most kTabWidth: room
+  // for the most the text can need, so the cells are never moved, and exactly
+  // what it needs when it holds no tabs.
+  const size_t most =
+      size - census.carriageReturns - census.lineFeeds + census.tabs * (kTabWidth - 1);
+  ReserveHugePages(text.cells, most);
+  text.cells.resize(most);
+  size_t out = 0;
+  size_t lineStart = 0;
+  size_t i = 0;
+  ProgressSteps steps(progress, data, true);
+  while (i < size) {
+    steps.Reach(data + i);
+    // Copy the plain bytes up to the next line end or tab, or to the next
+    // report, in one go.
+    const size_t limit = i + std::min(size - i, steps.Left(data + i));
+    const size_t end = static_cast<size_t>(FindLineBreakOrTab(data + i, data + limit) - data);
+    if (end > i) {
+      std::memcpy(text.cells.data() + out, data + i, end - i);
+      out += end - i;
+      i = end;
+      if (i == limit) continue;
+    }
+    const uint8_t byte = data[i++];
+    if (byte == '\t') {
+      const size_t spaces = kTabWidth - (out - lineStart) % kTabWidth;
+      std::memset(text.cells.data() + out, ' ', spaces);
+      out += spaces;
+      continue;
+    }
+    // A line end: CR LF and CR CR LF count once.
+    if (byte == '\r' && i < size && data[i] == '\n') {
+      ++i;
+    } else if (byte == '\r' && i + 1 < size && data[i] == '\r' && data[i + 1] == '\n') {
+      i += 2;
+    }
+    text.lineStarts.push_back(out);
+    lineStart = out;
+  }
+  text.cells.resize(out);
+  text.lineStarts.push_back(out);
+}
+
+// Lines of cells from any decoded stream.
+class LineSink {
+ public:
+  LineSink(NfoText& text, size_t expected) : text_(text), store_(text, expected) {
+    text_.lineStarts.clear();
+    text_.lineStarts.push_back(0);
+  }
+
+  void Put(uint32_t value) {
+    if (value == '\t') {
+      const size_t spaces = kTabWidth - (store_.Size() - text_.lineStarts.back()) % kTabWidth;
+      for (size_t i = 0; i < spaces; ++i) store_.Append(' ');
+      return;
+    }
+    store_.Append(StreamValueCell(value));
+    if (value & kWideMark) store_.Append(kWideTail);
+  }
+  void LineEnd() { text_.lineStarts.push_back(store_.Size()); }
+  void Finish() { text_.lineStarts.push_back(store_.Size()); }
+
+ private:
+  NfoText& text_;
+  CellStore store_;
+};
+
+// `expected` is about how many cells the plain text will have.
+template <class Source>
+void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiLayout& layout,
+                  size_t expected, NfoText& text) {
+  ReportingSource<Source> source(std::move(plain), progress);
+  if (ansi) {
+    AnsiScreen screen(text, layout, expected);
+    Drive(source, screen);
+    screen.Finish();
+  } else {
+    LineSink lines(text, expected);
+    Drive(source, lines);
+    lines.Finish();
+  }
+}
+
+bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
+  const size_t high = bigEndian ? 0 : 1;
+  ProgressSteps steps(progress, data, false);
+  for (size_t i = 0; i + 4 <= size; i += 2) {
+    steps.Reach(data + i);
+    if (data[i + 1 - high] == 0x1B && data[i + high] == 0 &&
+        (data[i + 3 - high] == '[' || data[i + 3 - high] == ']') && data[i + 2 + high] == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when the text from `firstHigh`, its first byte beyond ASCII, to `end`
+// is well-formed UTF-8 (and there is such a byte).
+bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress& progress) {
+  // Only its characters are read, not their values: no table for them.
+  Utf8Source source{firstHigh, end, nullptr};
+  ProgressSteps steps(progress, firstHigh, false);
+  while (source.at != source.end) {
+    steps.Reach(source.at);
+    if (*source.at < 0x80) {
+      ++source.at;
+      continue;
+    }
+    const uint8_t* before = source.at;
+    source.NextCharacter();
+    if (source.at - before == 1) return false;
+  }
+  return firstHigh != end;
+}
+
+}  // namespace
+
+NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options) {
+  NfoText text;
+  const Progress progress(options, data);
+  text.sauce = FindSauce(data, size);
+  const uint8_t* end = data + (text.sauce ? text.sauce->start : size);
+  const AnsiLayout layout = AnsiLayoutOf(text.sauce);
+
+  TextEncoding encoding = options.encoding;
+  bool bigEndian = false;
+  bool byteOrderMark = false;
+  const size_t length = static_cast<size_t>(end - data);
+  if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 &&
+      (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf8)) {
+    encoding = TextEncoding::Utf8;
+    byteOrderMark = true;
+    data += 3;
+  } else if (length >= 2 && (data[0] == 0xFF || data[0] == 0xFE) && data[0] + data[1] == 0x1FD &&
+             (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf16)) {
+    encoding = TextEncoding::Utf16;
+    bigEndian = data[0] == 0xFE;
+    byteOrderMark = true;
+    data += 2;
+  }
+  if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
+  if (encoding == TextEncoding::Utf16) {
+    text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
+    const size_t textSize = static_cast<size_t>(end - data);
+    text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
+    DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, layout, textSize / 2 + 1,
+                 text);
+    return text;
+  }
+
+  // Every other encoding keeps ASCII's bytes as they are: one pass finds the
+  // end-of-file mark, the ANSI codes and the counts the decoding needs.
+  const ByteCensus census =
+      TakeByteCensus(data, static_cast<size_t>(end - data),
+                     [&](size_t offset) { progress.Report(data + offset, false); });
+  end = census.end;
+  text.ansi = census.escapeBracket;
+  const size_t textSize = static_cast<size_t>(end - data);
+  CodePageConverter converter;
+  std::string codePageName = options.codePageName;
+  if (encoding == TextEncoding::Auto) {
+    encoding =
+        LooksLikeUtf8(census.firstHigh, end, progress) ? TextEncoding::Utf8 : TextEncoding::Cp437;
+    // ANSI art is drawn for code page 437, whatever its bytes look like.
+    if (encoding == TextEncoding::Cp437 && census.firstHigh != end && !text.ansi &&
+        options.namedCodePage) {
+      if (const char* name = CjkCodePageName(DetectCjkCodePage(data, textSize))) {
+        converter = options.namedCodePage(name);
+        if (converter) {
+          encoding = TextEncoding::CodePage;
+          codePageName = name;
+        }
+      }
+    }
+  } else if (encoding == TextEncoding::CodePage) {
+    converter = options.codePage();
+  }
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
+      DecodeStream(Utf8Source{data, end}, progress, text.ansi, layout, census.leadBytes, text);
+      break;
+    case TextEncoding::CodePage:
+      text.encodingName = codePageName;
+      DecodeStream(CodePageSource(data, end, std::move(converter)), progress, text.ansi, layout,
+                   textSize, text);
+      break;
+    default:
+      if (text.ansi) {
+        DecodeStream(Cp437Source{data, end}, progress, true, layout, textSize, text);
+      } else {
+        DecodeCp437Lines(data, textSize, census, progress, text);
+      }
+      break;
+  }
+  return text;
+}
+
+NfoText DecodeNfo(std::string_view bytes, const DecodeOptions& options) {
+  return DecodeNfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), options);
+}

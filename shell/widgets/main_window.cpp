@@ -1,0 +1,798 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyCombination>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "about_window.h"
+#include "encoding_choice.h"
+#include "file_bytes.h"
+#include "file_loader.h"
+#include "file_properties.h"
+#include "fixed_window.h"
+#include "text_export.h"
+#include "text_font.h"
+#include "window_opacity.h"
+
+namespace {
+
+// The client area below the menu bar, and the controls in it.
+constexpr int kClientWidth = 536;
+constexpr int kClientHeight = 377;
+constexpr int kMemoWidth = 537;   // one pixel wider than the client area
+constexpr int kMemoHeight = 361;  // its lowest 3 pixels lie under the status bar
+constexpr int kStatusBarHeight = 19;
+// The whole cells of the specified view, which a view at another zoom or in
+// another font shows.
+constexpr int kViewColumns = 86;
+constexpr int kViewRows = 29;
+
+// Window opacity while Options > Transparency > Enabled is checked.
+constexpr uint8_t kTransparentAlpha = 190;
+
+// The file a drag carries when it is one local file (the first of several),
+// as an absolute path; empty otherwise. Folders are not taken.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return QString();
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile()) return QString();
+  const QFileInfo file(url.toLocalFile());
+  if (file.isDir()) return QString();
+  return file.absoluteFilePath();
+}
+
+// The resource name of tune n (1 to 5).
+QByteArray TuneName(int n) { return "MUSIC" + QByteArray::number(n); }
+
+// How a menu item shows a check mark. A checkable item flips its own mark
+// before its command runs.
+enum class CheckMark { kNone, kUnchecked, kChecked };
+
+// One entry of the main menu. An entry at depth 0 goes on the menu bar; an
+// entry at depth n + 1 goes into the submenu listed last at depth n.
+struct MenuEntry {
+  int depth;
+  // A submenu, or an item (a separator when its caption is "-").
+  std::variant<QMenu*, QAction*> control;
+  const char* name;     // the control's object name
+  const char* caption;  // "&" marks the next letter as the mnemonic
+  void (TForm1::*command)() = nullptr;
+  QKeyCombination shortcut = {};
+  CheckMark check = CheckMark::kNone;
+};
+
+}  // namespace
+
+TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
+               QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      music_(music),
+      startFile_(startFile),
+      shownFile_(ShownFileView()) {
+  LayOut();
+  FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::LayOut() {
+  MainMenu1.setObjectName("MainMenu1");
+  Memo1.setObjectName("Memo1");
+  StatusBar1.setObjectName("StatusBar1");
+
+  // The menu bar stays inside the window (no global menu) so the layout
+  // below it holds on every desktop.
+  MainMenu1.setNativeMenuBar(false);
+  BuildMenu();
+
+  const int menuHeight = MainMenu1.sizeHint().height();
+  Memo1.SetBackgroundColor(Qt::black);
+  Memo1.SetTextColor(Qt::white);
+  StatusBar1.setSizeGripEnabled(false);
+  StatusBar1.setAutoFillBackground(true);
+  StatusBar1.addWidget(&StatusPanel, 1);
+  StatusBar1.raise();
+  PlaceControls();
+  const std::pair<QAction*, QKeyCombination> findKeys[] = {
+      {&Find1, Qt::CTRL | Qt::Key_F},
+      {&FindNext1, Qt::Key_F3},
+      {&FindPrevious1, Qt::SHIFT | Qt::Key_F3}};
+  for (const auto& [action, key] : findKeys) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+  Find1.setObjectName("Find1");
+  FindNext1.setObjectName("FindNext1");
+  FindPrevious1.setObjectName("FindPrevious1");
+  connect(&Find1, &QAction::triggered, &FindBar1, &FindBar::Open);
+  // F3 and Shift+F3 open a closed bar, and go on with the text it holds.
+  connect(&FindNext1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
+  });
+  connect(&FindPrevious1, &QAction::triggered, this, [this] {
+    if (!FindBar1.isVisible()) FindBar1.Open();
+    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
+  });
+  SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
+                   QPoint(197, 117));
+
+  // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
+  // offered, as the file system tells them apart.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+
+  setAcceptDrops(true);
+
+  // Esc stops a load; the item is enabled only while one is under way, so
+  // that Esc means nothing else then.
+  CancelLoad1.setObjectName("CancelLoad1");
+  CancelLoad1.setShortcut(Qt::Key_Escape);
+  CancelLoad1.setEnabled(false);
+  connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
+  addAction(&CancelLoad1);
+  // Esc leaves full screen; enabled only there (and not while a load takes
+  // Esc), so that the two never compete.
+  LeaveFullScreen1.setObjectName("LeaveFullScreen1");
+  LeaveFullScreen1.setShortcut(Qt::Key_Escape);
+  LeaveFullScreen1.setEnabled(false);
+  connect(&LeaveFullScreen1, &QAction::triggered, this, &TForm1::LeaveFullScreen1Click);
+  addAction(&LeaveFullScreen1);
+  connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
+  connect(&Memo1, &NfoView::LinkNotOpened, this, &TForm1::ShowNotice);
+  // Nothing to describe or export until a file is shown.
+  for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
+  // Alt+Right and Alt+Left walk through the files of the shown file's folder.
+  const std::pair<QAction*, int> neighbours[] = {{&NextFile1, 1}, {&PreviousFile1, -1}};
+  for (const auto& [action, step] : neighbours) {
+    action->setShortcut(step > 0 ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, step] { shownFile_.OpenNeighbour(step); });
+  }
+  NextFile1.setObjectName("NextFile1");
+  PreviousFile1.setObjectName("PreviousFile1");
+
+  // The text view is the only control that takes the keyboard.
+  setFocusProxy(&Memo1);
+  Memo1.setFocus();
+}
+
+void TForm1::PlaceControls() {
+  if (Memo1.FullScreen()) {
+    Memo1.setGeometry(rect());
+    const int findHeight = FindBar1.sizeHint().height();
+    FindBar1.setGeometry(0, height() - findHeight, width(), findHeight);
+    return;
+  }
+  const int menuHeight = MainMenu1.sizeHint().height();
+  QSize memo(kMemoWidth, kMemoHeight);
+  QSize client(kClientWidth, kClientHeight);
+  if (Memo1.Zoom() != 1 || Memo1.Font() != CellFont::kPixel) {
+    memo = Memo1.SizeForCells(kViewColumns, kViewRows, Memo1.Zoom());
+    client = QSize(memo.width(), memo.height() + kStatusBarHeight);
+  }
+  MainMenu1.setGeometry(0, 0, client.width(), menuHeight);
+  Memo1.setGeometry(0, menuHeight, memo.width(), memo.height());
+  StatusBar1.setGeometry(0, menuHeight + client.height() - kStatusBarHeight, client.width(),
+                         kStatusBarHeight);
+  // The find bar covers the status line (and, when it needs the height, the
+  // lowest pixels of the view) inside the window's fixed size.
+  const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
+  FindBar1.setGeometry(0, menuHeight + client.height() - findHeight, client.width(), findHeight);
+  setFixedSize(client.width(), menuHeight + client.height());
+}
+
+QSize TForm1::WindowSizeAt(int zoom) const {
+  const int menuHeight = MainMenu1.sizeHint().height();
+  if (zoom == 1 && Memo1.Font() == CellFont::kPixel) {
+    return {kClientWidth, menuHeight + kClientHeight};
+  }
+  const QSize memo = Memo1.SizeForCells(kViewColumns, kViewRows, zoom);
+  return {memo.width(), menuHeight + memo.height() + kStatusBarHeight};
+}
+
+int TForm1::LargestZoom() const {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return 1;
+  const QSize room = shown->availableGeometry().size();
+  // The window manager's frame, once there is one.
+  const QSize frame =
+      isVisible() && !Memo1.FullScreen() ? frameGeometry().size() - geometry().size() : QSize();
+  int zoom = 1;
+  while (zoom < kMaxZoom) {
+    const QSize next = WindowSizeAt(zoom + 1) + frame;
+    if (next.width() > room.width() || next.height() > room.height()) break;
+    ++zoom;
+  }
+  return zoom;
+}
+
+void TForm1::FitView() {
+  CellFont chosen = CellFont::kPixel;
+  if (VgaFont1.isChecked()) chosen = CellFont::kVga;
+  if (Vga9Font1.isChecked()) chosen = CellFont::kVga9;
+  Memo1.SetFont(FontForText(chosen, Memo1.Text(), SauceFont1.isChecked()));
+  // The largest zoom depends on the font.
+  Memo1.SetZoom(std::min(settings_.zoom, LargestZoom()));
+  const bool full = Memo1.FullScreen();
+  ZoomIn1.setEnabled(!full && Memo1.Zoom() < LargestZoom());
+  ZoomOut1.setEnabled(!full && Memo1.Zoom() > 1);
+  ActualSize1.setEnabled(!full);
+  if (full) return;
+  const QSize before = size();
+  PlaceControls();
+  if (size() != before) KeepOnScreen();
+}
+
+void TForm1::KeepOnScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr || !isVisible()) return;
+  const QRect room = shown->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  QRect outer(frameGeometry().topLeft(), size() + frame);
+  if (outer.right() > room.right()) outer.moveRight(room.right());
+  if (outer.bottom() > room.bottom()) outer.moveBottom(room.bottom());
+  if (outer.left() < room.left()) outer.moveLeft(room.left());
+  if (outer.top() < room.top()) outer.moveTop(room.top());
+  if (outer.topLeft() != frameGeometry().topLeft()) move(outer.topLeft());
+}
+
+void TForm1::BuildMenu() {
+  constexpr QKeyCombination kNoKey = {};
+  constexpr CheckMark kChecked = CheckMark::kChecked, kUnchecked = CheckMark::kUnchecked;
+  // The menu, top to bottom. Columns: depth, control, object name, caption, command, shortcut,
+  // check mark.
+  // clang-format off
+  const MenuEntry entries[] = {
+      {0, &Open1,            "Open1",            "&File"},
+      {1, &Open2,            "Open2",            "Open",        &TForm1::Open2Click,           Qt::CTRL | Qt::Key_O},
+      {1, &Close1,           "Close1",           "&Close",      &TForm1::Close1Click,          Qt::CTRL | Qt::Key_W},
+      {1, &RecentFiles1,     "RecentFiles1",     "&Recent Files"},
+      {2, &N5,               "N5",               "-"},
+      {2, &ClearRecentFiles1, "ClearRecentFiles1", "Clear Recent Files", &TForm1::ClearRecentFiles1Click},
+      {1, &Properties1,      "Properties1",      "&Properties", &TForm1::Properties1Click,     Qt::ALT | Qt::Key_Return},
+      {1, &ExportPng1,       "ExportPng1",       "Export as P&NG…", &TForm1::ExportPng1Click},
+      {1, &ExportText1,      "ExportText1",      "Export as &Text…", &TForm1::ExportText1Click},
+      {1, &N2,               "N2",               "-"},
+      {1, &Exit1,            "Exit1",            "&Exit",       &TForm1::Exit1Click,           Qt::CTRL | Qt::Key_X},
+      {0, &Colors1,          "Colors1",          "&Options"},
+      {1, &BackgroundColor1, "BackgroundColor1", "Color"},
+      {2, &extColor1,        "extColor1",        "Text",        &TForm1::extColor1Click},
+      {2, &BackgroundColor2, "BackgroundColor2", "Background",  &TForm1::BackgroundColor2Click},
+      {2, &N3,               "N3",               "-"},
+      {2, &Default1,         "Default1",         "Default",     &TForm1::Default1Click},
+      {1, &Encoding1,        "Encoding1",        "Encoding"},
+      {1, &Music1,           "Music1",           "Music"},
+      {2, &NoSound1,         "NoSound1",         "No sound device: the music is silent"},
+      {2, &Enabled1,         "Enabled1",         "Enabled",     &TForm1::Enabled1Click,        kNoKey,              kChecked},
+      {2, &N1,               "N1",               "-"},
+      {2, &xm11,             "xm11",             ".xm #1",      &TForm1::xm11Click},
+      {2, &xm21,             "xm21",             ".xm #2",      &TForm1::xm21Click},
+      {2, &xm31,             "xm31",             ".xm #3",      &TForm1::xm31Click},
+      {2, &xm41,             "xm41",             ".xm #4",      &TForm1::xm41Click},
+      {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
+      {1, &ransparency1,     "ransparency1",     "Transparency"},
+      {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
+      {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
+      {1, &Font1,            "Font1",            "&Font"},
+      {2, &PixelFont1,       "PixelFont1",       "Vorn Pixel 6×12", &TForm1::FontClick,        kNoKey,              kChecked},
+      {2, &VgaFont1,         "VgaFont1",         "VGA 8×16",    &TForm1::FontClick,            kNoKey,              kUnchecked},
+      {2, &Vga9Font1,        "Vga9Font1",        "VGA 9×16",    &TForm1::FontClick,            kNoKey,              kUnchecked},
+      {2, &N6,               "N6",               "-"},
+      {2, &SauceFont1,       "SauceFont1",       "Font from SAUCE (ANSI Art)", &TForm1::SauceFont1Click, kNoKey,   kChecked},
+      {1, &Zoom1,            "Zoom1",            "&Zoom"},
+      {2, &ZoomIn1,          "ZoomIn1",          "Zoom &In",    &TForm1::ZoomIn1Click,         Qt::CTRL | Qt::Key_Plus},
+      {2, &ZoomOut1,         "ZoomOut1",         "Zoom &Out",   &TForm1::ZoomOut1Click,        Qt::CTRL | Qt::Key_Minus},
+      {2, &ActualSize1,      "ActualSize1",      "&Actual Size", &TForm1::ActualSize1Click,    Qt::CTRL | Qt::Key_0},
+      {2, &N7,               "N7",               "-"},
+      {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
+      {0, &About1,           "About1",           "Help"},
+      {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
+  };
+  // clang-format on
+
+  // The menu bar, then the submenu open at each depth.
+  std::vector<QWidget*> parents = {&MainMenu1};
+  for (const MenuEntry& entry : entries) {
+    QWidget* parent = parents.at(entry.depth);
+    parents.resize(entry.depth + 1);
+    if (QMenu* const* menu = std::get_if<QMenu*>(&entry.control)) {
+      QMenu& submenu = **menu;
+      submenu.setObjectName(entry.name);
+      submenu.setTitle(entry.caption);
+      parent->addAction(submenu.menuAction());
+      parents.push_back(&submenu);
+      continue;
+    }
+    QAction& item = *std::get<QAction*>(entry.control);
+    item.setObjectName(entry.name);
+    if (std::string_view(entry.caption) == "-") {
+      item.setSeparator(true);
+    } else {
+      item.setText(entry.caption);
+    }
+    if (entry.shortcut.key() != Qt::Key_unknown) item.setShortcut(entry.shortcut);
+    if (entry.check != CheckMark::kNone) {
+      item.setCheckable(true);
+      item.setChecked(entry.check == CheckMark::kChecked);
+    }
+    if (entry.command != nullptr) connect(&item, &QAction::triggered, this, entry.command);
+    parent->addAction(&item);
+    // The window holds every item with a key too, so that the keys work
+    // while the menu bar is hidden in full screen.
+    if (entry.shortcut.key() != Qt::Key_unknown) addAction(&item);
+  }
+
+  // Options > Font's faces are radio items; Ctrl+= zooms in too (the plus
+  // key without Shift), and so do the keypad's plus and minus.
+  FontGroup.setExclusive(true);
+  for (QAction* face : {&PixelFont1, &VgaFont1, &Vga9Font1}) FontGroup.addAction(face);
+  ZoomIn1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                        QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                        QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+  ZoomOut1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                         QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+  // Shown only when no sound device could be opened; never a command.
+  NoSound1.setEnabled(false);
+  NoSound1.setVisible(false);
+
+  // Recent Files' entries go above its separator; ShowRecentFiles names and
+  // shows them.
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction& item = recentItems_[i];
+    item.setObjectName(QString("RecentFile%1").arg(i + 1));
+    item.setVisible(false);
+    RecentFiles1.insertAction(&N5, &item);
+    connect(&item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+  }
+
+  // The encoding items are radio items, in the order of kEncodingChoices,
+  // the code pages after a separator; a code page this Qt build cannot
+  // decode is not offered. Auto is ticked at start.
+  EncodingGroup.setExclusive(true);
+  for (size_t i = 0; i < kEncodingCount; ++i) {
+    const EncodingChoice& choice = kEncodingChoices[i];
+    QAction& item = encodingItems_[i];
+    if (choice.codec != nullptr && !N4.isSeparator()) {
+      N4.setObjectName("N4");
+      N4.setSeparator(true);
+      Encoding1.addAction(&N4);
+    }
+    item.setParent(this);  // found by name like the other items
+    item.setObjectName(choice.objectName);
+    item.setText(choice.caption);
+    item.setCheckable(true);
+    item.setChecked(i == 0);
+    item.setVisible(IsAvailable(choice));
+    EncodingGroup.addAction(&item);
+    Encoding1.addAction(&item);
+    connect(&item, &QAction::triggered, this, &TForm1::EncodingClick);
+  }
+}
+
+void TForm1::FormCreate() {
+  setWindowTitle(kMainCaption);
+  // Left edge 146, top unchanged. The outer width of 544 is the 536-pixel
+  // client area plus the frame, which the window manager draws here.
+  move(146, y());
+  // What the last run left: colours, transparency, music, the open dialog's
+  // folder and the recent files. Without a settings file these are the
+  // values laid out above.
+  settings_ = settingsKeeper_.Load();
+  SetColours(settings_.textColor, settings_.backgroundColor);
+  Enabled2.setChecked(settings_.transparent);
+  if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
+  Enabled1.setChecked(settings_.musicEnabled);
+  shownFile_.SetForcedEncodings(settings_.fileEncodings);
+  WordWrap1.setChecked(settings_.wordWrap);
+  Memo1.SetWordWrap(settings_.wordWrap);
+  CellFont font = CellFont::kPixel;
+  CellFontFromName(settings_.font.toStdString(), font);
+  (font == CellFont::kVga    ? VgaFont1
+   : font == CellFont::kVga9 ? Vga9Font1
+                             : PixelFont1)
+      .setChecked(true);
+  SauceFont1.setChecked(settings_.sauceFont);
+  FitView();
+  OpenDialog1.InitialDir = settings_.openFolder;
+  shownFile_.SetOpenFolder(settings_.openFolder);
+  shownFile_.SetRecentFiles(settings_.recentFiles);
+  ShowRecentFiles();
+  // The tune last started (the first one on a first start) starts before any
+  // file is read; music switched off stays off. A tune that cannot start
+  // leaves the viewer silent, and Options > Music says so.
+  if (music_ != nullptr && settings_.musicEnabled) {
+    ShowSoundDevice(music_->PlayResourceSong(TuneName(settings_.tune).constData(), "XMMOD"));
+  }
+  if (!startFile_.isEmpty()) {
+    // A file named on the command line is opened as the open dialog would.
+    OpenChosenFile(QFileInfo(startFile_).absoluteFilePath());
+  } else if (IsExistingFile(kDefaultFileName)) {
+    shownFile_.OpenDefault();
+  } else {
+    Memo1.SetText("Unable to find vorn.nfo!");
+  }
+  // What was wrong with the settings file, once the status line is set.
+  ShowSettingsNotes();
+}
+
+void TForm1::FormDestroy() {
+  // No sound outlives the window: the player's thread ends and its song is
+  // freed here.
+  if (music_ != nullptr) music_->StopMusic();
+}
+
+ShownFileHooks TForm1::ShownFileView() {
+  ShownFileHooks hooks;
+  // ANSI art's SAUCE record may ask for another font.
+  hooks.showText = [this](NfoText&& text) {
+    Memo1.SetText(std::move(text));
+    FitView();
+  };
+  hooks.clearText = [this] {
+    Memo1.Clear();
+    FitView();
+  };
+  hooks.captionChanged = [this](const QString& caption) { setWindowTitle(caption); };
+  hooks.progress = [this](const QString& name, int percent) {
+    StatusPanel.setText(QStringLiteral("Loading %1: %2 %").arg(name).arg(percent));
+  };
+  hooks.loadingChanged = [this] { ShowStatus(); };
+  hooks.rememberedChanged = [this] {
+    ShowRecentFiles();
+    SaveSettings();
+  };
+  hooks.openFailed = [this](const QString& message, const QString& title) {
+    dialogs_.ShowError(this, message, title);
+  };
+  hooks.notice = [this](const QString& text) { ShowNotice(text); };
+  hooks.opened = [this](const QString& path) { OpenDialog1.FileName = path; };
+  // Export and Properties need a file to work on.
+  hooks.shownChanged = [this] {
+    const bool shown = !shownFile_.Path().isEmpty();
+    for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
+  };
+  hooks.encodingChanged = [this](const QString& name) {
+    if (const EncodingChoice* choice = FindEncoding(name)) {
+      encodingItems_[choice - kEncodingChoices].setChecked(true);
+    }
+  };
+  return hooks;
+}
+
+void TForm1::ShowStatus() {
+  CancelLoad1.setEnabled(shownFile_.IsLoading());
+  LeaveFullScreen1.setEnabled(Memo1.FullScreen() && !shownFile_.IsLoading());
+  if (shownFile_.IsLoading()) return;
+  StatusPanel.setText(Memo1.TextColor().rgb() == Memo1.BackgroundColor().rgb() ? kSameColourText
+                                                                               : kStatusText);
+}
+
+void TForm1::CancelLoad1Click() { shownFile_.CancelLoad(); }
+
+void TForm1::Open2Click() {
+  // After a cancel the dialog still holds the last confirmed file, which is
+  // read again. When the view shows that file and it has not changed on disk,
+  // the view keeps its place and selection.
+  const bool chosen = OpenDialog1.Execute(dialogs_, this);
+  shownFile_.OpenFromDialog(OpenDialog1.FileName, chosen);
+}
+
+void TForm1::OpenChosenFile(const QString& path) {
+  OpenDialog1.FileName = path;
+  shownFile_.Open(path);
+}
+
+void TForm1::Close1Click() { shownFile_.Close(); }
+
+void TForm1::OpenRecentFile(int index) { shownFile_.OpenRecent(index); }
+
+void TForm1::ShowNotice(const QString& text) {
+  StatusPanel.setText(text);
+  // Only the last notice's timer brings the fixed text back.
+  ++noticeCount_;
+  QTimer::singleShot(kNoteMilliseconds, this, [this, count = noticeCount_] {
+    if (count == noticeCount_) ShowStatus();
+  });
+}
+
+void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
+
+void TForm1::ShowRecentFiles() {
+  const QStringList& files = shownFile_.RecentFiles();
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QAction& item = recentItems_[i];
+    item.setVisible(i < files.size());
+    if (i >= files.size()) continue;
+    // "&1" to "&9", then "1&0": the last digit picks the entry from the
+    // keyboard. An "&" in a path is doubled to show as itself.
+    QString number = QString::number(i + 1);
+    number.insert(number.size() - 1, '&');
+    item.setText(number + ' ' + QString(files[i]).replace('&', "&&"));
+  }
+  // Greyed while there is nothing to list.
+  RecentFiles1.menuAction()->setEnabled(!files.isEmpty());
+}
+
+void TForm1::Properties1Click() {
+  const QString text = shownFile_.Path().isEmpty()
+                           ? QStringLiteral("No file is shown.")
+                           : FilePropertiesText(QFileInfo(shownFile_.Path()).absoluteFilePath(),
+                                                shownFile_.Size(), Memo1.Text());
+  dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
+}
+
+// The file offered for an export: the shown file's name with `suffix` in
+// place of its own, beside it; "vorn" when no file is shown.
+QString TForm1::ExportFileName(const QString& suffix) const {
+  const QFileInfo shown(shownFile_.Path().isEmpty() ? QStringLiteral("vorn") : shownFile_.Path());
+  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+}
+
+// The picture in the colours and font shown now, at the size the filter
+// chosen asks.
+void TForm1::ExportPng1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
+      this, ExportFileName(".png"),
+      {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
+  if (!choice) return;
+  // In the font shown; "as shown" also wraps where the view wraps and keeps
+  // its zoom.
+  PictureShape shape;
+  shape.font = Memo1.Font();
+  shape.scale = choice->filter == 1 ? 2 : 1;
+  if (choice->filter == 2) {
+    shape.scale = Memo1.Scale();
+    shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
+  }
+  QString error;
+  if (!WritePictureFile(Memo1.Text(), choice->path, shownFile_.Path(), shape, Memo1.TextColor(),
+                        Memo1.BackgroundColor(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
+}
+
+void TForm1::ExportText1Click() {
+  const std::optional<ShellDialogs::SaveChoice> choice =
+      dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
+  if (!choice) return;
+  QString error;
+  if (!WriteTextFile(Memo1.Text(), choice->path, shownFile_.Path(), error)) {
+    dialogs_.ShowError(this, error, "Error");
+  }
+}
+
+// The checked item's encoding is forced for the shown file only.
+void TForm1::EncodingClick() {
+  for (size_t i = 0; i < kEncodingCount; ++i) {
+    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
+  }
+}
+
+void TForm1::Exit1Click() { close(); }
+
+// The colour dialog opens on the colour being changed.
+void TForm1::extColor1Click() {
+  ColorDialog1.Color = Memo1.TextColor();
+  if (!ColorDialog1.Execute(dialogs_, this)) return;
+  SetColours(ColorDialog1.Color, Memo1.BackgroundColor());
+  SaveSettings();
+}
+
+void TForm1::BackgroundColor2Click() {
+  ColorDialog1.Color = Memo1.BackgroundColor();
+  if (!ColorDialog1.Execute(dialogs_, this)) return;
+  SetColours(Memo1.TextColor(), ColorDialog1.Color);
+  SaveSettings();
+}
+
+void TForm1::Default1Click() {
+  SetColours(Qt::white, Qt::black);
+  SaveSettings();
+}
+
+void TForm1::SetColours(const QColor& text, const QColor& background) {
+  Memo1.SetTextColor(text);
+  Memo1.SetBackgroundColor(background);
+  settings_.textColor = text;
+  settings_.backgroundColor = background;
+  // The choice stands, but the status line says why the text has gone until
+  // the colours differ again.
+  ShowStatus();
+}
+
+// Enabled1 has flipped its mark already: checked starts tune 1, whatever
+// played before; cleared stops the music.
+void TForm1::Enabled1Click() {
+  settings_.musicEnabled = Enabled1.isChecked();
+  if (settings_.musicEnabled) settings_.tune = 1;
+  SaveSettings();
+  if (music_ == nullptr) return;
+  if (Enabled1.isChecked()) {
+    ShowSoundDevice(music_->PlayResourceSong("MUSIC1", "XMMOD"));
+  } else {
+    music_->StopMusic();
+  }
+}
+
+void TForm1::PlayTune(int n) {
+  Enabled1.setChecked(true);
+  settings_.musicEnabled = true;
+  settings_.tune = n;
+  SaveSettings();
+  if (music_ == nullptr) return;
+  // The player drops a start while a song is current: stop it first.
+  music_->StopMusic();
+  ShowSoundDevice(music_->PlayResourceSong(TuneName(n).constData(), "XMMOD"));
+}
+
+void TForm1::ShowSoundDevice(bool playing) { NoSound1.setVisible(!playing); }
+
+void TForm1::xm11Click() { PlayTune(1); }
+void TForm1::xm21Click() { PlayTune(2); }
+void TForm1::xm31Click() { PlayTune(3); }
+void TForm1::xm41Click() { PlayTune(4); }
+void TForm1::xm51Click() { PlayTune(5); }
+
+// Enabled2 has flipped its mark already.
+void TForm1::Enabled2Click() {
+  SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
+  settings_.transparent = Enabled2.isChecked();
+  SaveSettings();
+}
+
+// WordWrap1 has flipped its mark already.
+void TForm1::WordWrap1Click() {
+  Memo1.SetWordWrap(WordWrap1.isChecked());
+  RememberWordWrap(WordWrap1.isChecked());
+}
+
+void TForm1::FontClick() {
+  for (const auto& [item, font] :
+       {std::pair{&PixelFont1, CellFont::kPixel}, std::pair{&VgaFont1, CellFont::kVga},
+        std::pair{&Vga9Font1, CellFont::kVga9}}) {
+    if (item->isChecked()) settings_.font = QString::fromUtf8(CellFontName(font).data());
+  }
+  FitView();
+  SaveSettings();
+}
+
+// SauceFont1 has flipped its mark already.
+void TForm1::SauceFont1Click() {
+  settings_.sauceFont = SauceFont1.isChecked();
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ZoomIn1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = std::min(Memo1.Zoom() + 1, LargestZoom());
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ZoomOut1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = std::max(Memo1.Zoom() - 1, 1);
+  FitView();
+  SaveSettings();
+}
+
+void TForm1::ActualSize1Click() {
+  if (Memo1.FullScreen()) return;
+  settings_.zoom = 1;
+  FitView();
+  SaveSettings();
+}
+
+// FullScreen1 has flipped its mark already. The window drops its fixed size
+// and its menu and status bars while the view covers the screen; leaving
+// brings all back as they were.
+void TForm1::FullScreen1Click() {
+  const bool on = FullScreen1.isChecked();
+  if (on == Memo1.FullScreen()) return;
+  if (on) {
+    MainMenu1.hide();
+    StatusBar1.hide();
+    FindBar1.Close();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Memo1.SetFullScreen(true);
+    showFullScreen();
+  } else {
+    Memo1.SetFullScreen(false);
+    showNormal();
+    MainMenu1.show();
+    StatusBar1.show();
+  }
+  FitView();
+  PlaceControls();
+  ShowStatus();
+}
+
+void TForm1::LeaveFullScreen1Click() {
+  if (!Memo1.FullScreen()) return;
+  FullScreen1.setChecked(false);
+  FullScreen1Click();
+}
+
+// Shows the one about window and brings it to the front.
+void TForm1::About2Click() {
+  if (Form3 == nullptr) return;
+  Form3->show();
+  Form3->raise();
+  Form3->activateWindow();
+}
+
+void TForm1::RememberWordWrap(bool on) {
+  settings_.wordWrap = on;
+  SaveSettings();
+}
+
+// Written at every change rather than at the end, so that nothing is lost
+// when the program does not end normally. A file that cannot be written is
+// said once in the status line; the viewer works on.
+void TForm1::SaveSettings() {
+  settings_.recentFiles = shownFile_.RecentFiles();
+  settings_.fileEncodings.clear();
+  for (const QString& path : settings_.recentFiles) {
+    if (shownFile_.ForcedEncodings().contains(path)) {
+      settings_.fileEncodings.insert(path, shownFile_.ForcedEncodings().value(path));
+    }
+  }
+  settings_.openFolder = shownFile_.OpenFolder();
+  settingsKeeper_.Save(settings_);
+  ShowSettingsNotes();
+}
+
+// Each note holds the status line for a while; the fixed text then returns.
+void TForm1::ShowSettingsNotes() {
+  const QString note = settingsKeeper_.TakeNote();
+  if (note.isEmpty()) return;
+  ShowNotice(note);
+  QTimer::singleShot(kNoteMilliseconds, this, &TForm1::ShowSettingsNotes);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString file = DroppedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished, so that an error box does not hold up
+  // the program the file came from.
+  QMetaObject::invokeMethod(
+      this, [this, file] { OpenChosenFile(file); }, Qt::QueuedConnection);
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+  // The window's own colour is black; painted here rather than set in the
+  // palette, which the menu bar and status bar would inherit.
+  QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (Memo1.FullScreen()) PlaceControls();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit Closed();
+}

@@ -1,0 +1,232 @@
+// The main window: a read-only text view showing one information file, a
+// status line and the menu of file, colour, music, transparency and help
+// commands. Controls and handlers keep the names they were laid out with.
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "encoding_choice.h"
+#include "find_bar.h"
+#include "music_front_end.h"
+#include "nfo_view.h"
+#include "shell_dialogs.h"
+#include "shown_file.h"
+#include "viewer_settings.h"
+#include "viewer_texts.h"
+
+class QDragEnterEvent;
+class QDropEvent;
+class TForm3;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Lays the window out and runs FormCreate. `music` may be null while no
+  // player is attached. The dialogs and the music front end must outlive the
+  // window. A non-empty `startFile` is opened at start-up in place of the
+  // default file, as if it had been chosen in the open dialog.
+  explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
+                  const QString& startFile = QString(), QWidget* parent = nullptr);
+  // Runs FormDestroy.
+  ~TForm1() override;
+
+  // The about window that Help > About shows; it is created after this
+  // window. Null (the default) leaves Help > About without a window to show.
+  void SetAboutWindow(TForm3* form) { Form3 = form; }
+
+  // The remembered values: read from the settings file at creation, kept up
+  // to date by the commands and written back at every change.
+  const ViewerSettings& Settings() const { return settings_; }
+  // True while a big file loads on the loader's thread.
+  bool IsLoading() const { return shownFile_.IsLoading(); }
+  // The largest zoom at which the window, frame included, fits the screen's
+  // free area with the font now shown (at least 1).
+  int LargestZoom() const;
+
+  // Event handlers, named after their control and event: the window's create
+  // and destroy, and each menu item's click (tied to its item in the menu
+  // table).
+  void FormCreate();
+  void FormDestroy();
+  void Open2Click();
+  void Close1Click();
+  void ClearRecentFiles1Click();
+  void Properties1Click();
+  void ExportPng1Click();
+  void ExportText1Click();
+  void Exit1Click();
+  void extColor1Click();
+  void BackgroundColor2Click();
+  void Default1Click();
+  void EncodingClick();
+  void Enabled1Click();
+  void xm11Click();
+  void xm21Click();
+  void xm31Click();
+  void xm41Click();
+  void xm51Click();
+  void Enabled2Click();
+  void WordWrap1Click();
+  void FontClick();
+  void SauceFont1Click();
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void ActualSize1Click();
+  void FullScreen1Click();
+  // Esc in full screen: back to the window.
+  void LeaveFullScreen1Click();
+  void About2Click();
+  // Esc while a big file loads: the load stops and the view keeps what it
+  // showed before.
+  void CancelLoad1Click();
+
+ signals:
+  // The window was closed: the program ends.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // A local file dropped on the window is opened as if it had been chosen in
+  // the open dialog.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // The status line's fixed text, unless a load shows its progress there.
+  void ShowStatus();
+  // Stops the music and starts tune n (1 to 5), checking Enabled1.
+  void PlayTune(int n);
+  void LayOut();
+  // Sizes and places the controls: the specified layout at zoom 1 in Vorn
+  // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
+  // window around it; in full screen the view alone over the whole window.
+  void PlaceControls();
+  // The window's size (frame left out) at `zoom` with the font now shown.
+  QSize WindowSizeAt(int zoom) const;
+  // The view's font (from Options > Font and the shown text's SAUCE record)
+  // and zoom (the one remembered, as far as the screen allows), the
+  // window's size, and the zoom items' state.
+  void FitView();
+  // Moves the window up and left as far as needed to keep it on the screen.
+  void KeepOnScreen();
+  // Options > Music's note on the sound device: shown after a tune could
+  // not start, hidden after one did.
+  void ShowSoundDevice(bool playing);
+  // Builds the menu bar from the menu table, and Options > Encoding from
+  // the table of encodings.
+  void BuildMenu();
+  // How the shown file reaches the view, the caption and the status line.
+  ShownFileHooks ShownFileView();
+  // Opens `path` as if it had been chosen in the open dialog.
+  void OpenChosenFile(const QString& path);
+  // Opens entry `index` of the recent files so.
+  void OpenRecentFile(int index);
+  // Sets the text view's colours, warns in the status line when they are
+  // the same, and remembers them.
+  void SetColours(const QColor& text, const QColor& background);
+  // Brings Recent Files in step with the shown file's list.
+  void ShowRecentFiles();
+  void SaveSettings();
+  // Shows the settings' notes in the status line, one after the other.
+  void ShowSettingsNotes();
+  // Remember a new choice of word wrap.
+  void RememberWordWrap(bool on);
+  QString ExportFileName(const QString& suffix) const;
+  // Shows `text` in the status line for a few seconds.
+  void ShowNotice(const QString& text);
+
+  ShellDialogs& dialogs_;
+  MusicFrontEnd* music_;
+  QString startFile_;
+  TForm3* Form3 = nullptr;
+  SettingsKeeper settingsKeeper_;
+  ViewerSettings settings_;
+  ShownFile shownFile_;
+  int noticeCount_ = 0;  // notices shown so far
+
+ public:
+  // The controls, under the names they were laid out with. Parents come
+  // before their children. The menu's captions, shortcuts, check marks and
+  // commands are set from the menu table in main_window.cpp.
+  QMenuBar MainMenu1{this};          // the menu bar
+  QMenu Open1{this};                 // File menu
+  QAction Open2{this};               // File > Open
+  QAction Close1{this};              // File > Close
+  QMenu RecentFiles1{this};          // File > Recent Files submenu
+  QAction N5{this};                  // Recent Files: separator before Clear
+  QAction ClearRecentFiles1{this};   // Recent Files > Clear Recent Files
+  QAction Properties1{this};         // File > Properties
+  QAction ExportPng1{this};          // File > Export as PNG
+  QAction ExportText1{this};         // File > Export as Text
+  QAction N2{this};                  // File: separator before Exit
+  QAction Exit1{this};               // File > Exit
+  QMenu Colors1{this};               // Options menu
+  QMenu BackgroundColor1{this};      // Options > Color submenu
+  QAction extColor1{this};           // Color > Text
+  QAction BackgroundColor2{this};    // Color > Background
+  QAction N3{this};                  // Color: separator before Default
+  QAction Default1{this};            // Color > Default
+  QMenu Encoding1{this};             // Options > Encoding submenu: one radio item for
+                                     // each of kEncodingChoices (encodingItems_)
+  QAction N4{this};                  //   separator before the code pages
+  QActionGroup EncodingGroup{this};  // makes the encoding items exclusive
+  QMenu Music1{this};                // Options > Music submenu
+  QAction NoSound1{this};            // Music: a greyed note, shown while no sound device opened
+  QAction Enabled1{this};            // Music > Enabled (checked while music is wanted)
+  QAction N1{this};                  // Music: separator before the tunes
+  QAction xm11{this};                // Music > .xm #1 (tune 1)
+  QAction xm21{this};                // Music > .xm #2
+  QAction xm31{this};                // Music > .xm #3
+  QAction xm41{this};                // Music > .xm #4
+  QAction xm51{this};                // Music > .xm #5
+  QMenu ransparency1{this};          // Options > Transparency submenu
+  QAction Enabled2{this};            // Transparency > Enabled (checked while see-through)
+  QAction WordWrap1{this};           // Options > Word Wrap (checked while lines wrap)
+  QMenu Font1{this};                 // Options > Font submenu
+  QActionGroup FontGroup{this};      // makes the three faces exclusive
+  QAction PixelFont1{this};          // Font > Vorn Pixel 6x12 (the default)
+  QAction VgaFont1{this};            // Font > VGA 8x16
+  QAction Vga9Font1{this};           // Font > VGA 9x16
+  QAction N6{this};                  // Font: separator before the SAUCE switch
+  QAction SauceFont1{this};          // Font > Font from SAUCE (checked: ANSI art may choose)
+  QMenu Zoom1{this};                 // Options > Zoom submenu
+  QAction ZoomIn1{this};             // Zoom > Zoom In
+  QAction ZoomOut1{this};            // Zoom > Zoom Out
+  QAction ActualSize1{this};         // Zoom > Actual Size
+  QAction N7{this};                  // Zoom: separator before Full Screen
+  QAction FullScreen1{this};         // Zoom > Full Screen (checked while full screen)
+  QAction LeaveFullScreen1{this};    // Esc, outside the menu: leaves full screen
+  QMenu About1{this};                // Help menu
+  QAction About2{this};              // Help > About
+  QAction CancelLoad1{this};         // Esc, outside the menu: stops a load
+  NfoView Memo1{this};               // the text view
+  QStatusBar StatusBar1{this};       // the status line
+  QLabel StatusPanel{kStatusText};   // its one panel
+  FindBar FindBar1{Memo1, this};     // the find bar, over the status line while open
+  QAction Find1{this};               // Ctrl+F: opens the find bar
+  QAction FindNext1{this};           // F3: the next match
+  QAction FindPrevious1{this};       // Shift+F3: the previous match
+  QAction NextFile1{this};           // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};       // Alt+Left: the previous file in the folder
+  TOpenDialog OpenDialog1;           // File > Open's dialog, keeps the last file
+  TColorDialog ColorDialog1;         // Color > Text's and Background's dialog
+
+ private:
+  // Recent Files' entries, newest first, above N5; those past the list's
+  // length are hidden.
+  std::array<QAction, kRecentFileCount> recentItems_;
+  // Options > Encoding's items, in the order of kEncodingChoices.
+  std::array<QAction, kEncodingCount> encodingItems_;
+};
