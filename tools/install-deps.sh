@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
-  libicu-dev libxcb1-dev xfonts-wqy fonts-unifont
+  libicu-dev libxcb1-dev libpng-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
 # make bench: the peer players (libraries, and openmpt123 for the
