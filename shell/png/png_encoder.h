@@ -17,9 +17,12 @@ using PngPixel = uint32_t;
 // The largest palette an indexed PNG holds.
 inline constexpr size_t kMaxPngPalette = 256;
 
-// The zlib level the exports use: chosen by measuring the bench's pictures
-// (bench/png_bench.py), where higher levels gave next to nothing more.
-inline constexpr int kPngCompressionLevel = 9;
+// The zlib level the exports use, chosen by measuring the bench's 18
+// pictures (bench/png_bench.py) in one batch: level 1 gave 527 KB, 3 469 KB,
+// 6 405 KB, 9 391 KB, with 9 taking over three times the processor time of
+// 6 (its long file alone half a second); the run-length strategy gave
+// 1017 KB at any level.
+inline constexpr int kPngCompressionLevel = 6;
 
 class PngEncoder {
  public:
