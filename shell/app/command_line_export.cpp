@@ -202,11 +202,13 @@ int RunBatchExport(const CommandLine& command) {
   // machinery runs on the thread that started it.
   fallback.Serve(workers, fonts);
   for (std::thread& thread : threads) thread.join();
+  // One line a failed file, in the order given, each naming its file.
   int status = kExportDone;
-  for (const ExportResult& result : results) {
-    if (result.status == kExportDone) continue;
-    Say(result.error);
-    status = std::max(status, result.status);
+  for (size_t i = 0; i < count; ++i) {
+    if (results[i].status == kExportDone) continue;
+    const QString& error = results[i].error;
+    Say(error.contains(inputs[i]) ? error : QStringLiteral("\"%1\": %2").arg(inputs[i], error));
+    status = std::max(status, results[i].status);
   }
   return status;
 }
