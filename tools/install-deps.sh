@@ -16,9 +16,10 @@ packages=(
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox ansilove)
 fi
-# make bench-ansi: the scene's ANSI renderer, the viewer's peer.
+# make bench-ansi and make bench-png: the scene's ANSI renderer, the viewer's
+# peer (measured, never a dependency).
 if [ "${VORN_ANSI_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(ansilove)
 fi
