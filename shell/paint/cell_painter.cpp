@@ -50,10 +50,14 @@ void CellPainter::DrawMask(QImage& image, int x, int y, const uint8_t* mask, int
                            QRgb paper) {
   const int shown = std::min(width, image.width() - x);
   const int height = std::min(masks_.Height(), image.height() - y);
+  // The image's pixels are taken once: scanLine() checks for sharing on
+  // every call.
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
   for (int row = 0; row < height; ++row) {
-    QRgb* pixel = reinterpret_cast<QRgb*>(image.scanLine(y + row)) + x;
-    const uint8_t* bits = mask + row * width;
-    for (int column = 0; column < shown; ++column) pixel[column] = bits[column] ? ink : paper;
+    QRgb* pixel = reinterpret_cast<QRgb*>(bits + (y + row) * stride) + x;
+    const uint8_t* glyphRow = mask + row * width;
+    for (int column = 0; column < shown; ++column) pixel[column] = glyphRow[column] ? ink : paper;
   }
 }
 

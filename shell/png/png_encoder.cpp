@@ -94,15 +94,9 @@ bool PngEncoder::Start() {
   return true;
 }
 
-int PngEncoder::IndexOf(PngPixel pixel) {
-  pixel &= 0xFFFFFFu;
-  if (pixel == lastPixel_ && lastIndex_ >= 0) return lastIndex_;
+int PngEncoder::IndexOf(PngPixel pixel) const {
   for (size_t i = 0; i < palette_.size(); ++i) {
-    if ((palette_[i] & 0xFFFFFFu) == pixel) {
-      lastPixel_ = pixel;
-      lastIndex_ = static_cast<int>(i);
-      return lastIndex_;
-    }
+    if (((palette_[i] ^ pixel) & 0xFFFFFFu) == 0) return static_cast<int>(i);
   }
   return -1;
 }
@@ -125,25 +119,31 @@ bool PngEncoder::WriteRows(const PngPixel* pixels, size_t stride, uint32_t rows)
       }
     } else {
       // Pixels packed from the high bits of each byte down, as PNG orders
-      // them; the unused low bits of a last byte stay 0.
-      const int perByte = 8 / depth_;
-      for (uint32_t x = 0; x < width_; x += perByte) {
-        unsigned byte = 0;
-        for (int k = 0; k < perByte; ++k) {
-          int index = 0;
-          if (x + k < width_) {
-            index = IndexOf(line[x + k]);
-            if (index < 0) {
-              failed_ = true;
-              paletteMissed_ = true;
-              error_ = "a colour the palette lacks";
-              return false;
-            }
+      // them; the unused low bits of a last byte stay 0. Art comes in runs
+      // of one colour, so the palette is searched only when the colour
+      // changes.
+      unsigned byte = 0;
+      int bits = 0;
+      for (uint32_t x = 0; x < width_; ++x) {
+        if (line[x] != runPixel_ || runIndex_ < 0) {
+          runIndex_ = IndexOf(line[x]);
+          runPixel_ = line[x];
+          if (runIndex_ < 0) {
+            failed_ = true;
+            paletteMissed_ = true;
+            error_ = "a colour the palette lacks";
+            return false;
           }
-          byte = byte << depth_ | static_cast<unsigned>(index);
         }
-        *out++ = static_cast<uint8_t>(byte);
+        byte = byte << depth_ | static_cast<unsigned>(runIndex_);
+        bits += depth_;
+        if (bits == 8) {
+          *out++ = static_cast<uint8_t>(byte);
+          byte = 0;
+          bits = 0;
+        }
       }
+      if (bits > 0) *out++ = static_cast<uint8_t>(byte << (8 - bits));
     }
     // The jump target for libpng's errors in png_write_row. The loop's
     // variables are not read after a jump.

@@ -54,7 +54,7 @@ class PngEncoder {
 
  private:
   // The palette index of `pixel`, or -1 when it has none.
-  int IndexOf(PngPixel pixel);
+  int IndexOf(PngPixel pixel) const;
   bool Start();
 
   png_structp png_ = nullptr;
@@ -65,9 +65,9 @@ class PngEncoder {
   int level_;
   std::vector<PngPixel> palette_;
   int depth_ = 8;
-  // The last pixel looked up and its index: art comes in runs of a colour.
-  PngPixel lastPixel_ = 0;
-  int lastIndex_ = -1;
+  // The last pixel looked up and its index, -1 before the first.
+  PngPixel runPixel_ = 0;
+  int runIndex_ = -1;
   std::vector<uint8_t> row_;
   std::vector<uint8_t> out_;
   bool failed_ = false;
