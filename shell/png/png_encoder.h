@@ -17,12 +17,14 @@ using PngPixel = uint32_t;
 // The largest palette an indexed PNG holds.
 inline constexpr size_t kMaxPngPalette = 256;
 
-// The zlib level the exports use, chosen by measuring the bench's 18
-// pictures (bench/png_bench.py) in one batch: level 1 gave 527 KB, 3 469 KB,
-// 6 405 KB, 9 391 KB, with 9 taking over three times the processor time of
-// 6 (its long file alone half a second); the run-length strategy gave
-// 1017 KB at any level.
-inline constexpr int kPngCompressionLevel = 6;
+// The zlib level the exports use, chosen by measuring the 18 pictures of
+// bench/png_bench.py (3.0 MB of packed rows; ansilove writes 725 KB for the
+// same files): level 1 gave 525 KB in 18 ms of processor time, 3 467 KB in
+// 27 ms, 4 440 KB in 28 ms, 5 421 KB in 39 ms, 6 403 KB in 66 ms, 9 389 KB
+// in 515 ms. Past 4 each step costs far more time than it saves bytes, and
+// the time is most of what a batch spends beyond starting. The run-length
+// strategy gave 1017 KB at any level.
+inline constexpr int kPngCompressionLevel = 4;
 
 class PngEncoder {
  public:
