@@ -179,10 +179,21 @@ int RunBatchExport(const CommandLine& command) {
       }
     }
   }
+  // The biggest files first, so that the workers end together rather than
+  // one of them drawing a long file alone at the end.
+  std::vector<size_t> order(count);
+  std::vector<qint64> sizes(count);
+  for (size_t i = 0; i < count; ++i) {
+    order[i] = i;
+    sizes[i] = QFileInfo(inputs[i]).size();
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
   std::atomic<size_t> next{0};
   FallbackQueue fallback;
   const auto work = [&] {
-    for (size_t i = next++; i < count; i = next++) {
+    for (size_t n = next++; n < count; n = next++) {
+      const size_t i = order[n];
       if (skipped[i]) continue;
       try {
         results[i] =
