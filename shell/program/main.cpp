@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
       // An export writes its files and ends without a window, and starts no
       // Qt application: only a picture with characters beyond code page 437
       // starts one, on the offscreen platform, for the fallback fonts.
+      // The user's locale, as a Qt application would set it (the system's
+      // error messages are worded in it).
+      std::setlocale(LC_ALL, "");
       // Qt's own notes (no runtime folder, and the like) would spoil the one
       // line an export prints.
       qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
