@@ -131,9 +131,8 @@ constexpr qint64 kBandBytes = qint64{1} << 20;
 
 // Draws the picture of `text` band by band into `encoder`. False when the
 // encoder refuses a band (a colour its palette lacks, or libpng's failure).
-bool DrawIntoPng(const NfoText& text, const WrappedRows& rows, size_t drawnRows,
-                 CellPainter& cells, int width, QRgb textColour, QRgb background,
-                 PngEncoder& encoder, QString& error) {
+bool DrawIntoPng(const NfoText& text, const WrappedRows& rows, size_t drawnRows, CellPainter& cells,
+                 int width, QRgb textColour, QRgb background, PngEncoder& encoder, QString& error) {
   const qint64 rowBytes = qint64{width} * cells.CellHeight() * 4;
   const size_t bandRows = static_cast<size_t>(std::max<qint64>(1, kBandBytes / rowBytes));
   LineLinks links(text);
@@ -230,8 +229,8 @@ bool WriteTextFile(const NfoText& text, const QString& path, const QString& inpu
 }
 
 bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
-                      const PictureShape& shape, const QColor& textColour,
-                      const QColor& background, QString& error) {
+                      const PictureShape& shape, const QColor& textColour, const QColor& background,
+                      QString& error) {
   try {
     // Encoded in memory first: the file is then written by the same rule as
     // every other, and an encoder's failure leaves nothing behind.

@@ -76,8 +76,8 @@ bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textC
 // in `error` when the file cannot be written.
 bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error);
 bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
-                      const PictureShape& shape, const QColor& textColour,
-                      const QColor& background, QString& error);
+                      const PictureShape& shape, const QColor& textColour, const QColor& background,
+                      QString& error);
 inline bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
                              int scale, const QColor& textColour, const QColor& background,
                              QString& error) {

@@ -302,10 +302,10 @@ class CommandLineTest : public QObject {
     QTest::newRow("encoding for the window")
         << QStringList{"--encoding", "gbk", "a.nfo"}
         << "--encoding goes with --export-png, --export-png-dir or --export-text";
-    QTest::newRow("batch without a folder") << QStringList{"--export-png-dir"}
-                                            << "--export-png-dir needs an output folder";
-    QTest::newRow("batch without files") << QStringList{"--export-png-dir", "out"}
-                                         << "no file to export";
+    QTest::newRow("batch without a folder")
+        << QStringList{"--export-png-dir"} << "--export-png-dir needs an output folder";
+    QTest::newRow("batch without files")
+        << QStringList{"--export-png-dir", "out"} << "no file to export";
     QTest::newRow("batch and a single export")
         << QStringList{"--export-png-dir", "out", "--export-png", "o.png", "a.nfo"}
         << "only one export at a time";

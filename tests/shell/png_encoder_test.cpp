@@ -66,7 +66,7 @@ class PngEncoderTest : public QObject {
     QTest::addColumn<int>("type");   // IHDR's colour type: 3 palette, 2 RGB
     const struct {
       int colours, depth, type;
-    } kinds[] = {{1, 1, 3}, {2, 1, 3}, {3, 2, 3}, {4, 2, 3}, {5, 4, 3},
+    } kinds[] = {{1, 1, 3},  {2, 1, 3},  {3, 2, 3},   {4, 2, 3}, {5, 4, 3},
                  {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {0, 8, 2}};
     for (const auto& kind : kinds) {
       for (int width : {1, 3, 7, 9, 33}) {

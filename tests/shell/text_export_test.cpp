@@ -2,6 +2,8 @@
 // UTF-8 text, the size limit, the File menu's items and the command line.
 #include "text_export.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -10,8 +12,6 @@
 #include <QTest>
 #include <optional>
 #include <utility>
-
-#include <sys/stat.h>
 
 #include "decoded_lines.h"
 #include "main_window.h"
@@ -133,8 +133,8 @@ class TextExportTest : public QObject {
     QTest::newRow("the user's colours, 3x, VGA 9")
         << QByteArray(kArt) << 3 << CellFont::kVga9 << QColor(0xEE, 0xDD, 0x11)
         << QColor(0x11, 0x22, 0x66) << 1 << 3;
-    QTest::newRow("ANSI, 16 colours") << ColourCells(64, "16") << 1 << CellFont::kPixel << white
-                                      << black << 4 << 3;
+    QTest::newRow("ANSI, 16 colours")
+        << ColourCells(64, "16") << 1 << CellFont::kPixel << white << black << 4 << 3;
     QTest::newRow("ANSI, the 256-colour table")
         << ColourCells(300, "256") << 2 << CellFont::kVga << white << black << 8 << 3;
     QTest::newRow("ANSI, 24-bit: 600 colours")
@@ -372,8 +372,8 @@ class TextExportTest : public QObject {
     expected.sort();
     QCOMPARE(QDir(work.filePath("out")).entryList(QDir::Files | QDir::Hidden), expected);
     // All good: status 0, nothing said. A folder that is not one: one line.
-    const auto [allGood, quiet] = RunViewer(QStringList{"--export-png-dir", work.filePath("out")}
-                                            << good);
+    const auto [allGood, quiet] =
+        RunViewer(QStringList{"--export-png-dir", work.filePath("out")} << good);
     QCOMPARE(allGood, 0);
     QVERIFY2(quiet.isEmpty(), quiet.constData());
     const auto [noFolder, said] =
