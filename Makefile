@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi bench-png clean
 
 all: build
 
@@ -90,6 +90,14 @@ bench-ansi:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target ansi_compare
 	./$(BUILD)/bench/ansi_compare $(if $(ANSI_KEEP),--keep $(ANSI_KEEP))
+
+# The PNG export against ansilove on 18 files of our own: one process a file
+# and the batch form, wall time (median of 5), peak memory, PNG bytes.
+bench-png:
+	VORN_ANSI_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer
+	python3 bench/png_bench.py $(BUILD)/vorn-viewer
 
 # The command-line exports of a 500 MB art file and a 1 GB single line: wall
 # time and peak memory, beside the window opening the same files.

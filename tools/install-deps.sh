@@ -9,16 +9,17 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
-  libicu-dev libxcb1-dev xfonts-wqy fonts-unifont
+  libicu-dev libxcb1-dev libpng-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
 )
 # make bench: the peer players (libraries, and openmpt123 for the
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
 if [ "${VORN_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox)
+  packages+=(libopenmpt-dev libxmp-dev openmpt123 valgrind libxdamage-dev openbox ansilove)
 fi
-# make bench-ansi: the scene's ANSI renderer, the viewer's peer.
+# make bench-ansi and make bench-png: the scene's ANSI renderer, the viewer's
+# peer (measured, never a dependency).
 if [ "${VORN_ANSI_BENCH_DEPS:-0}" = 1 ]; then
   packages+=(ansilove)
 fi

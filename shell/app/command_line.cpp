@@ -148,6 +148,14 @@ class Reader {
       } else {
         Fail(std::string(picture ? "--export-png" : "--export-text") + " needs an output file");
       }
+    } else if (Valued(argument, "--export-png-dir", value)) {
+      if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
+      line_.action = CommandLine::Action::ExportPictures;
+      if (value && !value->empty()) {
+        line_.output = *value;
+      } else {
+        Fail("--export-png-dir needs an output folder");
+      }
     } else if (Valued(argument, "--scale", value)) {
       scaleGiven_ = true;
       size_t scale = 0;
@@ -199,18 +207,20 @@ class Reader {
   // Whether the options and files make sense together.
   void Check() {
     const bool exporting = line_.action != CommandLine::Action::Run;
-    if (scaleGiven_ && line_.action != CommandLine::Action::ExportPicture) {
-      Fail("--scale goes with --export-png");
+    const bool picture = line_.action == CommandLine::Action::ExportPicture ||
+                         line_.action == CommandLine::Action::ExportPictures;
+    if (scaleGiven_ && !picture) Fail("--scale goes with --export-png or --export-png-dir");
+    if (fontGiven_ && !picture) Fail("--font goes with --export-png or --export-png-dir");
+    if (columnsGiven_ && !picture) Fail("--columns goes with --export-png or --export-png-dir");
+    if (encodingGiven_ && !exporting) {
+      Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
     }
-    if (fontGiven_ && line_.action != CommandLine::Action::ExportPicture) {
-      Fail("--font goes with --export-png");
-    }
-    if (columnsGiven_ && line_.action != CommandLine::Action::ExportPicture) {
-      Fail("--columns goes with --export-png");
-    }
-    if (encodingGiven_ && !exporting) Fail("--encoding goes with --export-png or --export-text");
     if (exporting && files_.empty()) Fail("no file to export");
-    if (exporting && files_.size() > 1) Fail("one file to export at a time");
+    if (line_.action == CommandLine::Action::ExportPictures) {
+      line_.files = files_;
+    } else if (exporting && files_.size() > 1) {
+      Fail("one file to export at a time (--export-png-dir takes many)");
+    }
     if (!files_.empty()) line_.file = files_.front();
   }
 

@@ -6,6 +6,8 @@
 //   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
 //                            [--encoding NAME] FILE
 //   vorn-viewer --export-text OUT.txt [--encoding NAME] FILE
+//   vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]
+//                                [--encoding NAME] FILE...
 //
 // Options that take a value take it as the next argument or after "=" in the
 // same one (--scale=2). After "--" every argument is a file name. Qt's own
@@ -24,12 +26,15 @@
 struct EncodingChoice;
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, ExportPicture, ExportText };
+  // ExportPictures: each file's picture into a folder (--export-png-dir).
+  enum class Action { Run, Help, Version, ExportPicture, ExportPictures, ExportText };
   Action action = Action::Run;
   // Run: the file to open, empty for the default one (the first file named;
   // any others are not opened). An export: the file to read.
   std::string file;
-  // An export: the file to write.
+  // ExportPictures: every file named, in order (`file` is the first).
+  std::vector<std::string> files;
+  // An export: the file to write; ExportPictures: the folder written into.
   std::string output;
   // A picture: 1 to kMaxExportScale picture pixels a font pixel (--scale);
   // the cell font by name, "pixel", "vga" or "vga9" (--font; empty for the

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "cell_font.h"
 #include "nfo_text.h"
@@ -59,6 +61,14 @@ inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColo
                      background, error);
 }
 
+// The picture TextPicture draws, encoded as PNG into `png`: drawn a band of
+// rows at a time, never held whole, and indexed (at 1, 2, 4 or 8 bits a
+// pixel) when it has at most 256 colours, else RGB; it decodes to exactly
+// TextPicture's pixels. False with `error` set when the picture would be
+// too large or cannot be encoded.
+bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textColour,
+             const QColor& background, std::vector<uint8_t>& png, QString& error);
+
 // Write `path` by the one rule for every file written (output_file.h): a
 // regular file is replaced whole or not at all, a link's target is written,
 // a device or FIFO is streamed or refused, and `input` (the file the text
@@ -66,8 +76,8 @@ inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColo
 // in `error` when the file cannot be written.
 bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error);
 bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
-                      const PictureShape& shape, const QColor& textColour,
-                      const QColor& background, QString& error);
+                      const PictureShape& shape, const QColor& textColour, const QColor& background,
+                      QString& error);
 inline bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
                              int scale, const QColor& textColour, const QColor& background,
                              QString& error) {

@@ -31,6 +31,14 @@ std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const TextRange& ra
           std::clamp(end, row.offset, row.offset + row.length) - row.offset};
 }
 
+// ANSI art keeps its own screen colours, whatever the user's are.
+void ScreenColours(const NfoText& text, QRgb& foreground, QRgb& background) {
+  if (text.ansi) {
+    foreground = kScreenText;
+    background = kScreenBackground;
+  }
+}
+
 }  // namespace
 
 CellPainter::CellPainter(int scale, CellFont font)
@@ -42,10 +50,14 @@ void CellPainter::DrawMask(QImage& image, int x, int y, const uint8_t* mask, int
                            QRgb paper) {
   const int shown = std::min(width, image.width() - x);
   const int height = std::min(masks_.Height(), image.height() - y);
+  // The image's pixels are taken once: scanLine() checks for sharing on
+  // every call.
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
   for (int row = 0; row < height; ++row) {
-    QRgb* pixel = reinterpret_cast<QRgb*>(image.scanLine(y + row)) + x;
-    const uint8_t* bits = mask + row * width;
-    for (int column = 0; column < shown; ++column) pixel[column] = bits[column] ? ink : paper;
+    QRgb* pixel = reinterpret_cast<QRgb*>(bits + (y + row) * stride) + x;
+    const uint8_t* glyphRow = mask + row * width;
+    for (int column = 0; column < shown; ++column) pixel[column] = glyphRow[column] ? ink : paper;
   }
 }
 
@@ -53,11 +65,7 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
                            size_t firstRow, size_t left, QRgb foreground, QRgb background,
                            const std::function<const std::vector<LinkSpan>&(size_t)>& links,
                            const RowMarks& marks) {
-  // ANSI art keeps its own screen colours, whatever the user's are.
-  if (text.ansi) {
-    foreground = kScreenText;
-    background = kScreenBackground;
-  }
+  ScreenColours(text, foreground, background);
   image.fill(background);
   const TextRange& selection = marks.selection;
   const bool hasSelection = selection.from < selection.to;
@@ -126,4 +134,41 @@ void CellPainter::DrawRows(QImage& image, const NfoText& text, const WrappedRows
       DrawMask(image, breakX, y, masks_.Glyph(' '), cellWidth, background, foreground);
     }
   }
+}
+
+std::vector<QRgb> CellPainter::Colours(const NfoText& text, QRgb foreground, QRgb background,
+                                       size_t limit) const {
+  ScreenColours(text, foreground, background);
+  std::vector<QRgb> colours{background};
+  const auto add = [&](QRgb colour) {
+    if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
+      colours.push_back(colour);
+    }
+  };
+  const auto addCell = [&](CellColours cell) {
+    add(ColourOf(Foreground(cell), foreground));
+    add(ColourOf(Background(cell), background));
+  };
+  if (text.fullColours.empty() && text.colours.empty()) {
+    add(foreground);
+  } else if (text.fullColours.empty()) {
+    // Two bytes a cell: each pair once, however many cells have it.
+    std::vector<bool> seen(size_t{1} << 16, false);
+    for (PackedColours packed : text.colours) {
+      if (seen[packed]) continue;
+      seen[packed] = true;
+      addCell(Unpack(packed));
+      if (colours.size() > limit) break;
+    }
+  } else {
+    CellColours last = text.fullColours.front();
+    addCell(last);
+    for (const CellColours& cell : text.fullColours) {
+      if (cell == last) continue;
+      last = cell;
+      addCell(cell);
+      if (colours.size() > limit) break;
+    }
+  }
+  return colours;
 }

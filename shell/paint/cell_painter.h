@@ -48,6 +48,13 @@ class CellPainter {
                 const std::function<const std::vector<LinkSpan>&(size_t line)>& links,
                 const RowMarks& marks = {});
 
+  // Every colour DrawRows may paint for the whole of `text` without marks,
+  // each once, in the order first met (the background first): the cells'
+  // ink and paper colours and the background; perhaps a few it will not
+  // need. Stops once it has more than `limit`.
+  std::vector<QRgb> Colours(const NfoText& text, QRgb textColour, QRgb background,
+                            size_t limit) const;
+
  private:
   // Draws `width` x CellHeight() pixels of `mask` at (x, y), clipped to the image.
   void DrawMask(QImage& image, int x, int y, const uint8_t* mask, int width, QRgb ink, QRgb paper);

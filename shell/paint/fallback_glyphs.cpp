@@ -12,7 +12,10 @@ const QStringList& FallbackFontFamilies() {
 }
 
 FallbackGlyphs::FallbackGlyphs(int scale, int cellWidth, int cellHeight)
-    : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {
+    : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+
+void FallbackGlyphs::LoadFonts() {
+  fontsLoaded_ = true;
   const QStringList available = QFontDatabase::families();
   for (const QString& family : FallbackFontFamilies()) {
     if (!available.contains(family)) continue;
@@ -47,6 +50,7 @@ const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
   const uint64_t key = static_cast<uint64_t>(character) << 2 | static_cast<uint64_t>(cells);
   auto found = cache_.find(key);
   if (found == cache_.end()) {
+    if (!fontsLoaded_) LoadFonts();
     // Only the glyphs of what was drawn lately are kept.
     if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
     found = cache_.emplace(key, Draw(character, cells)).first;

@@ -23,7 +23,9 @@ const QStringList& FallbackFontFamilies();
 class FallbackGlyphs {
  public:
   // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
-  // pixel size of `cellHeight`.
+  // pixel size of `cellHeight`. The fonts are looked up at the first glyph
+  // asked for, so that text of code page 437 alone never starts the font
+  // machinery (a QGuiApplication must exist by then).
   explicit FallbackGlyphs(int scale = 1, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
   int Scale() const { return scale_; }
@@ -33,6 +35,8 @@ class FallbackGlyphs {
 
  private:
   std::vector<uint8_t> Draw(char32_t character, int cells) const;
+  // Finds the fallback fonts the system has, once.
+  void LoadFonts();
 
   static constexpr size_t kMaxCachedGlyphs = 4096;
 
@@ -44,6 +48,7 @@ class FallbackGlyphs {
   // it (its glyph is then narrowed), else fonts_.size().
   size_t FontFor(char32_t character, int cells) const;
 
+  bool fontsLoaded_ = false;
   std::vector<QFont> fonts_;
   std::vector<QRawFont> rawFonts_;
   std::unordered_map<uint64_t, std::vector<uint8_t>> cache_;

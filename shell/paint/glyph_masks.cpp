@@ -43,17 +43,31 @@ GlyphMasks::GlyphMasks(const QByteArray& fontData, int scale) : scale_(std::max(
   }
 }
 
-GlyphMasks::GlyphMasks(const uint8_t* bitmap, size_t size, int width, int scale)
-    : scale_(std::max(scale, 1)), fontWidth_(width), fontHeight_(kVgaRows) {
+GlyphMasks::GlyphMasks(int fontWidth, int fontHeight, int scale)
+    : scale_(std::max(scale, 1)), fontWidth_(fontWidth), fontHeight_(fontHeight) {
   bits_.assign(256u * Width() * Height(), 0);
   std::fill(std::begin(blank_), std::end(blank_), true);
+}
+
+GlyphMasks::GlyphMasks(const uint8_t* bitmap, size_t size, int width, int scale)
+    : GlyphMasks(width, kVgaRows, scale) {
   if (bitmap == nullptr || size != kVgaBitmapSize) return;
+  FillFromBitmap(bitmap);
+}
+
+GlyphMasks GlyphMasks::FromPixelBitmap(const uint8_t* bitmap, size_t size, int scale) {
+  GlyphMasks masks(kCellWidth, kCellHeight, scale);
+  if (bitmap != nullptr && size == kPixelBitmapSize) masks.FillFromBitmap(bitmap);
+  return masks;
+}
+
+void GlyphMasks::FillFromBitmap(const uint8_t* bitmap) {
   fontLoaded_ = true;
   for (int code = 0; code < 256; ++code) {
     const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
     uint8_t* out = bits_.data() + static_cast<size_t>(code) * Width() * Height();
     for (int y = 0; y < Height(); ++y) {
-      const uint8_t row = bitmap[code * kVgaRows + y / scale_];
+      const uint8_t row = bitmap[code * fontHeight_ + y / scale_];
       for (int x = 0; x < Width(); ++x) {
         int column = x / scale_;
         if (column >= 8) {
@@ -76,7 +90,10 @@ QByteArray EmbeddedFontData() {
 }
 
 GlyphMasks EmbeddedGlyphMasks(CellFont font, int scale) {
-  if (font == CellFont::kPixel) return GlyphMasks(EmbeddedFontData(), scale);
+  if (font == CellFont::kPixel) {
+    const ResourceBytes bitmap = FindResourceBytes("FONT", "PIXEL6X12");
+    return GlyphMasks::FromPixelBitmap(bitmap.data, bitmap.size, scale);
+  }
   const ResourceBytes bitmap = FindResourceBytes("FONT", "VGA8X16");
   return GlyphMasks(bitmap.data, bitmap.size, CellFontWidth(font), scale);
 }

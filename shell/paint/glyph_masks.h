@@ -17,6 +17,11 @@ inline constexpr int kCellHeight = 12;
 // from the top, the leftmost pixel in the highest bit.
 inline constexpr int kVgaRows = 16;
 inline constexpr size_t kVgaBitmapSize = 256 * kVgaRows;
+// Vorn Pixel's glyphs as the same kind of bitmap, kCellHeight bytes a glyph
+// (resources/vorn_pixel_6x12.bin, made from the font's outlines by
+// tools/make_pixel_bitmap.cpp): drawn from it, the cells need none of Qt's
+// font machinery.
+inline constexpr size_t kPixelBitmapSize = 256 * kCellHeight;
 
 class GlyphMasks {
  public:
@@ -30,6 +35,10 @@ class GlyphMasks {
   // line-drawing characters 0xC0-0xDF, as VGA text mode does, and is blank
   // for the others. A bitmap of another size leaves the glyphs blank.
   GlyphMasks(const uint8_t* bitmap, size_t size, int width, int scale);
+  // Vorn Pixel's glyphs from its bitmap (kPixelBitmapSize bytes), the same as
+  // the outlines give at every scale. A bitmap of another size leaves the
+  // glyphs blank.
+  static GlyphMasks FromPixelBitmap(const uint8_t* bitmap, size_t size, int scale);
 
   bool FontLoaded() const { return fontLoaded_; }
   int Scale() const { return scale_; }
@@ -45,6 +54,12 @@ class GlyphMasks {
   bool IsBlank(uint8_t code) const { return blank_[code]; }
 
  private:
+  GlyphMasks(int fontWidth, int fontHeight, int scale);
+  // Fills the glyphs from a bitmap of one byte a font pixel row, the
+  // leftmost pixel in the high bit; columns past the eighth repeat it for
+  // 0xC0-0xDF and are blank for the others.
+  void FillFromBitmap(const uint8_t* bitmap);
+
   int scale_ = 1;
   int fontWidth_ = kCellWidth;
   int fontHeight_ = kCellHeight;
@@ -56,5 +71,5 @@ class GlyphMasks {
 // The embedded cell font (resource FONT/TERMINAL), empty when it is missing.
 QByteArray EmbeddedFontData();
 
-// The glyphs of `font` from the fonts embedded in the program.
+// The glyphs of `font` from the bitmaps embedded in the program.
 GlyphMasks EmbeddedGlyphMasks(CellFont font, int scale);

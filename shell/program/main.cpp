@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,18 +46,19 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Version:
       return Print(ViewerVersionText());
     case CommandLine::Action::ExportPicture:
+    case CommandLine::Action::ExportPictures:
     case CommandLine::Action::ExportText: {
-      // An export writes its file and ends without a window: the offscreen
-      // platform gives the fonts without a display, whatever Qt options are
-      // given, so Qt is started without them.
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // An export writes its files and ends without a window, and starts no
+      // Qt application: only a picture with characters beyond code page 437
+      // starts one, on the offscreen platform, for the fallback fonts.
+      // The user's locale, as a Qt application would set it (the system's
+      // error messages are worded in it).
+      std::setlocale(LC_ALL, "");
       // Qt's own notes (no runtime folder, and the like) would spoil the one
       // line an export prints.
       qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
       });
-      int qtArgc = 1;
-      QGuiApplication app(qtArgc, argv);
       return RunExport(command);
     }
     case CommandLine::Action::Run:

@@ -33,7 +33,7 @@ description=$(field Description)
 depends=$(field Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed -e 's/^ *//' -e 's/ .*//' | sort)
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
-  libjpeg62-turbo qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core \
+  libjpeg62-turbo libpng16-16 qt6-qpa-plugins fonts-liberation2 fonts-comic-neue fonts-dejavu-core \
   fonts-unifont; do
   grep -qxF "$needed" <<<"$names" || fail "Depends has no $needed: $depends"
 done

@@ -210,6 +210,27 @@ class CommandLineTest : public QObject {
     QCOMPARE(Strings(line.qtArguments), QStringList({"-font", "fixed"}));
   }
 
+  // --export-png-dir: the folder, every file in order (also after "--"), and
+  // the picture's options as for --export-png.
+  void ReadsABatch() {
+    const CommandLine line = Read({"--export-png-dir", "out", "a.nfo", "--scale=2", "b.diz",
+                                   "--font", "vga", "--columns", "40", "--", "-c.ans"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.action, Action::ExportPictures);
+    QCOMPARE(line.output, std::string("out"));
+    QCOMPARE(line.files, std::vector<std::string>({"a.nfo", "b.diz", "-c.ans"}));
+    QCOMPARE(line.file, std::string("a.nfo"));
+    QCOMPARE(line.scale, 2);
+    QCOMPARE(line.font, std::string("vga"));
+    QCOMPARE(line.columns, std::optional<size_t>(40));
+    const CommandLine equals = Read({"--export-png-dir=out", "one.nfo"});
+    QVERIFY2(equals.usageError.empty(), equals.usageError.c_str());
+    QCOMPARE(equals.output, std::string("out"));
+    QCOMPARE(equals.files, std::vector<std::string>({"one.nfo"}));
+    // A single export keeps no list.
+    QVERIFY(Read({"--export-png", "o.png", "a.nfo"}).files.empty());
+  }
+
   // Wrong lines: the reason starts with `reason`.
   void RefusesWrongArguments_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -280,7 +301,14 @@ class CommandLineTest : public QObject {
                                  << "no encoding; --encoding takes auto, ";
     QTest::newRow("encoding for the window")
         << QStringList{"--encoding", "gbk", "a.nfo"}
-        << "--encoding goes with --export-png or --export-text";
+        << "--encoding goes with --export-png, --export-png-dir or --export-text";
+    QTest::newRow("batch without a folder")
+        << QStringList{"--export-png-dir"} << "--export-png-dir needs an output folder";
+    QTest::newRow("batch without files")
+        << QStringList{"--export-png-dir", "out"} << "no file to export";
+    QTest::newRow("batch and a single export")
+        << QStringList{"--export-png-dir", "out", "--export-png", "o.png", "a.nfo"}
+        << "only one export at a time";
   }
   void RefusesWrongArguments() {
     QFETCH(QStringList, arguments);

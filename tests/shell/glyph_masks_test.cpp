@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,32 @@ class GlyphMasksTest : public QObject {
       QCOMPARE(Ink(masks, 0xCD, 5, y), Ink(masks, 0xC9, 5, y));
       QCOMPARE(Ink(masks, 0xCD, 0, y), Ink(masks, 0xBB, 0, y));
     }
+  }
+
+  // The cells are drawn from Vorn Pixel's bitmap, which must be the glyphs Qt
+  // draws from the font's outlines at every scale (the bitmap is made from
+  // them at scale 1 by tools/make_pixel_bitmap.cpp).
+  void PixelBitmapIsTheOutlinesAtEveryScale() {
+    for (int scale = 1; scale <= 8; ++scale) {
+      const GlyphMasks outlines(EmbeddedFontData(), scale);
+      const GlyphMasks bitmap = EmbeddedGlyphMasks(CellFont::kPixel, scale);
+      QVERIFY(outlines.FontLoaded() && bitmap.FontLoaded());
+      QCOMPARE(bitmap.Width(), outlines.Width());
+      QCOMPARE(bitmap.Height(), outlines.Height());
+      for (int code = 0; code < 256; ++code) {
+        QCOMPARE(bitmap.IsBlank(code), outlines.IsBlank(code));
+        const size_t bytes = static_cast<size_t>(bitmap.Width()) * bitmap.Height();
+        if (!std::equal(bitmap.Glyph(code), bitmap.Glyph(code) + bytes, outlines.Glyph(code))) {
+          QFAIL(qPrintable(QString("glyph 0x%1 at scale %2").arg(code, 0, 16).arg(scale)));
+        }
+      }
+    }
+    // A bitmap of the wrong size leaves the glyphs blank rather than read
+    // past its end.
+    const uint8_t shortBitmap[10] = {0xFF};
+    const GlyphMasks blank = GlyphMasks::FromPixelBitmap(shortBitmap, sizeof shortBitmap, 1);
+    QVERIFY(!blank.FontLoaded());
+    QVERIFY(blank.IsBlank(0xDB));
   }
 
   // At scale 2 every font pixel is a 2 x 2 square of the same value.

@@ -2,6 +2,8 @@
 // UTF-8 text, the size limit, the File menu's items and the command line.
 #include "text_export.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
+#include <utility>
 
 #include "decoded_lines.h"
 #include "main_window.h"
@@ -44,6 +47,40 @@ void Write(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// ANSI art of `count` cells, each on a background of its own: from the 16
+// text-mode colours, the 256-colour table or 24-bit colours.
+QByteArray ColourCells(int count, const char* form) {
+  QByteArray art;
+  for (int i = 0; i < count; ++i) {
+    if (QByteArray(form) == "16") {
+      art += QByteArray("\x1B[") + QByteArray::number(40 + i % 8) + ";" +
+             QByteArray::number(30 + (i / 8) % 8) + "m#";
+    } else if (QByteArray(form) == "256") {
+      art += QByteArray("\x1B[48;5;") + QByteArray::number(i % 256) + "m ";
+    } else {
+      art += QByteArray("\x1B[48;2;") + QByteArray::number(i % 256) + ";" +
+             QByteArray::number(i / 256) + ";7m ";
+    }
+  }
+  return art + "\x1B[0m\r\n";
+}
+
+// The program run with `arguments` and no display: its exit code and
+// standard error.
+std::pair<int, QByteArray> RunViewer(const QStringList& arguments) {
+  QProcess viewer;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  viewer.setProcessEnvironment(environment);
+  viewer.start(VIEWER_PATH, arguments);
+  if (!viewer.waitForFinished(60000) || viewer.exitStatus() != QProcess::NormalExit) {
+    return {-1, viewer.readAllStandardError()};
+  }
+  return {viewer.exitCode(), viewer.readAllStandardError()};
+}
+
 }  // namespace
 
 class TextExportTest : public QObject {
@@ -77,6 +114,59 @@ class TextExportTest : public QObject {
     // The text colour is there, not only background: the full block.
     QCOMPARE(picture.pixelColor((4 * kCellWidth + 2) * scale, kCellHeight * scale * 3 / 2),
              view.TextColor());
+  }
+
+  // The PNG decodes to exactly the picture the painter draws (the one the
+  // export wrote before it was encoded a band at a time), indexed at the
+  // fewest bits its colours need, in RGB past 256 colours.
+  void PngIsThePicture_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<CellFont>("font");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("paper");
+    QTest::addColumn<int>("depth");  // IHDR's bit depth
+    QTest::addColumn<int>("type");   // 3 palette, 2 RGB
+    const QColor white = Qt::white, black = Qt::black;
+    QTest::newRow("box art, links and a fallback glyph")
+        << QByteArray(kArt) << 1 << CellFont::kPixel << white << black << 1 << 3;
+    QTest::newRow("the user's colours, 3x, VGA 9")
+        << QByteArray(kArt) << 3 << CellFont::kVga9 << QColor(0xEE, 0xDD, 0x11)
+        << QColor(0x11, 0x22, 0x66) << 1 << 3;
+    QTest::newRow("ANSI, 16 colours")
+        << ColourCells(64, "16") << 1 << CellFont::kPixel << white << black << 4 << 3;
+    QTest::newRow("ANSI, the 256-colour table")
+        << ColourCells(300, "256") << 2 << CellFont::kVga << white << black << 8 << 3;
+    QTest::newRow("ANSI, 24-bit: 600 colours")
+        << ColourCells(600, "rgb") << 1 << CellFont::kPixel << white << black << 8 << 2;
+    QByteArray tall;
+    for (int line = 0; line < 2500; ++line) {
+      tall += "\xB3 line " + QByteArray::number(line) + " \xB0\xB1\xB2\xDB www.vorn.example\r\n";
+    }
+    QTest::newRow("2500 lines: many bands")
+        << tall << 1 << CellFont::kPixel << white << QColor(0x20, 0x20, 0x20) << 1 << 3;
+  }
+  void PngIsThePicture() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, scale);
+    QFETCH(CellFont, font);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, paper);
+    QFETCH(int, depth);
+    QFETCH(int, type);
+    const NfoText text = Decode(bytes);
+    const PictureShape shape{scale, font, std::nullopt};
+    QString error;
+    const QImage picture = TextPicture(text, shape, ink, paper, error);
+    QVERIFY2(!picture.isNull(), qPrintable(error));
+    std::vector<uint8_t> png;
+    QVERIFY2(TextPng(text, shape, ink, paper, png, error), qPrintable(error));
+    QVERIFY(png.size() > 33);
+    QCOMPARE(int{png[24]}, depth);
+    QCOMPARE(int{png[25]}, type);
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(png.data(), static_cast<int>(png.size()), "png"));
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture);
   }
 
   // Long lines are not wrapped: the picture is as wide as the widest line.
@@ -223,6 +313,73 @@ class TextExportTest : public QObject {
              QSize(26 * kCellWidth * 2, 3 * kCellHeight * 2));
     QCOMPARE(ReadAll(work.filePath("art.txt")), TextAsUtf8(form.Memo1.Text()));
     QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 3);  // art.nfo, big.png, art.txt
+  }
+
+  // --export-png-dir: one process for many files. Each good file gives the
+  // same PNG, byte for byte, as --export-png; each bad one (missing, a
+  // folder, a FIFO, a picture too tall, a second file of a name already
+  // taken) one line naming it, without stopping the others; the status is 1.
+  void BatchExport() {
+    QTemporaryDir work;
+    QDir(work.path()).mkpath("in/other");
+    QDir(work.path()).mkpath("out");
+    const QString in = work.filePath("in");
+    QStringList good;
+    const auto add = [&](const QString& name, const QByteArray& bytes) {
+      Write(in + "/" + name, bytes);
+      good << in + "/" + name;
+    };
+    add("art.nfo", kArt);  // a fallback glyph: drawn with the font machinery
+    add("art.diz", QByteArray("\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n"));
+    add("colours.ans", ColourCells(200, "16") + "\x1A" + SauceBytes("T", "A", "G", 0, 1, 0, 40));
+    add("plain.txt", QByteArray("two\nlines\n"));
+    for (int i = 0; i < 6; ++i) {
+      add(QString("more%1.nfo").arg(i), QByteArray(40 + i, char(0xB0 + i % 3)) + "\r\nend");
+    }
+    Write(in + "/other/art.nfo", "the same name as the first");
+    QByteArray tall;
+    tall.fill('\n', 90000);  // 90 000 rows of 12 pixels: over a million
+    Write(in + "/tall.nfo", tall);
+    const QString fifo = in + "/fifo.nfo";
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList bad{in + "/missing.nfo", in + "/other", fifo, in + "/tall.nfo",
+                          in + "/other/art.nfo"};
+    QStringList arguments{"--export-png-dir", work.filePath("out")};
+    arguments << good.mid(0, 3) << bad << good.mid(3);
+    const auto [status, errors] = RunViewer(arguments);
+    QCOMPARE(status, 1);
+    const QList<QByteArray> lines = errors.trimmed().split('\n');
+    QCOMPARE(lines.size(), bad.size());
+    for (const QString& file : bad) {
+      int found = 0;
+      for (const QByteArray& line : lines) {
+        QVERIFY2(line.startsWith("vorn-viewer: "), line.constData());
+        if (line.contains(QFileInfo(file).fileName().toUtf8())) ++found;
+      }
+      QVERIFY2(found >= 1, qPrintable(file + "\n" + errors));
+    }
+    // Each picture is the single export's, byte for byte; nothing else is
+    // in the folder (no picture of a bad file, no temporary file).
+    QStringList expected;
+    for (const QString& file : good) {
+      const QString single = work.filePath("single.png");
+      QCOMPARE(RunViewer({"--export-png", single, file}).first, 0);
+      const QString batch = work.filePath("out/" + QFileInfo(file).fileName() + ".png");
+      QVERIFY2(!ReadAll(batch).isEmpty(), qPrintable(batch));
+      QVERIFY2(ReadAll(batch) == ReadAll(single), qPrintable(batch));
+      expected << QFileInfo(file).fileName() + ".png";
+    }
+    expected.sort();
+    QCOMPARE(QDir(work.filePath("out")).entryList(QDir::Files | QDir::Hidden), expected);
+    // All good: status 0, nothing said. A folder that is not one: one line.
+    const auto [allGood, quiet] =
+        RunViewer(QStringList{"--export-png-dir", work.filePath("out")} << good);
+    QCOMPARE(allGood, 0);
+    QVERIFY2(quiet.isEmpty(), quiet.constData());
+    const auto [noFolder, said] =
+        RunViewer({"--export-png-dir", work.filePath("in/art.diz"), good.front()});
+    QCOMPARE(noFolder, 1);
+    QCOMPARE(said.count('\n'), 1);
   }
 
   // vorn-viewer --export-png / --export-text with no display: exit status,
