@@ -12,7 +12,11 @@ const QStringList& FallbackFontFamilies() {
 }
 
 FallbackGlyphs::FallbackGlyphs(int scale, int cellWidth, int cellHeight)
-    : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {
+    : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
+
+void FallbackGlyphs::LoadFonts() {
+  if (fontsLoaded_) return;
+  fontsLoaded_ = true;
   const QStringList available = QFontDatabase::families();
   for (const QString& family : FallbackFontFamilies()) {
     if (!available.contains(family)) continue;
@@ -49,6 +53,7 @@ const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
   if (found == cache_.end()) {
     // Only the glyphs of what was drawn lately are kept.
     if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
+    LoadFonts();
     found = cache_.emplace(key, Draw(character, cells)).first;
   }
   return found->second.data();

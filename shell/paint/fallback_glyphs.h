@@ -23,7 +23,9 @@ const QStringList& FallbackFontFamilies();
 class FallbackGlyphs {
  public:
   // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
-  // pixel size of `cellHeight`.
+  // pixel size of `cellHeight`. The fonts are looked up and loaded when the
+  // first glyph is asked for: text within code page 437 never needs them,
+  // and a window showing it comes up without reading them.
   explicit FallbackGlyphs(int scale = 1, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
   int Scale() const { return scale_; }
@@ -32,6 +34,8 @@ class FallbackGlyphs {
   const uint8_t* Glyph(char32_t character, int cells);
 
  private:
+  // Finds and loads the fallback fonts the first time a glyph is drawn.
+  void LoadFonts();
   std::vector<uint8_t> Draw(char32_t character, int cells) const;
 
   static constexpr size_t kMaxCachedGlyphs = 4096;
@@ -44,6 +48,7 @@ class FallbackGlyphs {
   // it (its glyph is then narrowed), else fonts_.size().
   size_t FontFor(char32_t character, int cells) const;
 
+  bool fontsLoaded_ = false;
   std::vector<QFont> fonts_;
   std::vector<QRawFont> rawFonts_;
   std::unordered_map<uint64_t, std::vector<uint8_t>> cache_;
