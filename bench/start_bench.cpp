@@ -22,11 +22,15 @@
 //            vorn.nfo, the menu and the status line, not an empty frame.
 //            While it differs, later drawing is waited for and compared
 //            again.
+//   cpu      the processor time the viewer (all its threads) had used when
+//            it was painted, from /proc/PID/task/*/schedstat: unlike the
+//            times above it hardly depends on what else the machine runs.
 // The settled picture is taken in an untimed start of each viewer in each
 // set-up; the pictures of the viewers are compared with each other too.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -131,9 +135,26 @@ class Coverage {
   Region region_;
 };
 
+// Processor time in ms used so far by all threads of `process`.
+double ProcessorMilliseconds(pid_t process) {
+  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return -1;
+  double total = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    double nanoseconds = 0;
+    if (stat >> nanoseconds) total += nanoseconds / 1e6;
+  }
+  closedir(folder);
+  return total;
+}
+
 struct Start {
   double mapped = -1;
   double painted = -1;
+  double cpu = -1;           // processor time used when painted
   double firstCovered = -1;  // the first time the damage covered the window
   XRectangle area{};
   Picture picture;  // the window when painted (or when settled)
@@ -143,7 +164,7 @@ struct Start {
 // as `settled` shows it; with no `settled` picture, until the window has been
 // covered by drawing and `settleMilliseconds` have passed, then takes its
 // picture.
-Start WatchStart(Display* display, int damageEvent, Clock::time_point start,
+Start WatchStart(Display* display, int damageEvent, Clock::time_point start, pid_t process,
                  const Picture* settled, double settleMilliseconds) {
   Start result;
   Window main = 0;
@@ -171,9 +192,11 @@ Start WatchStart(Display* display, int damageEvent, Clock::time_point start,
       if (result.firstCovered < 0) result.firstCovered = lastDamage;
       drawnSinceCheck = false;
       if (settled != nullptr) {
+        const double cpu = ProcessorMilliseconds(process);
         Picture now = TakePicture(display, result.area);
         if (now == *settled) {
           result.painted = lastDamage;
+          result.cpu = cpu;
           result.picture = std::move(now);
           return result;
         }
@@ -288,24 +311,25 @@ int main(int argc, char** argv) {
     const char* name;
     bool keptSettings;
   };
-  const SetUp setUps[] = {{"first start (no settings file)", false},
-                          {"settings file kept", true}};
+  const SetUp setUps[] = {{"first start (no settings file)", false}, {"settings file kept", true}};
   std::printf("Start-up on %s, %d runs of each viewer in turns, in %s\n", server.name().c_str(),
               runs, directory.c_str());
-  std::printf("  mapped: fork to the main window mapped; painted: to the main window fully\n"
-              "  drawn (X Damage) and equal to its settled picture\n\n");
+  std::printf(
+      "  mapped: fork to the main window mapped; painted: to the main window fully\n"
+      "  drawn (X Damage) and equal to its settled picture; cpu: the viewer's\n"
+      "  processor time when painted\n\n");
   int status = 0;
   for (const SetUp& setUp : setUps) {
     auto startOnce = [&](const std::string& viewer, const Picture* settled, double settle) {
       const std::string config = MakeFolder();
       if (setUp.keptSettings) WriteKeptSettings(config, directory);
-      const std::vector<std::string> environment = {
-          "DISPLAY=" + server.name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
-          "XDG_CONFIG_HOME=" + config};
+      const std::vector<std::string> environment = {"DISPLAY=" + server.name(),
+                                                    "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
+                                                    "XDG_CONFIG_HOME=" + config};
       XSync(display, True);  // drop what earlier runs left
       const Clock::time_point start = Clock::now();
       const pid_t process = Spawn({viewer}, directory, environment);
-      Start result = WatchStart(display, damageEvent, start, settled, settle);
+      Start result = WatchStart(display, damageEvent, start, process, settled, settle);
       End(process);
       std::error_code ignored;
       std::filesystem::remove_all(config, ignored);
@@ -324,6 +348,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> mapped(viewers.size());
     std::vector<std::vector<double>> painted(viewers.size());
     std::vector<std::vector<double>> covered(viewers.size());
+    std::vector<std::vector<double>> cpu(viewers.size());
     std::vector<int> failed(viewers.size());
     for (int run = 0; run < runs; ++run) {
       for (size_t v = 0; v < viewers.size(); ++v) {
@@ -335,6 +360,7 @@ int main(int argc, char** argv) {
         mapped[v].push_back(start.mapped);
         painted[v].push_back(start.painted);
         covered[v].push_back(start.firstCovered);
+        cpu[v].push_back(start.cpu);
       }
     }
     std::printf("%s:\n", setUp.name);
@@ -342,11 +368,14 @@ int main(int argc, char** argv) {
       const Stats m = Summarise(mapped[v]);
       const Stats p = Summarise(painted[v]);
       const Stats c = Summarise(covered[v]);
+      const Stats u = Summarise(cpu[v]);
       std::printf("  %s\n", viewers[v].c_str());
       std::printf("    mapped  median %6.1f ms  min %6.1f  max %6.1f\n", m.median, m.low, m.high);
-      std::printf("    painted median %6.1f ms  min %6.1f  max %6.1f  (first full drawing: median "
-                  "%.1f)\n",
-                  p.median, p.low, p.high, c.median);
+      std::printf(
+          "    painted median %6.1f ms  min %6.1f  max %6.1f  (first full drawing: median "
+          "%.1f)\n",
+          p.median, p.low, p.high, c.median);
+      std::printf("    cpu     median %6.1f ms  min %6.1f  max %6.1f\n", u.median, u.low, u.high);
       if (failed[v] > 0) {
         std::printf("    %d of %d starts never showed the settled picture\n", failed[v], runs);
         status = 1;
