@@ -405,7 +405,6 @@ class Form1Test : public QObject {
   // (or the note that there is none) already shown, and stops when the
   // window is destroyed. A window that is never painted starts it a second
   // after it was made.
-
   void StartsAndStopsTheMusic_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("view");
@@ -422,7 +421,7 @@ class Form1Test : public QObject {
     if (setup == "vorn.nfo") WriteFile("vorn.nfo", "art");
     if (setup == "start file") WriteFile("other.nfo", "other");
     ScriptedDialogs dialogs;
-    for (const bool shown : {true, false}) {
+    for (const QString start : {"painted", "shown", "never painted"}) {
       RecordingMusic music;
       {
         TForm1 form(dialogs, &music, setup == "start file" ? "other.nfo" : "");
@@ -431,13 +430,21 @@ class Form1Test : public QObject {
         QCOMPARE(ViewText(form.Memo1), view);
         QElapsedTimer made;
         made.start();
-        if (shown) {
+        const QStringList played{"play MUSIC1 XMMOD (view: '" + view + "')"};
+        if (start == "painted") {
+          // A paint, then one pass of the event loop: the tune starts then,
+          // not a second later.
+          form.grab();
+          QCoreApplication::processEvents();
+          QCOMPARE(music.calls, played);
+        } else if (start == "shown") {
           form.show();
           QVERIFY(QTest::qWaitForWindowExposed(&form));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(music.calls,
-                                  QStringList{"play MUSIC1 XMMOD (view: '" + view + "')"}, 5000);
-        if (!shown) QVERIFY2(made.elapsed() >= 900, qPrintable(QString::number(made.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(music.calls, played, 5000);
+        if (start == "never painted") {
+          QVERIFY2(made.elapsed() >= 900, qPrintable(QString::number(made.elapsed())));
+        }
         QVERIFY(!form.StartTunePending());
       }
       QCOMPARE(music.calls.size(), 2);
