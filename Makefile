@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi bench-png clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi bench-png bench-start clean
 
 all: build
 
@@ -117,6 +117,18 @@ bench-exit:
 	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5
 	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5 --manager
 	bash bench/exit_bench.sh $(BUILD)/vorn-viewer 5 --mute-manager
+
+# The viewer's start to its main window mapped and painted, on a private
+# Xvfb: START_OLD (a viewer built before a change, e.g. a copy of an older
+# build/vorn-viewer) against this build, in turns, START_RUNS times each,
+# with a fresh settings folder and with a kept settings file. Without
+# START_OLD this build alone.
+START_RUNS ?= 15
+bench-start:
+	VORN_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer start_bench
+	./$(BUILD)/bench/start_bench --runs $(START_RUNS) $(START_OLD) $(BUILD)/vorn-viewer
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

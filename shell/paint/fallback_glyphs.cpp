@@ -15,6 +15,7 @@ FallbackGlyphs::FallbackGlyphs(int scale, int cellWidth, int cellHeight)
     : scale_(std::max(scale, 1)), cellWidth_(cellWidth), cellHeight_(cellHeight) {}
 
 void FallbackGlyphs::LoadFonts() {
+  if (fontsLoaded_) return;
   fontsLoaded_ = true;
   const QStringList available = QFontDatabase::families();
   for (const QString& family : FallbackFontFamilies()) {
@@ -50,9 +51,9 @@ const uint8_t* FallbackGlyphs::Glyph(char32_t character, int cells) {
   const uint64_t key = static_cast<uint64_t>(character) << 2 | static_cast<uint64_t>(cells);
   auto found = cache_.find(key);
   if (found == cache_.end()) {
-    if (!fontsLoaded_) LoadFonts();
     // Only the glyphs of what was drawn lately are kept.
     if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
+    LoadFonts();
     found = cache_.emplace(key, Draw(character, cells)).first;
   }
   return found->second.data();

@@ -23,9 +23,10 @@ const QStringList& FallbackFontFamilies();
 class FallbackGlyphs {
  public:
   // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
-  // pixel size of `cellHeight`. The fonts are looked up at the first glyph
-  // asked for, so that text of code page 437 alone never starts the font
-  // machinery (a QGuiApplication must exist by then).
+  // pixel size of `cellHeight`. The fonts are looked up and loaded when the
+  // first glyph is asked for: text within code page 437 never needs them, so
+  // a window showing it comes up without reading them, and an export of it
+  // never starts the font machinery (a QGuiApplication must exist by then).
   explicit FallbackGlyphs(int scale = 1, int cellWidth = kCellWidth, int cellHeight = kCellHeight);
 
   int Scale() const { return scale_; }
@@ -34,9 +35,9 @@ class FallbackGlyphs {
   const uint8_t* Glyph(char32_t character, int cells);
 
  private:
-  std::vector<uint8_t> Draw(char32_t character, int cells) const;
-  // Finds the fallback fonts the system has, once.
+  // Finds and loads the fallback fonts the first time a glyph is drawn.
   void LoadFonts();
+  std::vector<uint8_t> Draw(char32_t character, int cells) const;
 
   static constexpr size_t kMaxCachedGlyphs = 4096;
 

@@ -1,9 +1,9 @@
 // Start-up: the command line is read before Qt starts, so that --help,
 // --version and wrong options are answered with no display, and an export
 // runs without a window. Otherwise the application title, the main window
-// (which starts the first tune and opens the default file, or the file named
-// on the command line), the about window, then the event loop until the main
-// window closes.
+// (which opens the default file, or the file named on the command line, and
+// starts the first tune once it has been painted), the about window, then the
+// event loop until the main window closes.
 #include <QApplication>
 #include <QGuiApplication>
 #include <chrono>
@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
   int qtArgc = static_cast<int>(qtArgv.size()) - 1;
   // Whole-number screen scales only, so that the pixel art is never blurred.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  // The menu bar stays inside the window (TForm1 says so too). Said before
+  // any menu bar exists, Qt does not ask the session bus for a global menu
+  // service, which costs a bus round trip (or starting a bus) at start-up.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setWindowIcon(ProgramIcon());

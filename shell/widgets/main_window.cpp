@@ -39,6 +39,11 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kViewColumns = 86;
 constexpr int kViewRows = 29;
 
+// The start-up tune waits for the window's first paint, but no longer than
+// this after the window was made (a window that is never painted, such as
+// one started iconified, still gets its music).
+constexpr int kStartTuneLimitMilliseconds = 1000;
+
 // Window opacity while Options > Transparency > Enabled is checked.
 constexpr uint8_t kTransparentAlpha = 190;
 
@@ -412,11 +417,13 @@ void TForm1::FormCreate() {
   shownFile_.SetOpenFolder(settings_.openFolder);
   shownFile_.SetRecentFiles(settings_.recentFiles);
   ShowRecentFiles();
-  // The tune last started (the first one on a first start) starts before any
-  // file is read; music switched off stays off. A tune that cannot start
-  // leaves the viewer silent, and Options > Music says so.
+  // The tune last started (the first one on a first start) starts once the
+  // window has been painted: loading the module, filling the output ring and
+  // opening the sound device would otherwise hold the first picture up. Music
+  // switched off stays off.
   if (music_ != nullptr && settings_.musicEnabled) {
-    ShowSoundDevice(music_->PlayResourceSong(TuneName(settings_.tune).constData(), "XMMOD"));
+    startTune_ = settings_.tune;
+    QTimer::singleShot(kStartTuneLimitMilliseconds, this, &TForm1::StartTune);
   }
   if (!startFile_.isEmpty()) {
     // A file named on the command line is opened as the open dialog would.
@@ -618,6 +625,7 @@ void TForm1::SetColours(const QColor& text, const QColor& background) {
 // Enabled1 has flipped its mark already: checked starts tune 1, whatever
 // played before; cleared stops the music.
 void TForm1::Enabled1Click() {
+  startTune_ = 0;  // the user's choice replaces the start-up tune
   settings_.musicEnabled = Enabled1.isChecked();
   if (settings_.musicEnabled) settings_.tune = 1;
   SaveSettings();
@@ -630,6 +638,7 @@ void TForm1::Enabled1Click() {
 }
 
 void TForm1::PlayTune(int n) {
+  startTune_ = 0;  // the user's choice replaces the start-up tune
   Enabled1.setChecked(true);
   settings_.musicEnabled = true;
   settings_.tune = n;
@@ -641,6 +650,15 @@ void TForm1::PlayTune(int n) {
 }
 
 void TForm1::ShowSoundDevice(bool playing) { NoSound1.setVisible(!playing); }
+
+void TForm1::StartTune() {
+  if (startTune_ == 0 || music_ == nullptr) return;
+  const int tune = startTune_;
+  startTune_ = 0;
+  // A tune that cannot start leaves the viewer silent, and Options > Music
+  // says so.
+  ShowSoundDevice(music_->PlayResourceSong(TuneName(tune).constData(), "XMMOD"));
+}
 
 void TForm1::xm11Click() { PlayTune(1); }
 void TForm1::xm21Click() { PlayTune(2); }
@@ -785,6 +803,9 @@ void TForm1::paintEvent(QPaintEvent*) {
   // The window's own colour is black; painted here rather than set in the
   // palette, which the menu bar and status bar would inherit.
   QPainter(this).fillRect(rect(), Qt::black);
+  // The start-up tune follows the first picture: the timer fires once this
+  // paint has reached the screen.
+  if (startTune_ != 0) QTimer::singleShot(0, this, &TForm1::StartTune);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

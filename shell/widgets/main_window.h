@@ -53,6 +53,11 @@ class TForm1 : public QWidget {
   // free area with the font now shown (at least 1).
   int LargestZoom() const;
 
+  // True from creation until the start-up tune has been started (after the
+  // window's first paint, or a second after its creation if it is never
+  // painted) or replaced by a music command; false when the music is off.
+  bool StartTunePending() const { return startTune_ != 0; }
+
   // Event handlers, named after their control and event: the window's create
   // and destroy, and each menu item's click (tied to its item in the menu
   // table).
@@ -124,6 +129,9 @@ class TForm1 : public QWidget {
   // Options > Music's note on the sound device: shown after a tune could
   // not start, hidden after one did.
   void ShowSoundDevice(bool playing);
+  // Starts the start-up tune, unless it has started or a music command has
+  // replaced it.
+  void StartTune();
   // Builds the menu bar from the menu table, and Options > Encoding from
   // the table of encodings.
   void BuildMenu();
@@ -155,6 +163,7 @@ class TForm1 : public QWidget {
   ViewerSettings settings_;
   ShownFile shownFile_;
   int noticeCount_ = 0;  // notices shown so far
+  int startTune_ = 0;    // the tune to start after the first paint; 0: none
 
  public:
   // The controls, under the names they were laid out with. Parents come

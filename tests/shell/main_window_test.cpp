@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "menu_item.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+#include "start_tune.h"
 
 namespace {
 
@@ -399,8 +401,10 @@ class Form1Test : public QObject {
     }
   }
 
-  // The first tune starts before any file is read, whether or not there is
-  // one, and stops when the window is destroyed.
+  // The first tune starts once the window has been painted, with the file
+  // (or the note that there is none) already shown, and stops when the
+  // window is destroyed. A window that is never painted starts it a second
+  // after it was made.
   void StartsAndStopsTheMusic_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("view");
@@ -417,14 +421,66 @@ class Form1Test : public QObject {
     if (setup == "vorn.nfo") WriteFile("vorn.nfo", "art");
     if (setup == "start file") WriteFile("other.nfo", "other");
     ScriptedDialogs dialogs;
+    for (const QString start : {"painted", "shown", "never painted"}) {
+      RecordingMusic music;
+      {
+        TForm1 form(dialogs, &music, setup == "start file" ? "other.nfo" : "");
+        QCOMPARE(music.calls, QStringList{});
+        QVERIFY(form.StartTunePending());
+        QCOMPARE(ViewText(form.Memo1), view);
+        QElapsedTimer made;
+        made.start();
+        const QStringList played{"play MUSIC1 XMMOD (view: '" + view + "')"};
+        if (start == "painted") {
+          // A paint, then one pass of the event loop: the tune starts then,
+          // not a second later.
+          form.grab();
+          QCoreApplication::processEvents();
+          QCOMPARE(music.calls, played);
+        } else if (start == "shown") {
+          form.show();
+          QVERIFY(QTest::qWaitForWindowExposed(&form));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(music.calls, played, 5000);
+        if (start == "never painted") {
+          QVERIFY2(made.elapsed() >= 900, qPrintable(QString::number(made.elapsed())));
+        }
+        QVERIFY(!form.StartTunePending());
+      }
+      QCOMPARE(music.calls.size(), 2);
+      QCOMPARE(music.calls[1], QString("stop"));
+    }
+  }
+
+  // A music command given before the first paint replaces the start-up
+  // tune, which then never starts; a window closed before it gets none.
+  void MusicCommandBeforeTheFirstPaint() {
+    ScriptedDialogs dialogs;
     RecordingMusic music;
     {
-      TForm1 form(dialogs, &music, setup == "start file" ? "other.nfo" : "");
-      QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD (view: '')"});
-      QCOMPARE(ViewText(form.Memo1), view);
+      TForm1 form(dialogs, &music);
+      QVERIFY(form.StartTunePending());
     }
-    QCOMPARE(music.calls.size(), 2);
-    QCOMPARE(music.calls[1], QString("stop"));
+    QTest::qWait(1100);  // past the limit for a window never painted
+    QCOMPARE(music.calls, QStringList{"stop"});
+    music.calls.clear();
+    {
+      TForm1 form(dialogs, &music);
+      form.xm31.trigger();
+      QVERIFY(!form.StartTunePending());
+      QVERIFY(StartUpTuneStarted(form));
+      QTest::qWait(1100);
+      QCOMPARE(music.calls,
+               (QStringList{"stop", "play MUSIC3 XMMOD (view: 'Unable to find vorn.nfo!')"}));
+    }
+    music.calls.clear();
+    {
+      TForm1 form(dialogs, &music);
+      form.Enabled1.trigger();  // off
+      QVERIFY(StartUpTuneStarted(form));
+      QTest::qWait(1100);
+      QCOMPARE(music.calls, QStringList{"stop"});
+    }
   }
 
   // A file named at start-up is opened in place of vorn.nfo as a confirmed

@@ -11,6 +11,7 @@
 #include "player_music.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+#include "start_tune.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ class MusicCommandsTest : public QObject {
     ScriptedDialogs dialogs;
     RecordingMusic music;
     TForm1 form(dialogs, &music);
+    QVERIFY(StartUpTuneStarted(form));
     QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD ?"});
     music.calls.clear();
     music.enabled = &form.Enabled1;
@@ -116,6 +118,7 @@ class MusicCommandsTest : public QObject {
     PlayerMusic music;
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       QVERIFY(currentSong != nullptr);
       QCOMPARE(playingSong, currentSong);
       QVERIFY(outputRing != nullptr);
@@ -142,6 +145,7 @@ class MusicCommandsTest : public QObject {
     PlayerMusic music;
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       // The song loaded but could not be played: current and silent.
       QVERIFY(currentSong != nullptr);
       QVERIFY(outputRing == nullptr);

@@ -14,6 +14,7 @@
 #include "nfo_view.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+#include "start_tune.h"
 #include "text_export.h"
 #include "viewer_settings.h"
 
@@ -263,6 +264,7 @@ class ViewComfortTest : public QObject {
     } music;
     ScriptedDialogs dialogs;
     TForm1 form(dialogs, &music);
+    QVERIFY(StartUpTuneStarted(form));
     QVERIFY(form.NoSound1.isVisible());
     QVERIFY(!form.NoSound1.isEnabled());
     QVERIFY(form.NoSound1.text().contains("no sound device", Qt::CaseInsensitive));

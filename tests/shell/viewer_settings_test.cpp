@@ -18,6 +18,7 @@
 #include "private_mounts.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+#include "start_tune.h"
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
@@ -233,6 +234,7 @@ class ViewerSettingsTest : public QObject {
     RecordingMusic music;
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       const QStringList start = expected.musicEnabled
                                     ? QStringList{QString("play MUSIC%1 XMMOD").arg(expected.tune)}
                                     : QStringList{};
@@ -278,6 +280,7 @@ class ViewerSettingsTest : public QObject {
     RecordingMusic music;
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD"});
       QCOMPARE(form.Settings(), FirstStart());
       form.Close1.trigger();
@@ -314,6 +317,7 @@ class ViewerSettingsTest : public QObject {
     music.calls.clear();
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       QCOMPARE(music.calls, QStringList{"play MUSIC3 XMMOD"});
       QCOMPARE(form.Memo1.TextColor(), QColor(Qt::yellow));
       QCOMPARE(form.Memo1.BackgroundColor(), QColor(Qt::darkBlue));
@@ -536,6 +540,8 @@ class ViewerSettingsTest : public QObject {
     music.calls.clear();
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(!form.StartTunePending());
+      QVERIFY(StartUpTuneStarted(form));
       QCOMPARE(music.calls, QStringList{});
       QVERIFY(!form.Enabled1.isChecked());
       form.Enabled1.trigger();
@@ -544,6 +550,7 @@ class ViewerSettingsTest : public QObject {
     music.calls.clear();
     {
       TForm1 form(dialogs, &music);
+      QVERIFY(StartUpTuneStarted(form));
       QCOMPARE(music.calls, QStringList{"play MUSIC1 XMMOD"});
     }
   }
