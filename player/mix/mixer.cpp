@@ -428,8 +428,9 @@ class RoundCounter {
 // so the last frame mixed, at most n - 1 strides of at most step on, lies
 // less than 255 * (n - 1) + 1 raw units past the loop end, less than a
 // frame; and the data is readable up to 7 frames past the sample's end.
-bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
-               float left, float right, float*& out, int32_t& framesLeft, uint64_t& lastCount) {
+template <typename Advance>
+bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int32_t& framesLeft,
+              uint64_t& lastCount, Advance advance) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
   RoundCounter counter(bounds.divisor, lastCount);
@@ -437,15 +438,12 @@ bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, Co
   while (position >= 0 && position <= bounds.loopEnd) {
     const uint64_t toLoopEnd = counter.FramesToLoopEnd(bounds, position);
     if (toLoopEnd > static_cast<uint64_t>(framesLeft)) {
-      StorePosition(voice, mix(out, framesLeft, sample.data, static_cast<uint64_t>(position),
-                               bounds.step, left, right));
+      StorePosition(voice, advance(framesLeft, static_cast<uint64_t>(position)));
       counter.StopShort(static_cast<uint64_t>(framesLeft));
       return false;
     }
     const auto frames = static_cast<int32_t>(toLoopEnd);
-    const uint64_t next =
-        mix(out, frames, sample.data, static_cast<uint64_t>(position), bounds.step, left, right);
-    out += 2 * static_cast<int64_t>(frames);
+    const uint64_t next = advance(frames, static_cast<uint64_t>(position));
     framesLeft -= frames;
     const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
     if (static_cast<uint64_t>(past) >= loopLength) {
@@ -464,37 +462,24 @@ bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, Co
   return true;
 }
 
+bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
+               float left, float right, float*& out, int32_t& framesLeft, uint64_t& lastCount) {
+  return GoRounds(voice, sample, bounds, framesLeft, lastCount,
+                  [&](int32_t frames, uint64_t position) {
+                    const uint64_t next =
+                        mix(out, frames, sample.data, position, bounds.step, left, right);
+                    out += 2 * static_cast<int64_t>(frames);
+                    return next;
+                  });
+}
+
+// SkipRounds moves a silent voice through the same rounds without mixing.
 bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int32_t& framesLeft,
                 uint64_t& lastCount) {
-  const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
-  const uint64_t loopLength = sample.loopLength;
-  RoundCounter counter(bounds.divisor, lastCount);
-  int64_t position = VoicePosition(voice);
-  while (position >= 0 && position <= bounds.loopEnd) {
-    const uint64_t frames = counter.FramesToLoopEnd(bounds, position);
-    if (frames > static_cast<uint64_t>(framesLeft)) {
-      StorePosition(voice, SkipFrames(framesLeft, static_cast<uint64_t>(position), bounds.step));
-      counter.StopShort(static_cast<uint64_t>(framesLeft));
-      return false;
-    }
-    const uint64_t next =
-        SkipFrames(static_cast<int32_t>(frames), static_cast<uint64_t>(position), bounds.step);
-    framesLeft -= static_cast<int32_t>(frames);
-    const int64_t past = (static_cast<int64_t>(next) >> 32) - loopEnd;
-    if (static_cast<uint64_t>(past) >= loopLength) {
-      StorePosition(voice, next);
-      if (!CrossBoundary(voice, sample) || framesLeft == 0) return false;
-      position = VoicePosition(voice);
-      continue;
-    }
-    position = static_cast<int64_t>(next - (loopLength << 32));
-    if (framesLeft == 0) {
-      StorePosition(voice, static_cast<uint64_t>(position));
-      return false;
-    }
-  }
-  StorePosition(voice, static_cast<uint64_t>(position));
-  return true;
+  return GoRounds(voice, sample, bounds, framesLeft, lastCount,
+                  [&](int32_t frames, uint64_t position) {
+                    return SkipFrames(frames, position, bounds.step);
+                  });
 }
 
 // The rest of the stretch of a playable voice whose gains stay as they are:
