@@ -464,22 +464,20 @@ bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int
 
 bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
                float left, float right, float*& out, int32_t& framesLeft, uint64_t& lastCount) {
-  return GoRounds(voice, sample, bounds, framesLeft, lastCount,
-                  [&](int32_t frames, uint64_t position) {
-                    const uint64_t next =
-                        mix(out, frames, sample.data, position, bounds.step, left, right);
-                    out += 2 * static_cast<int64_t>(frames);
-                    return next;
-                  });
+  return GoRounds(
+      voice, sample, bounds, framesLeft, lastCount, [&](int32_t frames, uint64_t position) {
+        const uint64_t next = mix(out, frames, sample.data, position, bounds.step, left, right);
+        out += 2 * static_cast<int64_t>(frames);
+        return next;
+      });
 }
 
 // SkipRounds moves a silent voice through the same rounds without mixing.
 bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int32_t& framesLeft,
                 uint64_t& lastCount) {
-  return GoRounds(voice, sample, bounds, framesLeft, lastCount,
-                  [&](int32_t frames, uint64_t position) {
-                    return SkipFrames(frames, position, bounds.step);
-                  });
+  return GoRounds(
+      voice, sample, bounds, framesLeft, lastCount,
+      [&](int32_t frames, uint64_t position) { return SkipFrames(frames, position, bounds.step); });
 }
 
 // The rest of the stretch of a playable voice whose gains stay as they are:
