@@ -180,8 +180,9 @@ Song* Load(const Options& options, std::string& error) {
 }
 
 // Renders frameCount frames of the song into the WAV file and counts their
-// levels; false when the file could not be written.
-bool Render(Song* song, uint32_t frameCount, float gain, OutputFile& file, Levels& levels) {
+// levels into `levels`, unless that is null (no summary is said); false when
+// the file could not be written.
+bool Render(Song* song, uint32_t frameCount, float gain, OutputFile& file, Levels* levels) {
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   WavWriter wav(file, mixRate, frameCount);
   DirectRenderer renderer(song, gain);
@@ -191,7 +192,7 @@ bool Render(Song* song, uint32_t frameCount, float gain, OutputFile& file, Level
     const std::span<const int16_t> run = renderer.Next(frameCount - done);
     const auto frames = static_cast<uint32_t>(run.size() / 2);
     wav.Write(run.data(), frames);
-    AddLevels(levels, run);
+    if (levels != nullptr) AddLevels(*levels, run);
     done += frames;
     if (showProgress) {
       std::fprintf(stderr, "\rrendering %.1f of %.1f s (%3d%%)", done / double{mixRate},
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
   // 0 dB is exactly 1, which renders without scaling.
   const auto gain = static_cast<float>(std::pow(10.0, options.gainDb / 20));
   Levels levels;
-  const bool rendered = Render(song, frameCount, gain, file, levels);
+  const bool rendered = Render(song, frameCount, gain, file, options.quiet ? nullptr : &levels);
   FreeSong(song);
   if (!rendered && file.Ok()) return Fail("the render could not start");
   if (!file.Commit()) return Fail(file.Error());
