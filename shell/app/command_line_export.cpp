@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <atomic>
@@ -166,17 +167,18 @@ int RunBatchExport(const CommandLine& command) {
   // Each picture is named for its file, extension and all ("art.nfo.png"),
   // so that art.nfo and art.diz keep apart; a second file of the same name
   // is refused rather than written over the first one's picture.
+  QHash<QString, size_t> firstFor;  // each picture's path: the file that takes it
   for (size_t i = 0; i < count; ++i) {
     inputs[i] = QString::fromLocal8Bit(command.files[i]);
     outputs[i] = QDir(folder).filePath(QFileInfo(inputs[i]).fileName() + QStringLiteral(".png"));
-    for (size_t j = 0; j < i; ++j) {
-      if (outputs[j] == outputs[i]) {
-        skipped[i] = true;
-        results[i] = {kExportFileError,
-                      QStringLiteral("Cannot write \"%1\": \"%2\" goes there already")
-                          .arg(outputs[i], inputs[j])};
-        break;
-      }
+    const auto taken = firstFor.constFind(outputs[i]);
+    if (taken != firstFor.constEnd()) {
+      skipped[i] = true;
+      results[i] = {kExportFileError,
+                    QStringLiteral("Cannot write \"%1\": \"%2\" goes there already")
+                        .arg(outputs[i], inputs[*taken])};
+    } else {
+      firstFor.insert(outputs[i], i);
     }
   }
   // The biggest files first, so that the workers end together rather than

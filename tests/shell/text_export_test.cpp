@@ -296,6 +296,7 @@ class TextExportTest : public QObject {
   void MenuItemsExport() {
     ScratchConfig config;
     QTemporaryDir work;
+    QVERIFY(work.isValid());
     const QString art = work.filePath("art.nfo");
     Write(art, kArt);
     ScriptedDialogs dialogs;
@@ -321,6 +322,7 @@ class TextExportTest : public QObject {
   // taken) one line naming it, without stopping the others; the status is 1.
   void BatchExport() {
     QTemporaryDir work;
+    QVERIFY(work.isValid());
     QDir(work.path()).mkpath("in/other");
     QDir(work.path()).mkpath("out");
     const QString in = work.filePath("in");
@@ -432,6 +434,7 @@ class TextExportTest : public QObject {
     QFETCH(int, status);
     QFETCH(QString, written);
     QTemporaryDir work;
+    QVERIFY(work.isValid());
     const QString art = work.filePath("cli.nfo");
     Write(art, kArt);
     const QString out = work.filePath("cli.out");
@@ -442,17 +445,9 @@ class TextExportTest : public QObject {
       if (argument == "DIR") argument = work.path();
       if (argument == "NOWHERE") argument = work.filePath("no/such/folder/out.txt");
     }
-    QProcess viewer;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      environment.remove(name);
-    }
-    viewer.setProcessEnvironment(environment);
-    viewer.start(VIEWER_PATH, arguments);
-    QVERIFY(viewer.waitForFinished(60000));
-    const QByteArray errors = viewer.readAllStandardError();
-    QCOMPARE(viewer.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(viewer.exitCode() == status, errors.constData());
+    // -1 when the program did not end, or ended by a signal.
+    const auto [code, errors] = RunViewer(arguments);
+    QVERIFY2(code == status, errors.constData());
     if (status == 0) {
       QVERIFY2(errors.isEmpty(), errors.constData());
     } else {
