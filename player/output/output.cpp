@@ -38,6 +38,15 @@ struct OutputState {
   MemoryArena* bufferArena = nullptr;
   SoundDevice* openDevice = nullptr;
   std::thread outputThread;
+
+  // A process can end while a song plays without StopSong: a library may
+  // call exit() (Qt does when the display goes away). The output thread is
+  // then stopped and waited for, since destroying it running would abort
+  // the process. The ring stays allocated for a device still reading it.
+  ~OutputState() {
+    stopRequested.store(true, std::memory_order_release);
+    if (outputThread.joinable()) outputThread.join();
+  }
 };
 
 OutputState output;

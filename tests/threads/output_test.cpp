@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "channel.h"
@@ -249,6 +250,18 @@ TEST_F(OutputTest, NoDeviceLeavesTheSongSilentWithNothingAllocated) {
   EXPECT_EQ(device.calls, "open ");
   EXPECT_EQ(playingSong, nullptr);
   EXPECT_FALSE(PlaySong(nullptr));
+}
+
+// A process that ends by exit() while a song plays (as Qt ends the viewer
+// when the display goes away) ends with its own status, not an abort.
+TEST_F(OutputTest, ExitWhilePlayingEndsTheProcessNormally) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!PlaySong(&song)) std::exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
