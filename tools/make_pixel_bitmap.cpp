@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "glyph_masks.h"
+#include "outline_glyphs.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   }
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
-  const GlyphMasks masks(EmbeddedFontData(), 1);
+  const GlyphMasks masks = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
   if (!masks.FontLoaded() || masks.Width() > 8) {
     std::fprintf(stderr, "vorn-pixel-bitmap: the embedded font cannot be drawn\n");
     return 1;

@@ -61,7 +61,8 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   BytesCheck check;
   if (picture) {
     check = [&](const uint8_t* data, size_t size, const std::function<void(size_t)>& scanned) {
-      refused = PictureTooLargeBeforeDecoding(data, size, options, shape, scanned);
+      refused = QString::fromStdString(
+          PictureTooLargeBeforeDecoding(data, size, options, shape, scanned));
       return refused;
     };
   }
@@ -82,7 +83,7 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
         return WritePictureFile(file.text, output, input, shape, settings.textColor,
                                 settings.backgroundColor, writeError);
       };
-      written = NeedsFallbackFonts(file.text) ? fallback(draw) : draw();
+      written = NeedsUnicodeGlyphs(file.text) ? fallback(draw) : draw();
     } else {
       written = WriteTextFile(file.text, output, input, writeError);
     }

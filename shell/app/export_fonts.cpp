@@ -2,14 +2,6 @@
 
 #include <QCoreApplication>
 
-bool NeedsFallbackFonts(const NfoText& text) {
-  if (!text.IsWide()) return false;
-  for (Cell cell : text.wideCells) {
-    if (IsUnicodeCell(cell)) return true;
-  }
-  return false;
-}
-
 ExportFonts::~ExportFonts() = default;
 
 void ExportFonts::Start() {

@@ -8,11 +8,6 @@
 #include <QGuiApplication>
 #include <memory>
 
-#include "nfo_text.h"
-
-// Whether drawing `text` takes the fallback fonts: whether it has a cell
-// beyond code page 437.
-bool NeedsFallbackFonts(const NfoText& text);
 
 class ExportFonts {
  public:

@@ -11,48 +11,14 @@
 
 #include "cell_font.h"
 #include "nfo_text.h"
+#include "text_picture.h"
 
 // The decoded characters as UTF-8, lines joined by LF.
 QByteArray TextAsUtf8(const NfoText& text);
 
-// A picture side beyond this is refused rather than split: libpng-based
-// readers refuse more than a million rows by default.
-inline constexpr qint64 kMaxPictureSide = 1000000;
-// The pixels of a picture take at most this much memory (RGB32).
-inline constexpr qint64 kMaxPictureBytes = qint64{1} << 30;
-
-// The columns of a picture when nothing else is asked.
-inline constexpr size_t kPictureColumns = 80;
-
-// How a picture is laid out and drawn.
-struct PictureShape {
-  int scale = 1;  // device pixels per font pixel
-  CellFont font = CellFont::kPixel;
-  // Rows wrap at this many columns, and the picture is that wide; 0 gives
-  // each line one row and makes the picture as wide as the widest line.
-  // Not set: DefaultPictureColumns decides.
-  std::optional<size_t> columns;
-};
-
-// The columns a picture of `text` wraps at when none are asked for: ANSI
-// art and a text without line ends (one line, perhaps followed by an empty
-// one) at their SAUCE width, or kPictureColumns without one; any other
-// text not at all (0), each line one row.
-size_t DefaultPictureColumns(const NfoText& text);
-
-// The size in pixels of the picture of `text` in `shape`, as TextPicture
-// lays it out (nothing is drawn): the columns' width, or the widest line's,
-// by a row a screen row.
-struct PicturePixels {
-  qint64 width = 0;
-  qint64 height = 0;
-};
-PicturePixels PictureSize(const NfoText& text, const PictureShape& shape);
-
-// The whole text as `shape` lays it out, in the given colours (ANSI colours
-// where the text has them) with links underlined. The empty line after a
-// last line end takes no row. A null image and `error` set when it would be
-// too large.
+// The whole text as `shape` lays it out (TextPicturePainter), characters
+// beyond code page 437 in the fallback fonts. A null image and `error` set
+// when it would be too large.
 QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor& textColour,
                    const QColor& background, QString& error);
 inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColour,
@@ -61,11 +27,9 @@ inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColo
                      background, error);
 }
 
-// The picture TextPicture draws, encoded as PNG into `png`: drawn a band of
-// rows at a time, never held whole, and indexed (at 1, 2, 4 or 8 bits a
-// pixel) when it has at most 256 colours, else RGB; it decodes to exactly
-// TextPicture's pixels. False with `error` set when the picture would be
-// too large or cannot be encoded.
+// The picture TextPicture draws, encoded as PNG into `png` (see the TextPng
+// of text_picture.h). False with `error` set when the picture would be too
+// large or cannot be encoded.
 bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textColour,
              const QColor& background, std::vector<uint8_t>& png, QString& error);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -343,4 +344,15 @@ std::string WriteWholeFile(const std::string& path, const void* data, size_t siz
   OutputFile file(path, inputs, targets);
   if (file.Write(data, size)) file.Commit();
   return file.Error();
+}
+
+std::string WriteFileOrSayWhy(const std::string& path, const void* data, size_t size,
+                              const std::string& input) {
+  std::vector<std::string> inputs;
+  if (!input.empty()) inputs.push_back(input);
+  std::string failure = WriteWholeFile(path, data, size, inputs);
+  if (!failure.empty()) {
+    failure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure[0])));
+  }
+  return failure;
 }

@@ -73,3 +73,8 @@ class OutputFile {
 std::string WriteWholeFile(const std::string& path, const void* data, size_t size,
                            const std::vector<std::string>& inputs = {},
                            OutputTargets targets = OutputTargets::FilesAndStreams);
+
+// WriteWholeFile for an export, never writing over `input` (the file read;
+// empty for none): the error said as a sentence of its own, capitalised.
+std::string WriteFileOrSayWhy(const std::string& path, const void* data, size_t size,
+                              const std::string& input);

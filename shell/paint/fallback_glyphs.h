@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cell_drawing.h"
 #include "glyph_masks.h"
 
 // The fallback fonts, first choice first: WenQuanYi Bitmap Song (xfonts-wqy),
@@ -20,7 +21,7 @@
 // among them, whose letters WenQuanYi draws full-width.
 const QStringList& FallbackFontFamilies();
 
-class FallbackGlyphs {
+class FallbackGlyphs : public UnicodeGlyphs {
  public:
   // Glyphs for cells of `cellWidth` x `cellHeight` font pixels, drawn at a
   // pixel size of `cellHeight`. The fonts are looked up and loaded when the
@@ -32,7 +33,7 @@ class FallbackGlyphs {
   int Scale() const { return scale_; }
   // A mask of `cells` * cellWidth * Scale() by cellHeight * Scale() bytes,
   // row by row, 1 where the glyph has ink.
-  const uint8_t* Glyph(char32_t character, int cells);
+  const uint8_t* Glyph(char32_t character, int cells) override;
 
  private:
   // Finds and loads the fallback fonts the first time a glyph is drawn.

@@ -1,5 +1,6 @@
 // The embedded cell font drawn as glyph masks.
 #include "glyph_masks.h"
+#include "outline_glyphs.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -70,7 +71,7 @@ class GlyphMasksTest : public QObject {
 
  private slots:
   void LoadsTheEmbeddedFont() {
-    const GlyphMasks masks(EmbeddedFontData(), 1);
+    const GlyphMasks masks = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
     QVERIFY(masks.FontLoaded());
     QCOMPARE(masks.Width(), 6);
     QCOMPARE(masks.Height(), 12);
@@ -78,7 +79,7 @@ class GlyphMasksTest : public QObject {
 
   // Every byte but the three blank ones has a glyph of its own in the font.
   void CoversCodePage437() {
-    const GlyphMasks masks(EmbeddedFontData(), 1);
+    const GlyphMasks masks = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
     for (int code = 0; code < 256; ++code) {
       const bool blank = code == 0x00 || code == 0x20 || code == 0xFF;
       QVERIFY2(masks.IsBlank(code) == blank, qPrintable(QString::number(code, 16)));
@@ -88,7 +89,7 @@ class GlyphMasksTest : public QObject {
   // The pixels land exactly on the cell grid: a letter drawn with no
   // antialiasing, no shift and no stretch.
   void DrawsPixelsExactly() {
-    const GlyphMasks masks(EmbeddedFontData(), 1);
+    const GlyphMasks masks = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
     const char* const letterA[12] = {"......", "......", ".###..", "#...#.", "#...#.", "#...#.",
                                      "#####.", "#...#.", "#...#.", "#...#.", "......", "......"};
     for (int y = 0; y < 12; ++y) QCOMPARE(Row(masks, 'A', y), std::string(letterA[y]));
@@ -107,7 +108,7 @@ class GlyphMasksTest : public QObject {
 
   // Box-drawing strokes run to the cell edges, so neighbouring cells join.
   void BoxLinesReachTheCellEdges() {
-    const GlyphMasks masks(EmbeddedFontData(), 1);
+    const GlyphMasks masks = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
     const auto horizontalJoins = [&](uint8_t code) {
       for (int y = 0; y < 12; ++y) {
         if (Ink(masks, code, 0, y) && Ink(masks, code, 5, y)) return true;
@@ -141,7 +142,7 @@ class GlyphMasksTest : public QObject {
   // them at scale 1 by tools/make_pixel_bitmap.cpp).
   void PixelBitmapIsTheOutlinesAtEveryScale() {
     for (int scale = 1; scale <= 8; ++scale) {
-      const GlyphMasks outlines(EmbeddedFontData(), scale);
+      const GlyphMasks outlines = GlyphMasksFromOutlines(EmbeddedFontData(), scale);
       const GlyphMasks bitmap = EmbeddedGlyphMasks(CellFont::kPixel, scale);
       QVERIFY(outlines.FontLoaded() && bitmap.FontLoaded());
       QCOMPARE(bitmap.Width(), outlines.Width());
@@ -164,8 +165,8 @@ class GlyphMasksTest : public QObject {
 
   // At scale 2 every font pixel is a 2 x 2 square of the same value.
   void ScalesByWholePixels() {
-    const GlyphMasks one(EmbeddedFontData(), 1);
-    const GlyphMasks two(EmbeddedFontData(), 2);
+    const GlyphMasks one = GlyphMasksFromOutlines(EmbeddedFontData(), 1);
+    const GlyphMasks two = GlyphMasksFromOutlines(EmbeddedFontData(), 2);
     QCOMPARE(two.Width(), 12);
     QCOMPARE(two.Height(), 24);
     for (int code = 0; code < 256; ++code) {
@@ -256,7 +257,7 @@ class GlyphMasksTest : public QObject {
   }
 
   void UnreadableFontGivesBlankGlyphs() {
-    const GlyphMasks masks(QByteArray("not a font"), 1);
+    const GlyphMasks masks = GlyphMasksFromOutlines(QByteArray("not a font"), 1);
     QVERIFY(!masks.FontLoaded());
     for (int code = 0; code < 256; ++code) QVERIFY(masks.IsBlank(code));
   }

@@ -120,8 +120,8 @@ class PictureBoundTest : public QObject {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     const size_t size = static_cast<size_t>(bytes.size());
     size_t scanned = 0;
-    const QString reason = PictureTooLargeBeforeDecoding(data, size, options, shape,
-                                                         [&](size_t offset) { scanned = offset; });
+    const QString reason = QString::fromStdString(PictureTooLargeBeforeDecoding(
+        data, size, options, shape, [&](size_t offset) { scanned = offset; }));
     QCOMPARE(!reason.isEmpty(), refused);
     QCOMPARE(DecodedTooLarge(bytes.toStdString(), options, shape), tooLarge);
     if (refused) {
@@ -142,8 +142,8 @@ class PictureBoundTest : public QObject {
     file.close();
     const BytesCheck check = [](const uint8_t* data, size_t size,
                                 const std::function<void(size_t)>& scanned) {
-      return PictureTooLargeBeforeDecoding(data, size, {}, PictureShape{1, CellFont::kPixel, 0},
-                                           scanned);
+      return QString::fromStdString(PictureTooLargeBeforeDecoding(
+          data, size, {}, PictureShape{1, CellFont::kPixel, 0}, scanned));
     };
     LoadedFile loaded;
     const QString reason = LoadFile(path, {}, loaded, {}, check);

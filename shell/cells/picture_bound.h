@@ -5,20 +5,20 @@
 // and cells the decoded text can have, and so the picture's least size.
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "decode_options.h"
-#include "text_export.h"
+#include "text_picture.h"
 
 // Why the picture of the file bytes [data, data + size), read as `options`
-// say and laid out and drawn as `shape` says, is too large for TextPicture;
+// say and laid out and drawn as `shape` says, is too large to be drawn;
 // an empty string when it may fit. Also empty when the count cannot tell: for
 // ANSI art (cursor moves place its cells), UTF-16 and code pages (converters
 // make their line ends and characters). `scanned` hears every few megabytes
 // how many bytes from `data` the count has passed.
-QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
-                                      const DecodeOptions& options, const PictureShape& shape,
-                                      const std::function<void(size_t offset)>& scanned = {});
+std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
+                                          const DecodeOptions& options, const PictureShape& shape,
+                                          const std::function<void(size_t offset)>& scanned = {});

@@ -6,46 +6,43 @@
 #include "byte_census.h"
 #include "glyph_masks.h"
 #include "sauce_record.h"
-#include "text_export.h"
+#include "text_picture.h"
 
 namespace {
 
-QString TooLarge(const QString& what) {
-  return QStringLiteral(
-             "The picture would %1, more than can be written (at most %2 pixels a side "
-             "and %3 MiB)")
-      .arg(what)
-      .arg(kMaxPictureSide)
-      .arg(kMaxPictureBytes >> 20);
+std::string TooLarge(const std::string& what) {
+  return "The picture would " + what + ", more than can be written (at most " +
+         std::to_string(kMaxPictureSide) + " pixels a side and " +
+         std::to_string(kMaxPictureBytes >> 20) + " MiB)";
 }
 
 // The least picture a layout can give: `width` cells by `rows` rows of
 // `cells` cells in all, each cell `cellWidth` x `cellHeight` pixels. Why it
 // is too large, or an empty string.
-QString Refusal(uint64_t width, uint64_t rows, uint64_t cells, uint64_t cellWidth,
-                uint64_t cellHeight) {
+std::string Refusal(uint64_t width, uint64_t rows, uint64_t cells, uint64_t cellWidth,
+                    uint64_t cellHeight) {
   const uint64_t maxSide = static_cast<uint64_t>(kMaxPictureSide);
   if (width > maxSide / cellWidth) {
-    return TooLarge(QStringLiteral("be at least %1 pixels wide").arg(width * cellWidth));
+    return TooLarge("be at least " + std::to_string(width * cellWidth) + " pixels wide");
   }
   if (rows > maxSide / cellHeight) {
-    return TooLarge(QStringLiteral("be at least %1 pixels tall").arg(rows * cellHeight));
+    return TooLarge("be at least " + std::to_string(rows * cellHeight) + " pixels tall");
   }
   // The cells are at most the bytes, and the sides are bounded: no product
   // overflows.
   const uint64_t leastCells = std::max(cells, width * rows);
   const uint64_t bytes = leastCells * cellWidth * cellHeight * 4;
   if (bytes > static_cast<uint64_t>(kMaxPictureBytes)) {
-    return TooLarge(QStringLiteral("take at least %1 MiB").arg(bytes >> 20));
+    return TooLarge("take at least " + std::to_string(bytes >> 20) + " MiB");
   }
   return {};
 }
 
 }  // namespace
 
-QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
-                                      const DecodeOptions& options, const PictureShape& shape,
-                                      const std::function<void(size_t)>& scanned) {
+std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
+                                          const DecodeOptions& options, const PictureShape& shape,
+                                          const std::function<void(size_t)>& scanned) {
   const TextEncoding encoding = options.encoding;
   if (encoding != TextEncoding::Auto && encoding != TextEncoding::Cp437 &&
       encoding != TextEncoding::Utf8) {
@@ -107,6 +104,6 @@ QString PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
   const uint64_t columns = sauce && sauce->width > 0 ? sauce->width : kPictureColumns;
   if (fewestLines == 1 && mostLines == 1) return wrapped(columns);
   if (fewestLines > 2) return unwrapped();
-  const QString asWrapped = wrapped(columns);
-  return asWrapped.isEmpty() || unwrapped().isEmpty() ? QString() : asWrapped;
+  const std::string asWrapped = wrapped(columns);
+  return asWrapped.empty() || unwrapped().empty() ? std::string() : asWrapped;
 }

@@ -3,7 +3,6 @@
 // screen pixels.
 #pragma once
 
-#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,11 +24,9 @@ inline constexpr size_t kPixelBitmapSize = 256 * kCellHeight;
 
 class GlyphMasks {
  public:
-  // Draws the code page 437 glyphs of `fontData`, a TrueType font whose
-  // outlines are pixel squares filling kCellWidth x kCellHeight cells at a
-  // pixel size of kCellHeight, magnified `scale` times (at least 1), without
-  // antialiasing. A font that cannot be read leaves the glyphs blank.
-  GlyphMasks(const QByteArray& fontData, int scale);
+  // Blank glyphs for cells of `fontWidth` x `fontHeight` font pixels,
+  // magnified `scale` times (at least 1), to be filled with SetGlyph.
+  GlyphMasks(int fontWidth, int fontHeight, int scale);
   // Draws the VGA-style glyphs of `bitmap` (kVgaBitmapSize bytes) in cells
   // `width` pixels wide, 8 or 9: a ninth column repeats the eighth for the
   // line-drawing characters 0xC0-0xDF, as VGA text mode does, and is blank
@@ -53,8 +50,13 @@ class GlyphMasks {
   }
   bool IsBlank(uint8_t code) const { return blank_[code]; }
 
+  // Sets glyph `code` from a Width() x Height() mask (1 for ink), and counts
+  // the font as loaded.
+  void SetGlyph(uint8_t code, const uint8_t* mask);
+  // Counts the font as loaded though no glyph was set.
+  void MarkLoaded() { fontLoaded_ = true; }
+
  private:
-  GlyphMasks(int fontWidth, int fontHeight, int scale);
   // Fills the glyphs from a bitmap of one byte a font pixel row, the
   // leftmost pixel in the high bit; columns past the eighth repeat it for
   // 0xC0-0xDF and are blank for the others.
@@ -67,9 +69,6 @@ class GlyphMasks {
   std::vector<uint8_t> bits_;
   bool blank_[256];
 };
-
-// The embedded cell font (resource FONT/TERMINAL), empty when it is missing.
-QByteArray EmbeddedFontData();
 
 // The glyphs of `font` from the bitmaps embedded in the program.
 GlyphMasks EmbeddedGlyphMasks(CellFont font, int scale);
