@@ -69,5 +69,3 @@ std::string ViewerHelpText() {
          "Qt's own options work as usual, for example -platform NAME, -style NAME\n"
          "or -reverse. The manual page vorn-viewer(1) describes keys and menus.\n";
 }
-
-std::string ViewerVersionText() { return "vorn-viewer " VORN_VERSION "\n"; }

@@ -5,7 +5,7 @@
 #include <memory>
 
 QString EncodingName(const EncodingChoice& choice) {
-  return QString::fromLatin1(choice.caption).toLower();
+  return QString::fromStdString(EncodingNameOf(choice));
 }
 
 QStringList AvailableEncodingNames() {
@@ -17,10 +17,7 @@ QStringList AvailableEncodingNames() {
 }
 
 const EncodingChoice* FindEncoding(const QString& name) {
-  for (const EncodingChoice& choice : kEncodingChoices) {
-    if (EncodingName(choice) == name && IsAvailable(choice)) return &choice;
-  }
-  return nullptr;
+  return FindEncodingNamed(name.toStdString(), IsAvailable);
 }
 
 bool IsAvailable(const EncodingChoice& choice) {

@@ -3,37 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <algorithm>
 #include <optional>
 #include <string>
 
-#include "settings_file.h"
-
 #include "cell_font.h"
+#include "settings_file.h"
+#include "settings_values.h"
 
 namespace {
-
-// Keys of the settings file.
-constexpr char kTextColorKey[] = "textColor";
-constexpr char kBackgroundColorKey[] = "backgroundColor";
-constexpr char kTransparencyKey[] = "transparency";
-constexpr char kMusicKey[] = "music";
-constexpr char kTuneKey[] = "tune";
-constexpr char kOpenFolderKey[] = "openFolder";
-constexpr char kWordWrapKey[] = "wordWrap";
-constexpr char kFontKey[] = "font";
-constexpr char kSauceFontKey[] = "sauceFont";
-constexpr char kZoomKey[] = "zoom";
-
-constexpr char kRecentSizeKey[] = "recentFiles\\size";
-
-QString RecentPathKey(int index) { return QStringLiteral("recentFiles\\%1\\path").arg(index + 1); }
-// The encoding forced for recent file `index`.
-QString RecentEncodingKey(int index) {
-  return QStringLiteral("recentFiles\\%1\\encoding").arg(index + 1);
-}
 
 // A value written as plain text; nothing for a missing key and for values
 // the INI reader does not take as text (a list, @ByteArray(...), ...).
@@ -44,16 +22,11 @@ std::optional<QString> Text(const SettingsFile& file, const QString& key) {
 }
 
 void ReadColor(const SettingsFile& file, const char* key, QColor& color) {
-  static const QRegularExpression kRgb("^#[0-9a-fA-F]{6}$");
-  const std::optional<QString> text = Text(file, key);
-  if (text && kRgb.match(*text).hasMatch()) color = QColor(*text);
+  if (const std::optional<uint32_t> rgb = ColourValue(file, key)) color = QColor::fromRgb(*rgb);
 }
 
 void ReadSwitch(const SettingsFile& file, const char* key, bool& on) {
-  const std::optional<QString> text = Text(file, key);
-  if (!text) return;
-  if (text->compare("true", Qt::CaseInsensitive) == 0) on = true;
-  if (text->compare("false", Qt::CaseInsensitive) == 0) on = false;
+  if (const std::optional<bool> value = SwitchValue(file, key)) on = *value;
 }
 
 // A whole number from `lowest` to `highest`.
@@ -65,24 +38,6 @@ void ReadNumber(const SettingsFile& file, const char* key, int lowest, int highe
   if (ok && n >= lowest && n <= highest) number = n;
 }
 
-void ReadFont(const SettingsFile& file, QString& font) {
-  const std::optional<QString> text = Text(file, kFontKey);
-  CellFont known;
-  if (text && CellFontFromName(text->toStdString(), known)) font = *text;
-}
-
-std::optional<QString> AbsolutePath(const std::optional<QString>& text) {
-  if (!text || text->isEmpty() || !QDir::isAbsolutePath(*text)) return std::nullopt;
-  return QDir::cleanPath(*text);
-}
-
-// A name of letters, digits and . _ - : such as "cp437" or "windows-1252".
-std::optional<QString> ValidEncodingName(const std::optional<QString>& text) {
-  static const QRegularExpression kName("^[A-Za-z0-9._:-]{1,40}$");
-  if (!text || !kName.match(*text).hasMatch()) return std::nullopt;
-  return *text;
-}
-
 // Every value that can be read; the defaults for the rest.
 ViewerSettings ReadFrom(const SettingsFile& file) {
   ViewerSettings settings;
@@ -91,26 +46,21 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   ReadSwitch(file, kTransparencyKey, settings.transparent);
   ReadSwitch(file, kMusicKey, settings.musicEnabled);
   ReadNumber(file, kTuneKey, 1, 5, settings.tune);
-  if (const std::optional<QString> folder = AbsolutePath(Text(file, kOpenFolderKey))) {
-    settings.openFolder = *folder;
+  if (const std::optional<std::string> folder = AbsolutePathValue(file, kOpenFolderKey)) {
+    settings.openFolder = QString::fromStdString(*folder);
   }
   ReadSwitch(file, kWordWrapKey, settings.wordWrap);
-  ReadFont(file, settings.font);
+  if (const std::optional<std::string> font = FontValue(file)) {
+    settings.font = QString::fromStdString(*font);
+  }
   ReadSwitch(file, kSauceFontKey, settings.sauceFont);
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
-  // Only the first entries are looked at, whatever size the file claims.
-  bool ok = false;
-  const std::optional<QString> size = Text(file, kRecentSizeKey);
-  const int count = size ? std::clamp(size->toInt(&ok), 0, kRecentFileCount) : 0;
   QStringList recent;
-  for (int i = 0; ok && i < count; ++i) {
-    if (const std::optional<QString> path = AbsolutePath(Text(file, RecentPathKey(i)))) {
-      if (recent.contains(*path)) continue;
-      recent << *path;
-      if (const std::optional<QString> name = ValidEncodingName(Text(file, RecentEncodingKey(i)))) {
-        settings.fileEncodings.insert(*path, *name);
-      }
-    }
+  for (const RecentEntry& entry : RecentEntries(file)) {
+    const QString path = QString::fromStdString(entry.path);
+    recent << path;
+    if (entry.encoding)
+      settings.fileEncodings.insert(path, QString::fromStdString(*entry.encoding));
   }
   settings.recentFiles = recent;
   return settings;
@@ -138,7 +88,8 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kOpenFolderKey, settings.openFolder, before && settings.openFolder != before->openFolder);
   put(kWordWrapKey, SwitchText(settings.wordWrap), before && settings.wordWrap != before->wordWrap);
   put(kFontKey, settings.font, before && settings.font != before->font);
-  put(kSauceFontKey, SwitchText(settings.sauceFont), before && settings.sauceFont != before->sauceFont);
+  put(kSauceFontKey, SwitchText(settings.sauceFont),
+      before && settings.sauceFont != before->sauceFont);
   put(kZoomKey, QString::number(settings.zoom), before && settings.zoom != before->zoom);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
@@ -146,16 +97,15 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
     file.Set(kRecentSizeKey, std::to_string(settings.recentFiles.size()));
     for (int i = 0; i < settings.recentFiles.size(); ++i) {
       const QString& path = settings.recentFiles[i];
-      file.Set(RecentPathKey(i).toStdString(), path.toStdString());
+      file.Set(RecentPathKey(i), path.toStdString());
       if (settings.fileEncodings.contains(path)) {
-        file.Set(RecentEncodingKey(i).toStdString(),
-                 settings.fileEncodings.value(path).toStdString());
+        file.Set(RecentEncodingKey(i), settings.fileEncodings.value(path).toStdString());
       }
     }
   }
 }
 
-std::string SettingsPath() { return QFile::encodeName(ViewerSettingsFile()).toStdString(); }
+std::string SettingsPath() { return SettingsFilePath(); }
 
 QString FileName(const std::string& path) {
   return QFileInfo(QFile::decodeName(path.c_str())).fileName();
@@ -163,10 +113,7 @@ QString FileName(const std::string& path) {
 
 }  // namespace
 
-QString ViewerSettingsFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         "/vorn/vorn-viewer.conf";
-}
+QString ViewerSettingsFile() { return QFile::decodeName(SettingsFilePath().c_str()); }
 
 ViewerSettings ReadViewerSettings() { return ReadFrom(SettingsFile::Load(SettingsPath())); }
 

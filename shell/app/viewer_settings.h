@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// How many files File > Recent Files lists.
-inline constexpr int kRecentFileCount = 10;
+#include "settings_values.h"
+
 // The largest zoom remembered; the window takes less when the screen is
 // smaller.
 inline constexpr int kMaxZoom = 16;

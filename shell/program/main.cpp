@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "command_line_export.h"
 #include "command_line_help.h"
+#include "encoding_choice.h"
 #include "fixed_window.h"
 #include "main_window.h"
 #include "player_music.h"
@@ -35,7 +36,7 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine command = ReadCommandLine(argc, argv);
+  const CommandLine command = ReadCommandLine(argc, argv, IsAvailable);
   if (!command.usageError.empty()) {
     std::fprintf(stderr, "vorn-viewer: %s (see --help)\n", command.usageError.c_str());
     return kUsageError;

@@ -1,12 +1,12 @@
 #include "command_line.h"
 
-#include <QString>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "cell_font.h"
-#include "encoding_choice.h"
+#include "encoding_table.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ bool Number(std::optional<std::string_view> text, size_t lowest, size_t highest,
 
 class Reader {
  public:
-  Reader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+  Reader(int argc, const char* const* argv, EncodingAvailable available)
+      : argc_(argc), argv_(argv), available_(available) {}
 
   CommandLine Read() {
     for (next_ = 1; next_ < argc_;) {
@@ -183,10 +184,15 @@ class Reader {
       }
     } else if (Valued(argument, "--encoding", value)) {
       encodingGiven_ = true;
-      const QString name = QString::fromLocal8Bit(value.value_or("")).toLower();
-      line_.encoding = FindEncoding(name);
+      std::string name(value.value_or(""));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      line_.encoding = FindEncodingNamed(name, available_);
       if (line_.encoding == nullptr) {
-        const std::string names = AvailableEncodingNames().join(", ").toStdString();
+        std::string names;
+        for (const EncodingChoice& choice : kEncodingChoices) {
+          if (available_ != nullptr && !available_(choice)) continue;
+          names += (names.empty() ? "" : ", ") + EncodingNameOf(choice);
+        }
         Fail((value ? "unknown encoding " + std::string(*value) : std::string("no encoding")) +
              "; --encoding takes " + names);
       }
@@ -226,6 +232,7 @@ class Reader {
 
   const int argc_;
   const char* const* const argv_;
+  const EncodingAvailable available_;
   int next_ = 1;
   bool optionsEnded_ = false;
   bool scaleGiven_ = false;
@@ -239,4 +246,8 @@ class Reader {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, const char* const* argv) { return Reader(argc, argv).Read(); }
+CommandLine ReadCommandLine(int argc, const char* const* argv, EncodingAvailable available) {
+  return Reader(argc, argv, available).Read();
+}
+
+std::string ViewerVersionText() { return "vorn-viewer " VORN_VERSION "\n"; }

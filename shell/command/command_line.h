@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-struct EncodingChoice;
+#include "encoding_table.h"
 
 struct CommandLine {
   // ExportPictures: each file's picture into a folder (--export-png-dir).
@@ -62,5 +62,10 @@ inline constexpr int kUsageError = 2;
 
 // Reads argv[1] to argv[argc - 1]. The first of --help, -h and --version
 // before "--" decides, whatever else is given (even wrong arguments); else
-// the arguments must make sense together.
-CommandLine ReadCommandLine(int argc, const char* const* argv);
+// the arguments must make sense together. --encoding takes the choices
+// `available` allows (every one when it is null).
+CommandLine ReadCommandLine(int argc, const char* const* argv,
+                            EncodingAvailable available = nullptr);
+
+// What --version prints.
+std::string ViewerVersionText();

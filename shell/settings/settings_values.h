@@ -1,0 +1,58 @@
+// The remembered values' keys in the settings file, where the file is, and
+// the rules by which a value is read (whatever cannot be read gives the
+// value's default): shared by the window's settings and the exports, which
+// read them without Qt.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings_file.h"
+
+// Keys of the settings file.
+inline constexpr char kTextColorKey[] = "textColor";
+inline constexpr char kBackgroundColorKey[] = "backgroundColor";
+inline constexpr char kTransparencyKey[] = "transparency";
+inline constexpr char kMusicKey[] = "music";
+inline constexpr char kTuneKey[] = "tune";
+inline constexpr char kOpenFolderKey[] = "openFolder";
+inline constexpr char kWordWrapKey[] = "wordWrap";
+inline constexpr char kFontKey[] = "font";
+inline constexpr char kSauceFontKey[] = "sauceFont";
+inline constexpr char kZoomKey[] = "zoom";
+inline constexpr char kRecentSizeKey[] = "recentFiles\\size";
+// Recent file `index` (from 0), and the encoding forced for it.
+std::string RecentPathKey(int index);
+std::string RecentEncodingKey(int index);
+
+// How many files File > Recent Files lists.
+inline constexpr int kRecentFileCount = 10;
+
+// $XDG_CONFIG_HOME/vorn/vorn-viewer.conf, or ~/.config/vorn/vorn-viewer.conf
+// when that variable is not set.
+std::string SettingsFilePath();
+
+// A colour written "#rrggbb", as 0xFFrrggbb.
+std::optional<uint32_t> ColourValue(const SettingsFile& file, const char* key);
+// "true" or "false", in any case.
+std::optional<bool> SwitchValue(const SettingsFile& file, const char* key);
+// A cell font's name (see CellFontName).
+std::optional<std::string> FontValue(const SettingsFile& file);
+// An absolute path, cleaned of "." and ".." parts and doubled slashes.
+std::optional<std::string> AbsolutePathValue(const SettingsFile& file, const std::string& key);
+
+// The recent files, newest first: absolute paths, each once, with the
+// encoding forced for it (a name of letters, digits and . _ - :) if any.
+// Only the first kRecentFileCount entries are looked at, whatever size the
+// file claims.
+struct RecentEntry {
+  std::string path;
+  std::optional<std::string> encoding;
+};
+std::vector<RecentEntry> RecentEntries(const SettingsFile& file);
+
+// `path` made absolute against the working folder and cleaned as
+// AbsolutePathValue cleans: the key of a file's entry.
+std::string AbsoluteFilePath(const std::string& path);
