@@ -59,6 +59,10 @@ inline constexpr size_t kMaxExportColumns = 100000;
 
 // The exit status for wrong arguments.
 inline constexpr int kUsageError = 2;
+// Exit statuses of an export; wrong options end with kUsageError before it
+// starts.
+inline constexpr int kExportDone = 0;
+inline constexpr int kExportFileError = 1;
 
 // Reads argv[1] to argv[argc - 1]. The first of --help, -h and --version
 // before "--" decides, whatever else is given (even wrong arguments); else
