@@ -99,9 +99,8 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
   for (size_t i = 0; i < count; ++i) {
     if (results[i].status == kExportDone) continue;
     const std::string& error = results[i].error;
-    SayExportError(error.find(inputs[i]) != std::string::npos
-                       ? error
-                       : "\"" + inputs[i] + "\": " + error);
+    SayExportError(error.find(inputs[i]) != std::string::npos ? error
+                                                              : "\"" + inputs[i] + "\": " + error);
     status = std::max(status, results[i].status);
   }
   return status;

@@ -54,8 +54,8 @@ ExportResult ExportWithWindowProgram(const CommandLine& command, const std::stri
                                      const std::string& output) {
   const std::string program = WindowProgramPath();
   if (program.empty()) {
-    return {kExportFileError, std::string("Cannot start the exporter: ") + kWindowProgram +
-                                  " is missing"};
+    return {kExportFileError,
+            std::string("Cannot start the exporter: ") + kWindowProgram + " is missing"};
   }
   std::vector<std::string> arguments{"vorn-viewer", "--export-png", output, "--scale",
                                      std::to_string(command.scale)};
