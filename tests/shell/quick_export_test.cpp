@@ -1,0 +1,234 @@
+// vorn-viewer exports most pictures itself, without Qt, and hands the rest to
+// vorn-viewer-window: whichever does the work, the picture, the messages and
+// the exit status are the window program's own. A copy of vorn-viewer alone
+// in a scratch folder, with no window program to hand anything to, shows
+// which files it exports itself.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "scratch_config.h"
+
+namespace {
+
+struct Run {
+  int status = -1;  // -1: did not end, or ended by a signal
+  QByteArray errors;
+  QByteArray picture;  // the output file's bytes, empty when there is none
+};
+
+// `program` run with `arguments`, OUT standing for `out`, with no display.
+Run RunExport(const QString& program, QStringList arguments, const QString& out) {
+  QFile::remove(out);
+  for (QString& argument : arguments) {
+    if (argument == "OUT") argument = out;
+  }
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  Run run;
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+  run.status = process.exitCode();
+  run.errors = process.readAllStandardError();
+  QFile file(out);
+  if (file.open(QIODevice::ReadOnly)) run.picture = file.readAll();
+  return run;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A SAUCE record for ANSI art `width` columns wide in the font `font`, with
+// the letter-spacing flag for 9-pixel cells when `nine`.
+QByteArray Sauce(int width, const QByteArray& font, bool nine) {
+  QByteArray record("SAUCE00");
+  record += QByteArray(35 + 20 + 20, ' ') + "20261214" + QByteArray(4, '\0');
+  record += char(1);  // character data
+  record += char(1);  // ANSI
+  record += char(width & 0xFF);
+  record += char(width >> 8);
+  record += QByteArray(6, '\0');  // rows, TInfo3, TInfo4
+  record += char(0);              // no comments
+  record += char(nine ? 0x04 : 0x00);
+  record += font.leftJustified(22, '\0');
+  return "\x1A" + record;
+}
+
+// ANSI art of `count` cells, each on its own 24-bit background colour.
+QByteArray TrueColourCells(int count) {
+  QByteArray art;
+  for (int i = 0; i < count; ++i) {
+    art += "\x1B[48;2;" + QByteArray::number(i % 256) + ";" + QByteArray::number(i / 256) + ";9m ";
+  }
+  return art + "\x1B[0m\r\n";
+}
+
+}  // namespace
+
+class QuickExportTest : public QObject {
+  Q_OBJECT
+
+  std::optional<ScratchConfig> config_;
+  std::optional<QTemporaryDir> work_;
+  QString alone_;  // vorn-viewer copied alone into a scratch folder
+
+  QString Path(const QString& name) const { return work_->filePath(name); }
+
+  void WriteSettings(const QByteArray& text) {
+    QDir().mkpath(config_->Path() + "/vorn");
+    Write(config_->Path() + "/vorn/vorn-viewer.conf", text);
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(config_.emplace().IsValid());
+    QVERIFY(work_.emplace().isValid());
+    QDir().mkpath(Path("alone"));
+    alone_ = Path("alone/vorn-viewer");
+    QVERIFY(QFile::copy(VIEWER_PATH, alone_));
+  }
+  void cleanup() {
+    work_.reset();
+    config_.reset();
+  }
+
+  // Each file and set of options, and the settings the export takes; FILE
+  // stands for the file, OUT for the picture. `quick`: vorn-viewer draws it
+  // itself.
+  void SameAsTheWindowProgram_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("quick");
+    const QByteArray box(
+        "\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xB1\xBA http://vorn.example/\r\n"
+        "\xC8\xCD\xCD\xBC\r\n");
+    const QByteArray colours("\x1B[1;33;44m\xDB\xDB\x1B[0;35mansi\x1B[5;41m blink\x1B[0m\r\n");
+    const QString forced = "recentFiles\\size=1\nrecentFiles\\1\\path=FILE\n";
+    QTest::newRow("box art, a link") << box << QStringList{} << QByteArray() << true;
+    QTest::newRow("scale 3, vga9, 5 columns")
+        << box << QStringList{"--scale", "3", "--font", "vga9", "--columns", "5"} << QByteArray()
+        << true;
+    QTest::newRow("remembered colours and font")
+        << box << QStringList{}
+        << QByteArray("[General]\ntextColor=#10e0a0\nbackgroundColor=#302010\nfont=vga\n") << true;
+    QTest::newRow("ANSI colours") << colours << QStringList{} << QByteArray() << true;
+    QTest::newRow("ANSI with a VGA SAUCE")
+        << colours + Sauce(20, "IBM VGA", true) << QStringList{} << QByteArray() << true;
+    QTest::newRow("SAUCE font turned off") << colours + Sauce(20, "IBM VGA", true) << QStringList{}
+                                           << QByteArray("[General]\nsauceFont=false\n") << true;
+    QTest::newRow("300 colours: RGB")
+        << TrueColourCells(300) << QStringList{} << QByteArray() << true;
+    QTest::newRow("UTF-8 box drawing") << QByteArray("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n")
+                                       << QStringList{} << QByteArray() << true;
+    QTest::newRow("UTF-16 LE") << QByteArray(
+                                      "\xFF\xFE"
+                                      "a\0\x54\x25\n\0",
+                                      8)
+                               << QStringList{} << QByteArray() << true;
+    QTest::newRow("no line ends") << QByteArray(200, '\xB1') << QStringList{} << QByteArray()
+                                  << true;
+    QTest::newRow("--encoding utf-8") << QByteArray("\xC3\xA9t\xC3\xA9\r\n")
+                                      << QStringList{"--encoding", "UTF-8"} << QByteArray() << true;
+    QTest::newRow("encoding forced in the window: cp437")
+        << QByteArray("\xC3\xA9t\xC3\xA9\r\n") << QStringList{}
+        << ("[General]\n" + forced + "recentFiles\\1\\encoding=cp437\n").toUtf8() << true;
+    // Handed to the window program.
+    QTest::newRow("a character beyond code page 437")
+        << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xE2\x95\x90\n") << QStringList{} << QByteArray()
+        << false;
+    QTest::newRow("--encoding windows-1252")
+        << QByteArray("caf\xE9\r\n") << QStringList{"--encoding", "windows-1252"} << QByteArray()
+        << false;
+    QTest::newRow("encoding forced in the window: big5")
+        << QByteArray("\xA4\xA4\xA4\xE5\r\n") << QStringList{}
+        << ("[General]\n" + forced + "recentFiles\\1\\encoding=big5\n").toUtf8() << false;
+    QTest::newRow("Auto finds Shift_JIS")
+        << QByteArray(
+               "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\x82\xc5"
+               "\x82\xb7\x81\x42\r\n")
+               .repeated(4)
+        << QStringList{} << QByteArray() << false;
+    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QByteArray() << false;
+  }
+  void SameAsTheWindowProgram() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, quick);
+    const QString file = Path("art.nfo");
+    Write(file, bytes);
+    if (!settings.isEmpty()) WriteSettings(settings.replace("FILE", file.toUtf8()));
+    const QStringList arguments = QStringList{"--export-png", "OUT", file} + options;
+    const Run window = RunExport(WINDOW_PATH, arguments, Path("window.png"));
+    const Run viewer = RunExport(VIEWER_PATH, arguments, Path("viewer.png"));
+    const Run alone = RunExport(alone_, arguments, Path("alone.png"));
+    QCOMPARE(viewer.status, window.status);
+    QCOMPARE(viewer.errors, window.errors);
+    QVERIFY(viewer.picture == window.picture);
+    if (quick) {
+      QCOMPARE(window.status, 0);
+      QVERIFY(!window.picture.isEmpty());
+      QVERIFY2(alone.status == 0 && alone.picture == window.picture, alone.errors.constData());
+    } else {
+      QCOMPARE(alone.status, 1);
+      QCOMPARE(alone.errors,
+               QByteArray("vorn-viewer: Cannot start the viewer: vorn-viewer-window is missing\n"));
+    }
+  }
+
+  // A failed export says the same line, with the same status, whichever
+  // program failed.
+  void FailsAsTheWindowProgram_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("missing file") << QStringList{"--export-png", "OUT", "MISSING"};
+    QTest::newRow("a folder") << QStringList{"--export-png", "OUT", "FOLDER"};
+    QTest::newRow("too tall, refused before decoding")
+        << QStringList{"--export-png", "OUT", "TALL"};
+    QTest::newRow("too wide when wrapped at 300000 columns")
+        << QStringList{"--export-png", "OUT", "ART", "--columns", "300000"};
+    QTest::newRow("no folder for the picture") << QStringList{"--export-png", "NOWHERE", "ART"};
+    QTest::newRow("the picture over its own file") << QStringList{"--export-png", "ART", "ART"};
+    QTest::newRow("unknown encoding")
+        << QStringList{"--export-png", "OUT", "--encoding", "ebcdic", "ART"};
+    QTest::newRow("batch into a file") << QStringList{"--export-png-dir", "ART", "ART"};
+  }
+  void FailsAsTheWindowProgram() {
+    QFETCH(QStringList, arguments);
+    Write(Path("art.nfo"), "art\r\n");
+    Write(Path("tall.nfo"), QByteArray(90000, '\n'));
+    for (QString& argument : arguments) {
+      if (argument == "MISSING") argument = Path("missing.nfo");
+      if (argument == "FOLDER") argument = Path("alone");
+      if (argument == "TALL") argument = Path("tall.nfo");
+      if (argument == "ART") argument = Path("art.nfo");
+      if (argument == "NOWHERE") argument = Path("no/such/folder/out.png");
+    }
+    const Run window = RunExport(WINDOW_PATH, arguments, Path("out.png"));
+    const Run alone = RunExport(alone_, arguments, Path("out.png"));
+    QVERIFY(window.status > 0);
+    QCOMPARE(alone.status, window.status);
+    QCOMPARE(alone.errors, window.errors);
+    QVERIFY(alone.picture.isEmpty());
+    QCOMPARE(ReadAll(Path("art.nfo")), QByteArray("art\r\n"));
+  }
+
+ private:
+  static QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+QTEST_GUILESS_MAIN(QuickExportTest)
+#include "quick_export_test.moc"
