@@ -10,6 +10,7 @@
 #include "file_loader.h"
 #include "picture_batch.h"
 #include "picture_bound.h"
+#include "program_files.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "viewer_settings.h"
@@ -103,6 +104,6 @@ int RunExport(const CommandLine& command) {
     return RunPictureBatch(command, exportFile, 1);
   }
   const ExportResult result = exportFile(command.file, command.output);
-  if (result.status != kExportDone) SayExportError(result.error);
+  if (result.status != kExportDone) SayProgramError(result.error);
   return result.status;
 }

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <memory>
 
-
 class ExportFonts {
  public:
   ExportFonts() = default;

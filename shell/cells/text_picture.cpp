@@ -7,6 +7,7 @@
 #include "link_detection.h"
 #include "output_file.h"
 #include "png_encoder.h"
+#include "populated_pixels.h"
 #include "wrapped_rows.h"
 
 size_t DefaultPictureColumns(const NfoText& text) {
@@ -122,13 +123,17 @@ bool DrawIntoPng(TextPicturePainter& picture, Rgb textColour, Rgb background, Pn
   const int64_t rowBytes = int64_t{width} * cellHeight * 4;
   const size_t bandRows = static_cast<size_t>(std::max<int64_t>(1, kBandBytes / rowBytes));
   const size_t drawnRows = picture.DrawnRows();
-  std::vector<Rgb> band;
+  const PopulatedPixels band(static_cast<size_t>(width) * cellHeight *
+                             std::min(bandRows, drawnRows));
+  if (band.Data() == nullptr) {
+    error = "Not enough memory";
+    return false;
+  }
   for (size_t first = 0; first < drawnRows; first += bandRows) {
     const size_t count = std::min(bandRows, drawnRows - first);
     const int height = static_cast<int>(count) * cellHeight;
-    band.resize(static_cast<size_t>(width) * height);
-    picture.Draw({band.data(), width, height, width}, first, textColour, background);
-    if (!encoder.WriteRows(band.data(), static_cast<size_t>(width),
+    picture.Draw({band.Data(), width, height, width}, first, textColour, background);
+    if (!encoder.WriteRows(band.Data(), static_cast<size_t>(width),
                            static_cast<uint32_t>(height))) {
       error = "Cannot encode the picture as PNG: " + encoder.Error();
       return false;

@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <new>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
-void SayExportError(const std::string& reason) {
-  std::fprintf(stderr, "vorn-viewer: %s\n", reason.c_str());
-}
+#include "program_files.h"
 
 namespace {
 
@@ -45,7 +42,7 @@ bool IsFolder(const std::string& path) {
 int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, size_t workers) {
   const std::string& folder = command.output;
   if (!IsFolder(folder)) {
-    SayExportError("Cannot write into \"" + folder + "\": not a folder");
+    SayProgramError("Cannot write into \"" + folder + "\": not a folder");
     return kExportFileError;
   }
   const std::vector<std::string>& inputs = command.files;
@@ -99,8 +96,8 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
   for (size_t i = 0; i < count; ++i) {
     if (results[i].status == kExportDone) continue;
     const std::string& error = results[i].error;
-    SayExportError(error.find(inputs[i]) != std::string::npos ? error
-                                                              : "\"" + inputs[i] + "\": " + error);
+    SayProgramError(error.find(inputs[i]) != std::string::npos ? error
+                                                               : "\"" + inputs[i] + "\": " + error);
     status = std::max(status, results[i].status);
   }
   return status;

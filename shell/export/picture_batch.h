@@ -22,9 +22,6 @@ struct ExportResult {
 // Exports `input` as the picture `output`.
 using FileExport = std::function<ExportResult(const std::string& input, const std::string& output)>;
 
-// Prints "vorn-viewer: REASON" on standard error.
-void SayExportError(const std::string& reason);
-
 // Runs `command` (ExportPictures) with `exportFile` for each file, on at most
 // `workers` threads (1: on the calling thread alone); the biggest files go
 // first. A file whose picture name another file took first is refused. Then

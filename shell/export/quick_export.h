@@ -3,7 +3,8 @@
 // glyphs. A file that needs what only Qt gives (a code page's converter, the
 // fallback fonts for characters beyond code page 437, or a read of a file
 // that tells no size) is handed back to be exported by the window program,
-// whose export gives the same pictures.
+// whose export gives the same pictures. vorn-viewer loads this part
+// (vorn-picture-export.so) only for a picture export.
 #pragma once
 
 #include <string>

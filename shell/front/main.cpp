@@ -1,16 +1,42 @@
-// vorn-viewer: the command line, read before anything else starts. An
-// export of pictures runs here, without Qt, for every file that needs
-// nothing of it; the window, the text export, --help and whatever needs Qt's
-// converters or fonts run in the window program (vorn-viewer-window), which
-// takes this process's place with the same arguments.
+// vorn-viewer: the command line, read before anything else starts. Nothing
+// but the C++ runtime is loaded until it is known what to do: a picture
+// export loads the exporter (vorn-picture-export.so), which needs no Qt; the
+// window, the text export, --help and the pictures that need Qt's converters
+// or fonts run in the window program (vorn-viewer-window), which takes this
+// process's place with the same arguments.
+#include <dlfcn.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
 
 #include "command_line.h"
-#include "picture_batch.h"
-#include "quick_export.h"
-#include "window_program.h"
+#include "program_files.h"
+
+namespace {
+
+// Runs the picture export in the exporter; kHandToWindowProgram when the
+// window program is to do it.
+int ExportPictures(const CommandLine& command) {
+  const std::string path = ProgramFilePath(kPictureExporter);
+  if (path.empty()) {
+    SayProgramError(std::string("Cannot start the exporter: ") + kPictureExporter + " is missing");
+    return kExportFileError;
+  }
+  // Never closed: the process ends with the export.
+  void* exporter = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  const auto entry =
+      exporter == nullptr
+          ? nullptr
+          : reinterpret_cast<PictureExportEntry>(::dlsym(exporter, kPictureExportEntry));
+  if (entry == nullptr) {
+    SayProgramError(std::string("Cannot start the exporter: ") + ::dlerror());
+    return kExportFileError;
+  }
+  return entry(command);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine command = ReadCommandLine(argc, argv);
@@ -24,27 +50,16 @@ int main(int argc, char** argv) {
       return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandLine::Action::ExportPicture:
-    case CommandLine::Action::ExportPictures:
-      break;
+    case CommandLine::Action::ExportPictures: {
+      // The user's locale: the system's error messages are worded in it.
+      std::setlocale(LC_ALL, "");
+      const int status = ExportPictures(command);
+      return status == kHandToWindowProgram ? ExecWindowProgram(argv) : status;
+    }
     case CommandLine::Action::Run:
     case CommandLine::Action::Help:
     case CommandLine::Action::ExportText:
       return ExecWindowProgram(argv);
   }
-  // The user's locale: the system's error messages are worded in it.
-  std::setlocale(LC_ALL, "");
-  const ExportSettings settings = ReadExportSettings();
-  if (command.action == CommandLine::Action::ExportPicture) {
-    const QuickExport quick = ExportPictureQuickly(command, settings, command.file, command.output);
-    if (quick.needsQt) return ExecWindowProgram(argv);
-    if (quick.result.status != kExportDone) SayExportError(quick.result.error);
-    return quick.result.status;
-  }
-  return RunPictureBatch(
-      command,
-      [&](const std::string& input, const std::string& output) {
-        const QuickExport quick = ExportPictureQuickly(command, settings, input, output);
-        return quick.needsQt ? ExportWithWindowProgram(command, input, output) : quick.result;
-      },
-      kMaxBatchWorkers);
+  return ExecWindowProgram(argv);
 }

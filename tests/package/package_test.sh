@@ -60,6 +60,7 @@ cat >"$work/expected" <<'LIST'
 -rwxr-xr-x ./usr/bin/vorn-render
 -rwxr-xr-x ./usr/bin/vorn-viewer
 -rwxr-xr-x ./usr/libexec/vorn-viewer/vorn-viewer-window
+-rw-r--r-- ./usr/libexec/vorn-viewer/vorn-picture-export.so
 -rw-r--r-- ./usr/share/applications/vorn-viewer.desktop
 -rw-r--r-- ./usr/share/doc/vorn-viewer/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/vorn-viewer/copyright

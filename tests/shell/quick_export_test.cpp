@@ -80,7 +80,7 @@ class QuickExportTest : public QObject {
 
   std::optional<ScratchConfig> config_;
   std::optional<QTemporaryDir> work_;
-  QString alone_;  // vorn-viewer copied alone into a scratch folder
+  QString alone_;  // vorn-viewer and its exporter copied into a scratch folder
 
   QString Path(const QString& name) const { return work_->filePath(name); }
 
@@ -96,6 +96,7 @@ class QuickExportTest : public QObject {
     QDir().mkpath(Path("alone"));
     alone_ = Path("alone/vorn-viewer");
     QVERIFY(QFile::copy(VIEWER_PATH, alone_));
+    QVERIFY(QFile::copy(EXPORTER_PATH, Path("alone/vorn-picture-export.so")));
   }
   void cleanup() {
     work_.reset();
@@ -221,6 +222,26 @@ class QuickExportTest : public QObject {
     QCOMPARE(alone.errors, window.errors);
     QVERIFY(alone.picture.isEmpty());
     QCOMPARE(ReadAll(Path("art.nfo")), QByteArray("art\r\n"));
+  }
+
+  // Without the exporter or the window program, what needs it fails with
+  // one line naming it.
+  void MissingPartsAreNamed() {
+    Write(Path("art.nfo"), "art\r\n");
+    QVERIFY(QFile::remove(Path("alone/vorn-picture-export.so")));
+    for (const QString action : {"--export-png", "--export-png-dir"}) {
+      const Run run = RunExport(
+          alone_, {action, action == "--export-png" ? "OUT" : Path("alone"), Path("art.nfo")},
+          Path("out.png"));
+      QCOMPARE(run.status, 1);
+      QCOMPARE(run.errors, QByteArray("vorn-viewer: Cannot start the exporter: "
+                                      "vorn-picture-export.so is missing\n"));
+    }
+    const Run help = RunExport(alone_, {"--help"}, Path("out.png"));
+    QCOMPARE(help.status, 1);
+    QCOMPARE(help.errors,
+             QByteArray("vorn-viewer: Cannot start the viewer: vorn-viewer-window is missing\n"));
+    QCOMPARE(RunExport(alone_, {"--version"}, Path("out.png")).status, 0);
   }
 
  private:

@@ -1,4 +1,4 @@
-#include "window_program.h"
+#include "window_export.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,53 +6,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <vector>
 
-#include "cell_font.h"
 #include "encoding_table.h"
+#include "program_files.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr char kWindowProgram[] = "vorn-viewer-window";
-
-bool IsProgram(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
 
 // The reason an error number stands for, as the system words it.
 std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
 
-std::string WindowProgramPath() {
-  char self[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (length <= 0) return {};
-  const std::string path(self, static_cast<size_t>(length));
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
-  for (const std::string& candidate :
-       {folder + kWindowProgram, folder + VORN_LIBEXEC_FROM_BIN "/" + kWindowProgram}) {
-    if (IsProgram(candidate)) return candidate;
-  }
-  return {};
-}
-
-int ExecWindowProgram(char** argv) {
-  const std::string program = WindowProgramPath();
-  if (program.empty()) {
-    SayExportError(std::string("Cannot start the viewer: ") + kWindowProgram + " is missing");
-    return kExportFileError;
-  }
-  ::execv(program.c_str(), argv);
-  SayExportError("Cannot start the viewer: " + program + ": " + Reason(errno));
-  return kExportFileError;
-}
-
 ExportResult ExportWithWindowProgram(const CommandLine& command, const std::string& input,
                                      const std::string& output) {
-  const std::string program = WindowProgramPath();
+  const std::string program = ProgramFilePath(kWindowProgram);
   if (program.empty()) {
     return {kExportFileError,
             std::string("Cannot start the exporter: ") + kWindowProgram + " is missing"};
