@@ -10,6 +10,7 @@
 #include <QTest>
 #include <optional>
 
+#include "program_run.h"
 #include "scratch_config.h"
 
 namespace {
@@ -27,14 +28,8 @@ Run RunExport(const QString& program, QStringList arguments, const QString& out)
     if (argument == "OUT") argument = out;
   }
   QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    environment.remove(name);
-  }
-  process.setProcessEnvironment(environment);
-  process.start(program, arguments);
   Run run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
+  if (!RunWithoutDisplay(process, program, arguments)) return run;
   run.status = process.exitCode();
   run.errors = process.readAllStandardError();
   QFile file(out);

@@ -16,6 +16,7 @@
 #include "decoded_lines.h"
 #include "main_window.h"
 #include "nfo_view.h"
+#include "program_run.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 
@@ -69,15 +70,8 @@ QByteArray ColourCells(int count, const char* form) {
 // standard error.
 std::pair<int, QByteArray> RunViewer(const QStringList& arguments) {
   QProcess viewer;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    environment.remove(name);
-  }
-  viewer.setProcessEnvironment(environment);
-  viewer.start(VIEWER_PATH, arguments);
-  if (!viewer.waitForFinished(60000) || viewer.exitStatus() != QProcess::NormalExit) {
+  if (!RunWithoutDisplay(viewer, VIEWER_PATH, arguments))
     return {-1, viewer.readAllStandardError()};
-  }
   return {viewer.exitCode(), viewer.readAllStandardError()};
 }
 
