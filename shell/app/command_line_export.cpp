@@ -22,16 +22,11 @@ ExportResult Failure(const QString& error) {
   return {kExportFileError, error.toLocal8Bit().toStdString()};
 }
 
-// Draws a picture whose text needs the fallback fonts: the caller makes sure
-// the font machinery runs, on the thread that started it.
-using FallbackDrawing = std::function<bool(const std::function<bool()>& draw)>;
-
 // Exports one file as the command asks, into `output`. `settings` are the
-// remembered ones; `fallback` runs the drawing of a picture that needs the
-// fallback fonts.
+// remembered ones; `fonts` start for a picture that needs the fallback fonts,
+// on this thread, the one that then draws it.
 ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settings,
-                        const QString& input, const QString& output,
-                        const FallbackDrawing& fallback) {
+                        const QString& input, const QString& output, ExportFonts& fonts) {
   const bool picture = command.action != CommandLine::Action::ExportText;
   // --encoding, else the encoding forced for this file in the viewer, else
   // Auto.
@@ -70,11 +65,9 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       // ANSI art's SAUCE record may choose the font, as in the window,
       // unless --font chose it.
       shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
-      const auto draw = [&] {
-        return WritePictureFile(file.text, output, input, shape, settings.textColor,
-                                settings.backgroundColor, writeError);
-      };
-      written = NeedsUnicodeGlyphs(file.text) ? fallback(draw) : draw();
+      if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
+      written = WritePictureFile(file.text, output, input, shape, settings.textColor,
+                                 settings.backgroundColor, writeError);
     } else {
       written = WriteTextFile(file.text, output, input, writeError);
     }
@@ -87,18 +80,13 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
 }  // namespace
 
 int RunExport(const CommandLine& command) {
-  // A picture that needs the fallback fonts draws them on this thread, the
-  // one that starts Qt's font machinery; the files of a batch go one at a
-  // time.
+  // Qt's font machinery runs on the thread that starts it, this one: the
+  // files of a batch go one at a time.
   ExportFonts fonts;
-  const FallbackDrawing fallback = [&](const std::function<bool()>& draw) {
-    fonts.Start();
-    return draw();
-  };
   const ViewerSettings settings = ReadViewerSettings();
   const auto exportFile = [&](const std::string& input, const std::string& output) {
     return ExportFile(command, settings, QString::fromLocal8Bit(input),
-                      QString::fromLocal8Bit(output), fallback);
+                      QString::fromLocal8Bit(output), fonts);
   };
   if (command.action == CommandLine::Action::ExportPictures) {
     return RunPictureBatch(command, exportFile, 1);
