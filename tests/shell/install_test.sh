@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with `cmake --install` and checks
 # what a Linux desktop needs: the program, a valid desktop entry, the file
-# type of .nfo and .diz files, and the icon; then the renderer, the manual
-# pages and the copyright files.
+# type of .nfo and .diz files, and the icon; the helper programs; then the
+# renderer, the manual pages and the copyright files.
 # Usage: install_test.sh CMAKE BUILD_DIR VIEWER
 set -euo pipefail
 cmake=$1 build=$(realpath "$2") viewer=$(realpath "$3")
@@ -15,6 +15,18 @@ fail() { echo "install test failed: $*"; exit 1; }
 
 [ -x "$prefix/bin/vorn-viewer" ] || fail "no executable bin/vorn-viewer"
 cmp -s "$prefix/bin/vorn-viewer" "$viewer" || fail "bin/vorn-viewer is not the built program"
+# Its helpers, which it finds from where it is installed: a picture export
+# (the exporter) and --help (the window program) run from the prefix.
+helpers="$prefix/libexec/vorn-viewer"
+[ -x "$helpers/vorn-viewer-window" ] || fail "no executable libexec/vorn-viewer/vorn-viewer-window"
+[ -f "$helpers/vorn-picture-export.so" ] || fail "no libexec/vorn-viewer/vorn-picture-export.so"
+printf '\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n' >"$prefix/art.nfo"
+env -u DISPLAY XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/vorn-viewer" \
+  --export-png "$prefix/art.png" "$prefix/art.nfo" || fail "the installed vorn-viewer cannot export"
+[ "$(identify -format '%m %wx%h' "$prefix/art.png")" = "PNG 18x24" ] || fail "the export is no 18x24 PNG"
+env -u DISPLAY "$prefix/bin/vorn-viewer" --help | grep -q -- --export-png-dir ||
+  fail "the installed vorn-viewer's --help"
+rm "$prefix/art.nfo" "$prefix/art.png"
 
 entry="$prefix/share/applications/vorn-viewer.desktop"
 [ -f "$entry" ] || fail "no share/applications/vorn-viewer.desktop"
