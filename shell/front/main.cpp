@@ -30,7 +30,9 @@ int ExportPictures(const CommandLine& command) {
           ? nullptr
           : reinterpret_cast<PictureExportEntry>(::dlsym(exporter, kPictureExportEntry));
   if (entry == nullptr) {
-    SayProgramError(std::string("Cannot start the exporter: ") + ::dlerror());
+    const char* why = ::dlerror();
+    SayProgramError(std::string("Cannot start the exporter: ") +
+                    (why != nullptr ? why : "it has no entry point"));
     return kExportFileError;
   }
   return entry(command);
