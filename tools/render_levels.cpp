@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -23,42 +18,49 @@ void AddPlain(std::span<const int16_t> values, int32_t& peak, uint64_t& clipped)
   }
 }
 
-#if defined(__x86_64__)
+// Vectors of int16_t lanes (GCC's and Clang's vector extensions): eight lanes
+// fit SSE2, sixteen AVX2.
+using Lanes8 = int16_t __attribute__((vector_size(16)));
+using Lanes16 = int16_t __attribute__((vector_size(32)));
 
-// What the SSE2 loop below does, sixteen values at a time, on processors
-// with AVX2. Gives the number of values taken (whole groups of sixteen); the
-// rest are left to the caller.
-__attribute__((target("avx2"))) size_t AddAvx2(std::span<const int16_t> values, int32_t& peak,
-                                               uint64_t& clipped) {
-  constexpr size_t Lanes = 16;
+// `Vector`'s lanes at a time: the running highest and lowest value, and a
+// count of full-scale values per lane, added up before a lane could
+// overflow. Gives the number of values taken (whole vectors); the rest are
+// left to the caller.
+template <class Vector>
+[[gnu::always_inline]] inline size_t AddLanes(std::span<const int16_t> values, int32_t& peak,
+                                              uint64_t& clipped) {
+  constexpr size_t Lanes = sizeof(Vector) / sizeof(int16_t);
   constexpr size_t ValuesPerCount = Lanes * 32767;
-  __m256i highest = _mm256_set1_epi16(-32768);
-  __m256i lowest = _mm256_set1_epi16(32767);
+  Vector highest = Vector{} + int16_t{-32768};
+  Vector lowest = Vector{} + int16_t{32767};
   size_t at = 0;
   while (values.size() - at >= Lanes) {
     const size_t end = at + std::min(ValuesPerCount, (values.size() - at) / Lanes * Lanes);
-    __m256i counts = _mm256_setzero_si256();
+    Vector counts{};
     for (; at < end; at += Lanes) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values.data() + at));
-      highest = _mm256_max_epi16(highest, v);
-      lowest = _mm256_min_epi16(lowest, v);
-      const __m256i full = _mm256_or_si256(_mm256_cmpeq_epi16(v, _mm256_set1_epi16(32767)),
-                                           _mm256_cmpeq_epi16(v, _mm256_set1_epi16(-32768)));
-      counts = _mm256_sub_epi16(counts, full);  // a match is -1
+      Vector v;
+      std::memcpy(&v, values.data() + at, sizeof(v));
+      const Vector higher = v > highest;  // a lane that holds is -1, else 0
+      highest = (v & higher) | (highest & ~higher);
+      const Vector lower = v < lowest;
+      lowest = (v & lower) | (lowest & ~lower);
+      counts -= (v == int16_t{32767}) | (v == int16_t{-32768});
     }
-    alignas(32) uint16_t laneCounts[Lanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(laneCounts), counts);
-    for (const uint16_t count : laneCounts) clipped += count;
+    for (size_t lane = 0; lane < Lanes; ++lane) clipped += static_cast<uint16_t>(counts[lane]);
   }
-  alignas(32) int16_t high[Lanes];
-  alignas(32) int16_t low[Lanes];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(high), highest);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(low), lowest);
   for (size_t lane = 0; lane < Lanes; ++lane) {
     peak = std::max(
-        {peak, std::min(int32_t{high[lane]}, 32767), std::min(-int32_t{low[lane]}, 32767)});
+        {peak, std::min(int32_t{highest[lane]}, 32767), std::min(-int32_t{lowest[lane]}, 32767)});
   }
   return at;
+}
+
+#if defined(__x86_64__)
+
+__attribute__((target("avx2"))) size_t AddAvx2(std::span<const int16_t> values, int32_t& peak,
+                                               uint64_t& clipped) {
+  return AddLanes<Lanes16>(values, peak, clipped);
 }
 
 bool HasAvx2() {
@@ -74,56 +76,15 @@ bool HasAvx2() {
 }  // namespace
 
 void AddLevels(Levels& levels, std::span<const int16_t> values) {
-#if defined(__x86_64__)
-  if (HasAvx2()) {
-    int32_t peak = levels.peak;
-    uint64_t clipped = 0;
-    const size_t at = AddAvx2(values, peak, clipped);
-    AddPlain(values.subspan(at), peak, clipped);
-    levels.peak = peak;
-    levels.clipped += clipped;
-    levels.samples += values.size();
-    return;
-  }
-#endif
   int32_t peak = levels.peak;
   uint64_t clipped = 0;
-#if defined(__SSE2__)
-  // Eight values at a time: the running highest and lowest value, and a
-  // count of full-scale values per lane, added up before a lane could
-  // overflow.
-  constexpr size_t Lanes = 8;
-  constexpr size_t ValuesPerCount = Lanes * 32767;
-  __m128i highest = _mm_set1_epi16(-32768);
-  __m128i lowest = _mm_set1_epi16(32767);
-  size_t at = 0;
-  while (values.size() - at >= Lanes) {
-    const size_t end = at + std::min(ValuesPerCount, (values.size() - at) / Lanes * Lanes);
-    __m128i counts = _mm_setzero_si128();
-    for (; at < end; at += Lanes) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values.data() + at));
-      highest = _mm_max_epi16(highest, v);
-      lowest = _mm_min_epi16(lowest, v);
-      const __m128i full = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(32767)),
-                                        _mm_cmpeq_epi16(v, _mm_set1_epi16(-32768)));
-      counts = _mm_sub_epi16(counts, full);  // a match is -1
-    }
-    alignas(16) uint16_t laneCounts[Lanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(laneCounts), counts);
-    for (const uint16_t count : laneCounts) clipped += count;
-  }
-  alignas(16) int16_t high[Lanes];
-  alignas(16) int16_t low[Lanes];
-  _mm_store_si128(reinterpret_cast<__m128i*>(high), highest);
-  _mm_store_si128(reinterpret_cast<__m128i*>(low), lowest);
-  for (size_t lane = 0; lane < Lanes; ++lane) {
-    peak = std::max(
-        {peak, std::min(int32_t{high[lane]}, 32767), std::min(-int32_t{low[lane]}, 32767)});
-  }
-  AddPlain(values.subspan(at), peak, clipped);
+#if defined(__x86_64__)
+  const size_t at =
+      HasAvx2() ? AddAvx2(values, peak, clipped) : AddLanes<Lanes8>(values, peak, clipped);
 #else
-  AddPlain(values, peak, clipped);
+  const size_t at = AddLanes<Lanes8>(values, peak, clipped);
 #endif
+  AddPlain(values.subspan(at), peak, clipped);
   levels.peak = peak;
   levels.clipped += clipped;
   levels.samples += values.size();
