@@ -72,13 +72,26 @@ class LineLinks {
 
 }  // namespace
 
-PicturePixels PictureSize(const NfoText& text, const PictureShape& shape) {
+namespace {
+
+// Lays `text` out in `rows` as `shape` says: the picture's size, and its
+// drawn rows in `drawnRows`.
+PicturePixels LayOut(const NfoText& text, const PictureShape& shape, WrappedRows& rows,
+                     size_t& drawnRows) {
   const size_t columns = LayoutColumns(text, shape);
-  WrappedRows rows;
   rows.Build(text, columns);
+  drawnRows = DrawnRowsOf(text, rows);
   const int scale = std::max(1, shape.scale);
   return {static_cast<int64_t>(columns) * CellFontWidth(shape.font) * scale,
-          static_cast<int64_t>(DrawnRowsOf(text, rows)) * CellFontHeight(shape.font) * scale};
+          static_cast<int64_t>(drawnRows) * CellFontHeight(shape.font) * scale};
+}
+
+}  // namespace
+
+PicturePixels PictureSize(const NfoText& text, const PictureShape& shape) {
+  WrappedRows rows;
+  size_t drawnRows = 0;
+  return LayOut(text, shape, rows, drawnRows);
 }
 
 struct TextPicturePainter::Layout {
@@ -92,11 +105,7 @@ TextPicturePainter::TextPicturePainter(const NfoText& text, const PictureShape& 
     : text_(text),
       cells_(shape.scale, shape.font, std::move(unicode)),
       layout_(std::make_unique<Layout>(text)) {
-  const size_t columns = LayoutColumns(text, shape);
-  layout_->rows.Build(text, columns);
-  drawnRows_ = DrawnRowsOf(text, layout_->rows);
-  size_ = {static_cast<int64_t>(columns) * cells_.CellWidth(),
-           static_cast<int64_t>(drawnRows_) * cells_.CellHeight()};
+  size_ = LayOut(text, shape, layout_->rows, drawnRows_);
   refusal_ = PictureTooLarge(size_.width, size_.height);
 }
 
