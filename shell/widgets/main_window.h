@@ -180,7 +180,8 @@ class TForm1 : public QWidget {
  public:
   // The controls, under the names they were laid out with. Parents come
   // before their children. The menu's captions, shortcuts, check marks and
-  // commands are set from the menu table in main_window.cpp.
+  // commands are set from the menu table in main_window.cpp, and the keys
+  // outside the menu from the key table beside it.
   QMenuBar MainMenu1{this};          // the menu bar
   QMenu Open1{this};                 // File menu
   QAction Open2{this};               // File > Open
