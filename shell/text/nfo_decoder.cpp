@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ansi_decoder.h"
 #include "ansi_screen.h"
 #include "byte_census.h"
 #include "cell_store.h"
@@ -151,18 +152,27 @@ class LineSink {
 
 // `expected` is about how many cells the plain text will have.
 template <class Source>
-void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiLayout& layout,
-                  size_t expected, NfoText& text) {
+void DecodeStream(Source plain, const Progress& progress, size_t expected, NfoText& text) {
   ReportingSource<Source> source(std::move(plain), progress);
-  if (ansi) {
-    AnsiScreen screen(text, layout, expected);
-    Drive(source, screen);
-    screen.Finish();
-  } else {
-    LineSink lines(text, expected);
-    Drive(source, lines);
-    lines.Finish();
+  LineSink lines(text, expected);
+  Drive(source, lines);
+  lines.Finish();
+}
+
+// ANSI art in [data, end): fed to its decoder a slice at a time, the one
+// path for a whole file and for bytes that come a piece at a time.
+void DecodeAnsi(const uint8_t* data, const uint8_t* end, AnsiBytes bytes, CodePageConverter convert,
+                const Progress& progress, const AnsiLayout& layout, size_t expected,
+                NfoText& text) {
+  AnsiDecoder decoder(text, layout, expected, bytes, std::move(convert));
+  ProgressSteps steps(progress, data, true);
+  for (const uint8_t* at = data; at != end && !decoder.Ended();) {
+    steps.Reach(at);
+    const size_t slice = std::min(static_cast<size_t>(end - at), kCodePageSlice);
+    decoder.Feed(at, slice);
+    at += slice;
   }
+  decoder.Finish();
 }
 
 bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
@@ -227,8 +237,12 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
     text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
     const size_t textSize = static_cast<size_t>(end - data);
     text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
-    DecodeStream(Utf16Source{data, end, bigEndian}, progress, text.ansi, layout, textSize / 2 + 1,
-                 text);
+    if (text.ansi) {
+      DecodeAnsi(data, end, bigEndian ? AnsiBytes::Utf16Be : AnsiBytes::Utf16Le, {}, progress,
+                 layout, textSize / 2 + 1, text);
+    } else {
+      DecodeStream(Utf16Source{data, end, bigEndian}, progress, textSize / 2 + 1, text);
+    }
     return text;
   }
 
@@ -262,16 +276,24 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
   switch (encoding) {
     case TextEncoding::Utf8:
       text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
-      DecodeStream(Utf8Source{data, end}, progress, text.ansi, layout, census.leadBytes, text);
+      if (text.ansi) {
+        DecodeAnsi(data, end, AnsiBytes::Utf8, {}, progress, layout, census.leadBytes, text);
+      } else {
+        DecodeStream(Utf8Source{data, end}, progress, census.leadBytes, text);
+      }
       break;
     case TextEncoding::CodePage:
       text.encodingName = codePageName;
-      DecodeStream(CodePageSource(data, end, std::move(converter)), progress, text.ansi, layout,
-                   textSize, text);
+      if (text.ansi) {
+        DecodeAnsi(data, end, AnsiBytes::CodePage, std::move(converter), progress, layout, textSize,
+                   text);
+      } else {
+        DecodeStream(CodePageSource(data, end, std::move(converter)), progress, textSize, text);
+      }
       break;
     default:
       if (text.ansi) {
-        DecodeStream(Cp437Source{data, end}, progress, true, layout, textSize, text);
+        DecodeAnsi(data, end, AnsiBytes::Cp437, {}, progress, layout, textSize, text);
       } else {
         DecodeCp437Lines(data, textSize, census, progress, text);
       }
