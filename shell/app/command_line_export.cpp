@@ -52,8 +52,22 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       return refused;
     };
   }
+  // Where the bytes cannot tell, the text is counted as it is decoded, and
+  // the decoding stops once the picture would be too large.
+  struct TooLarge {};
+  DecodeOptions counting = options;
+  if (picture) {
+    counting.counted = [&](size_t lines, size_t cells) {
+      refused = QString::fromStdString(PictureTooLargeForCount(lines, cells, shape));
+      if (!refused.isEmpty()) throw TooLarge{};
+    };
+  }
   LoadedFile file;
-  const QString error = LoadFile(input, options, file, {}, check);
+  QString error;
+  try {
+    error = LoadFile(input, counting, file, {}, check);
+  } catch (const TooLarge&) {
+  }
   if (!refused.isEmpty()) return Failure(refused);
   if (!error.isEmpty()) {
     return Failure(QStringLiteral("Cannot read \"%1\": %2").arg(input, error));

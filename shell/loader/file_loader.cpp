@@ -77,6 +77,9 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   };
   DecodeOptions reporting = options;
   reporting.progress = report;
+  if (file.mapped.Size() > 0) {
+    reporting.knownZeros = [&](size_t offset) { return file.mapped.ZerosAt(offset); };
+  }
   try {
     if (check) {
       const QString refused =

@@ -41,11 +41,13 @@ class ProgressSteps {
  public:
   ProgressSteps(const Progress& progress, const uint8_t* from, bool decoding)
       : progress_(progress), next_(Address(from)), decoding_(decoding) {}
-  // The pass is at `at`: reports it when it has reached the next step.
-  void Reach(const uint8_t* at) {
-    if (Address(at) < next_) return;
+  // The pass is at `at`: reports it when it has reached the next step, and
+  // then says so.
+  bool Reach(const uint8_t* at) {
+    if (Address(at) < next_) return false;
     progress_.Report(at, decoding_);
     next_ = Address(at) + kProgressStep;
+    return true;
   }
   // How many bytes from `at` (reached already) to the next step.
   size_t Left(const uint8_t* at) const { return next_ - Address(at); }
@@ -58,18 +60,20 @@ class ProgressSteps {
   bool decoding_;
 };
 
-// A source that reports how far it has read every kProgressStep bytes.
+// A source that reports how far it has read every kProgressStep bytes, and
+// then calls `stepped`.
 template <class Source>
 struct ReportingSource {
-  ReportingSource(Source plain, const Progress& progress)
-      : source(std::move(plain)), steps(progress, source.at, true) {}
+  ReportingSource(Source plain, const Progress& progress, std::function<void()> after)
+      : source(std::move(plain)), steps(progress, source.at, true), stepped(std::move(after)) {}
   bool Next(uint32_t& value) {
-    steps.Reach(source.at);
+    if (steps.Reach(source.at) && stepped) stepped();
     return source.Next(value);
   }
 
   Source source;
   ProgressSteps steps;
+  std::function<void()> stepped;
 };
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
@@ -151,9 +155,13 @@ class LineSink {
 };
 
 // `expected` is about how many cells the plain text will have.
+// `counted`, when set, hears the lines and cells so far at each report.
 template <class Source>
-void DecodeStream(Source plain, const Progress& progress, size_t expected, NfoText& text) {
-  ReportingSource<Source> source(std::move(plain), progress);
+void DecodeStream(Source plain, const Progress& progress, size_t expected,
+                  const std::function<void(size_t, size_t)>& counted, NfoText& text) {
+  std::function<void()> stepped;
+  if (counted) stepped = [&] { counted(text.lineStarts.size(), text.CellCount()); };
+  ReportingSource<Source> source(std::move(plain), progress, std::move(stepped));
   LineSink lines(text, expected);
   Drive(source, lines);
   lines.Finish();
@@ -212,6 +220,7 @@ bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress&
 NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options) {
   NfoText text;
   const Progress progress(options, data);
+  const uint8_t* const fileStart = data;
   text.sauce = FindSauce(data, size);
   const uint8_t* end = data + (text.sauce ? text.sauce->start : size);
   const AnsiLayout layout = AnsiLayoutOf(text.sauce);
@@ -241,16 +250,23 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       DecodeAnsi(data, end, bigEndian ? AnsiBytes::Utf16Be : AnsiBytes::Utf16Le, {}, progress,
                  layout, textSize / 2 + 1, text);
     } else {
-      DecodeStream(Utf16Source{data, end, bigEndian}, progress, textSize / 2 + 1, text);
+      DecodeStream(Utf16Source{data, end, bigEndian}, progress, textSize / 2 + 1, options.counted,
+                   text);
     }
     return text;
   }
 
   // Every other encoding keeps ASCII's bytes as they are: one pass finds the
   // end-of-file mark, the ANSI codes and the counts the decoding needs.
-  const ByteCensus census =
-      TakeByteCensus(data, static_cast<size_t>(end - data),
-                     [&](size_t offset) { progress.Report(data + offset, false); });
+  KnownZeros zeros;
+  if (options.knownZeros) {
+    zeros = [&](size_t offset) {
+      return options.knownZeros(offset + static_cast<size_t>(data - fileStart));
+    };
+  }
+  const ByteCensus census = TakeByteCensus(
+      data, static_cast<size_t>(end - data),
+      [&](size_t offset) { progress.Report(data + offset, false); }, zeros);
   end = census.end;
   text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);
@@ -279,7 +295,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       if (text.ansi) {
         DecodeAnsi(data, end, AnsiBytes::Utf8, {}, progress, layout, census.leadBytes, text);
       } else {
-        DecodeStream(Utf8Source{data, end}, progress, census.leadBytes, text);
+        DecodeStream(Utf8Source{data, end}, progress, census.leadBytes, options.counted, text);
       }
       break;
     case TextEncoding::CodePage:
@@ -288,7 +304,8 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
         DecodeAnsi(data, end, AnsiBytes::CodePage, std::move(converter), progress, layout, textSize,
                    text);
       } else {
-        DecodeStream(CodePageSource(data, end, std::move(converter)), progress, textSize, text);
+        DecodeStream(CodePageSource(data, end, std::move(converter)), progress, textSize,
+                     options.counted, text);
       }
       break;
     default:
