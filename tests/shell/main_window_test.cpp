@@ -257,6 +257,8 @@ class Form1Test : public QObject {
     QVERIFY(action != nullptr);
     if (!action->isVisible()) QSKIP("this Qt build cannot decode the code page");
     action->trigger();
+    // A code page or UTF-16 is decoded on the loader's thread.
+    QTRY_VERIFY(!form.IsLoading());
     QCOMPARE(ViewText(form.Memo1), view);
     QVERIFY(action->isChecked());
     QCOMPARE(form.EncodingGroup.checkedAction(), action);
@@ -269,6 +271,7 @@ class Form1Test : public QObject {
     QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
     dialogs.fileAnswers = {Path("art.nfo")};
     form.Open2.trigger();
+    QTRY_VERIFY(!form.IsLoading());
     QCOMPARE(ViewText(form.Memo1), view);
     QVERIFY(action->isChecked());
     QVERIFY(dialogs.errors.empty());
@@ -321,6 +324,8 @@ class Form1Test : public QObject {
     TForm1 form(dialogs);
     dialogs.fileAnswers = {Path("art.ans")};
     form.Open2.trigger();
+    // ANSI art is decoded on the loader's thread.
+    QTRY_VERIFY(!form.IsLoading());
     form.Properties1.trigger();
     QCOMPARE(dialogs.informations.size(), size_t{1});
     QCOMPARE(dialogs.informations[0].title, QString("Properties"));
