@@ -1,5 +1,6 @@
 // The small ANSI files that once froze the viewer, and a sparse 8 GB file read
-// as GBK: each exported as a picture and as text by the vorn-viewer program
+// as GBK: each exported as a picture and as text (the sparse file as a
+// picture only, which is refused) by the vorn-viewer program
 // (time and peak memory, against the bound of 1 s and 1.5 x the file plus
 // 64 MB), then opened in the main window while a 10 ms timer measures the
 // longest the window's event loop waited (against 100 ms).
@@ -60,7 +61,8 @@ Run RunProgram(const std::vector<std::string>& arguments) {
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -142,6 +144,9 @@ int main(int argc, char** argv) {
   for (const Case& file : cases) {
     const double bound = (1.5 * static_cast<double>(file.size) + 64e6) / (1 << 20);
     for (const char* kind : {"png", "text"}) {
+      // The sparse file is 8 G characters of text: only its picture, which
+      // is refused, is bounded.
+      if (file.encoding != nullptr && std::string(kind) == "text") continue;
       std::vector<std::string> command = {viewer, std::string("--export-") + kind,
                                           dir.filePath("out").toStdString()};
       if (file.encoding != nullptr) {
@@ -151,11 +156,12 @@ int main(int argc, char** argv) {
       command.push_back(file.path);
       const Run run = RunProgram(command);
       const double peak = static_cast<double>(run.peakKiB) / 1024;
-      const bool within = run.seconds < kMaxSeconds && peak <= bound && run.status >= 0 &&
-                          run.status <= 1;
+      const bool within =
+          run.seconds < kMaxSeconds && peak <= bound && run.status >= 0 && run.status <= 1;
       ok &= within;
       std::printf("%-22s %-6s %8.3f %10.1f %10.0f %6d%s\n", file.name.c_str(), kind, run.seconds,
                   peak, bound, run.status, within ? "" : "  OVER");
+      std::fflush(stdout);
     }
   }
   std::printf("\nThe window opening each file, a 10 ms timer ticking:\n");
@@ -165,6 +171,7 @@ int main(int argc, char** argv) {
     ok &= wait <= kMaxWaitMs;
     std::printf("%-22s longest event-loop wait %6.1f ms%s\n", file.name.c_str(), wait,
                 wait <= kMaxWaitMs ? "" : "  OVER");
+    std::fflush(stdout);
   }
   std::fflush(stdout);
   return ok ? 0 : 1;

@@ -5,8 +5,8 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -120,8 +120,8 @@ bool DecodesAtOnce(const QString& path, const DecodeOptions& options) {
   if (!file.Ok() || file.Size() == 0) return true;
   const uint8_t* data = file.Data();
   const size_t size = std::min(file.Size(), kQuickDecodeBytes);
-  if (options.encoding == TextEncoding::Auto && size >= 2 &&
-      (data[0] == 0xFF || data[0] == 0xFE) && data[0] + data[1] == 0x1FD) {
+  if (options.encoding == TextEncoding::Auto && size >= 2 && (data[0] == 0xFF || data[0] == 0xFE) &&
+      data[0] + data[1] == 0x1FD) {
     return false;
   }
   return std::memchr(data, 0x1B, size) == nullptr;

@@ -41,9 +41,9 @@ struct DecodeOptions {
   // decoding itself (`decoding` true). The hook may throw to stop decoding;
   // the exception passes through DecodeNfo.
   std::function<void(size_t offset, bool decoding)> progress;
-  // Heard at each report of the decoding itself for a text read line by line
-  // through a decoder (UTF-16, a code page, UTF-8 without ANSI codes): how
-  // many lines and cells the text holds so far, counts that only grow. It
+  // Heard every few hundred thousand characters while a text is read line by
+  // line through a decoder (UTF-16, a code page, UTF-8 without ANSI codes):
+  // how many lines and cells the text holds so far, counts that only grow. It
   // may throw to stop decoding, as `progress` may: a caller that refuses
   // texts past some size learns it without decoding the rest.
   std::function<void(size_t lines, size_t cells)> counted;

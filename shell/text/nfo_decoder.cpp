@@ -41,13 +41,11 @@ class ProgressSteps {
  public:
   ProgressSteps(const Progress& progress, const uint8_t* from, bool decoding)
       : progress_(progress), next_(Address(from)), decoding_(decoding) {}
-  // The pass is at `at`: reports it when it has reached the next step, and
-  // then says so.
-  bool Reach(const uint8_t* at) {
-    if (Address(at) < next_) return false;
+  // The pass is at `at`: reports it when it has reached the next step.
+  void Reach(const uint8_t* at) {
+    if (Address(at) < next_) return;
     progress_.Report(at, decoding_);
     next_ = Address(at) + kProgressStep;
-    return true;
   }
   // How many bytes from `at` (reached already) to the next step.
   size_t Left(const uint8_t* at) const { return next_ - Address(at); }
@@ -60,20 +58,30 @@ class ProgressSteps {
   bool decoding_;
 };
 
+// How many characters pass between two calls to DecodeOptions::counted.
+constexpr size_t kCountStep = size_t{1} << 18;
+
 // A source that reports how far it has read every kProgressStep bytes, and
-// then calls `stepped`.
+// calls `counted` every kCountStep characters: a converter gives its
+// characters a slice of bytes at a time, so its place in the bytes runs
+// ahead of the characters counted.
 template <class Source>
 struct ReportingSource {
-  ReportingSource(Source plain, const Progress& progress, std::function<void()> after)
-      : source(std::move(plain)), steps(progress, source.at, true), stepped(std::move(after)) {}
+  ReportingSource(Source plain, const Progress& progress, std::function<void()> count)
+      : source(std::move(plain)), steps(progress, source.at, true), counted(std::move(count)) {}
   bool Next(uint32_t& value) {
-    if (steps.Reach(source.at) && stepped) stepped();
+    steps.Reach(source.at);
+    if (counted && --untilCount == 0) {
+      untilCount = kCountStep;
+      counted();
+    }
     return source.Next(value);
   }
 
   Source source;
   ProgressSteps steps;
-  std::function<void()> stepped;
+  std::function<void()> counted;
+  size_t untilCount = kCountStep;
 };
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at

@@ -224,7 +224,9 @@ std::string SauceSeed() {
   record[96] = 40;  // 40 columns
   record[104] = 2;  // comment lines
   record[105] = 1;  // iCE colours
-  return "\x1B[0mart\r\n\x1A" "COMNT" + std::string(64, 'c') + std::string(64, 'd') + record;
+  return "\x1B[0mart\r\n\x1A"
+         "COMNT" +
+         std::string(64, 'c') + std::string(64, 'd') + record;
 }
 
 }  // namespace

@@ -66,8 +66,11 @@ class AnsiDecoderTest : public QObject {
     add("UTF-8 characters and codes", mixed, TextEncoding::Utf8, AnsiBytes::Utf8);
     add("code page 437 bytes", mixed, TextEncoding::Cp437, AnsiBytes::Cp437);
     add("a code page", mixed, TextEncoding::CodePage, AnsiBytes::CodePage);
-    const std::string pair =
-        std::string("\x1B\0[\0" "3\0" "1\0m\0\x3D\xD8\x00\xDE\r\0\n\0\x3D\xD8", 20);
+    const std::string pair = std::string(
+        "\x1B\0[\0"
+        "3\0"
+        "1\0m\0\x3D\xD8\x00\xDE\r\0\n\0\x3D\xD8",
+        20);
     add("UTF-16 LE", AsUtf16(mixed.substr(0, 60), false) + pair, TextEncoding::Utf16,
         AnsiBytes::Utf16Le);
   }

@@ -56,6 +56,6 @@ inline bool SameScreen(const NfoText& a, const NfoText& b) {
     if (x.first != y.first || x.count != y.count || x.target != y.target) return false;
   }
   return a.wide == b.wide && a.cells == b.cells && a.wideCells == b.wideCells &&
-         a.colours == b.colours && a.fullColours == b.fullColours &&
-         a.lineStarts == b.lineStarts && a.linkTargets == b.linkTargets;
+         a.colours == b.colours && a.fullColours == b.fullColours && a.lineStarts == b.lineStarts &&
+         a.linkTargets == b.linkTargets;
 }

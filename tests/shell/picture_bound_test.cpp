@@ -172,8 +172,8 @@ class PictureBoundTest : public QObject {
     QTest::newRow("a small text") << quint64{100} << quint64{8000} << plain << false;
     QTest::newRow("cells fill the bytes") << quint64{1} << fitting << plain << false;
     QTest::newRow("one cell too many") << quint64{1} << fitting + 1 << plain << true;
-    QTest::newRow("rows too tall") << quint64{kMaxPictureSide / kCellHeight + 2} << quint64{0}
-                                   << plain << true;
+    QTest::newRow("rows too tall")
+        << quint64{kMaxPictureSide / kCellHeight + 2} << quint64{0} << plain << true;
     QTest::newRow("the empty last line takes no row")
         << quint64{kMaxPictureSide / kCellHeight + 1} << quint64{0} << plain << false;
     QTest::newRow("wrapped rows too tall")
@@ -201,7 +201,7 @@ class PictureBoundTest : public QObject {
     if (MappedFile(path.toStdString()).ZerosAt(0) != size_t{8} << 30) {
       QSKIP("this file system does not tell where holes are");
     }
-    DecodeOptions options = Options("GBK");
+    DecodeOptions options = Options("gbk");
     if (!options.codePage) QSKIP("this Qt build cannot decode GBK");
     struct TooLarge {};
     std::string reason;
