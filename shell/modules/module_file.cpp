@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "mapped_file.h"
@@ -122,4 +123,15 @@ bool HasModuleSuffix(const std::string& path) {
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return openmpt_is_extension_supported(suffix.c_str()) != 0;
+}
+
+std::vector<std::string> ModuleSuffixes() {
+  std::vector<std::string> suffixes;
+  const char* list = openmpt_get_supported_extensions();
+  std::istringstream in(list != nullptr ? list : "");
+  openmpt_free_string(list);
+  for (std::string suffix; std::getline(in, suffix, ';');) {
+    if (!suffix.empty()) suffixes.push_back(suffix);
+  }
+  return suffixes;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "module_source.h"
 
@@ -26,6 +27,9 @@ struct ModuleFile {
 // seconds slower than real time would starve the output thread; it is
 // refused, like a file that is not a module.
 ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate);
+
+// The suffixes of the formats libopenmpt reads, lower case, without the dot.
+std::vector<std::string> ModuleSuffixes();
 
 // True when `path` ends in a suffix of a format libopenmpt reads (.xm, .mod,
 // .s3m, .it, ...), in either case.
