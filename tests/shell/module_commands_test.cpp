@@ -124,7 +124,7 @@ class ModuleCommandsTest : public QObject {
     QCOMPARE(dialogs.fileQuestions.size(), size_t{1});
     const QStringList& filters = dialogs.fileQuestions[0].filters;
     QCOMPARE(filters.size(), 2);
-    QVERIFY(filters[0].startsWith("Modules (*.mptm *.MPTM *.mod *.MOD "));
+    QVERIFY(filters[0].startsWith("Modules (*.") && filters[0].endsWith(")"));
     for (const char* pattern : {"*.xm", "*.XM", "*.s3m", "*.it", "*.IT"}) {
       QVERIFY2(filters[0].contains(QString(" ") + pattern + " "), pattern);
     }

@@ -5,7 +5,6 @@
 #include "module_source.h"
 
 #include <gtest/gtest.h>
-#include <libopenmpt/libopenmpt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "full_effects_module.h"
 #include "module_file.h"
+#include "openmpt_reference.h"
 #include "song_renderer.h"
 
 namespace {
@@ -38,34 +38,6 @@ class ModuleSourceTest : public ::testing::Test {
 
   std::string folder_;
 };
-
-// libopenmpt's own render of `bytes`: its defaults for gain (0 mB), stereo
-// separation (100 %), interpolation (8-tap windowed sinc) and ramping, no
-// dither (its default dither is random noise), looping for ever, read in
-// pieces of 1024 frames (its samples differ by a unit here and there with
-// where the reads start).
-std::vector<int16_t> OpenMptRender(const std::vector<uint8_t>& bytes, int32_t rate, size_t frames) {
-  openmpt_module* module = openmpt_module_create_from_memory2(
-      bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
-      nullptr, nullptr, nullptr, nullptr);
-  EXPECT_NE(module, nullptr);
-  std::vector<int16_t> out(frames * 2);
-  if (module == nullptr) return out;
-  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, 0);
-  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 100);
-  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, -1);
-  openmpt_module_ctl_set_integer(module, "dither", 0);
-  openmpt_module_set_repeat_count(module, -1);
-  for (size_t done = 0; done < frames;) {
-    const size_t got = openmpt_module_read_interleaved_stereo(
-        module, rate, std::min<size_t>(1024, frames - done), out.data() + done * 2);
-    if (got == 0) break;
-    done += got;
-  }
-  openmpt_module_destroy(module);
-  return out;
-}
 
 TEST_F(ModuleSourceTest, ThroughTheSeamItIsLibopenmptsOwnRenderSampleForSample) {
   const std::vector<uint8_t> bytes = FullEffectsModule();
