@@ -1,9 +1,10 @@
 // Offline rendering of a loaded song, two ways that give the same sound.
-// SongRenderer (which also takes a music source in place of a song) goes through the path that feeds the sound device while the
+// SongRenderer goes through the path that feeds the sound device while the
 // viewer plays: PlaySong with a device that plays as fast as it is asked, the
 // output thread refilling each block the device has played, RenderBlock with
-// the song's tick callback and the mixer. DirectRenderer calls RenderBlock on
-// the calling thread, block after block, with no device, thread or waiting.
+// the song's tick callback and the mixer. It also takes a music source in
+// place of a song (PlaySource). DirectRenderer calls RenderBlock on the
+// calling thread, block after block, with no device, thread or waiting.
 #pragma once
 
 #include <cstdint>

@@ -31,7 +31,8 @@ bool ModuleSource::RenderPiece() {
   const size_t start = ahead_.size();
   ahead_.resize(start + static_cast<size_t>(ModuleRendering::pieceFrames) * 2);
   const size_t frames = openmpt_module_read_interleaved_stereo(
-      module_, frameRate_, static_cast<size_t>(ModuleRendering::pieceFrames), ahead_.data() + start);
+      module_, frameRate_, static_cast<size_t>(ModuleRendering::pieceFrames),
+      ahead_.data() + start);
   ahead_.resize(start + frames * 2);
   ended_ = frames == 0;
   return !ended_;

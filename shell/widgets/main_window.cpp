@@ -752,7 +752,8 @@ void TForm1::ModuleRead(const QString& path, const ModuleReading& reading) {
   const QString name = QFileInfo(path).fileName();
   if (reading.module == nullptr) {
     // The music that played goes on.
-    ShowNotice(QStringLiteral("Cannot play %1: %2").arg(name, QString::fromStdString(reading.error)));
+    ShowNotice(
+        QStringLiteral("Cannot play %1: %2").arg(name, QString::fromStdString(reading.error)));
     return;
   }
   startTune_ = 0;  // a module replaces the start-up tune

@@ -74,14 +74,15 @@ std::vector<uint8_t> TitledModule(const char* title) {
 
 void WriteFile(const QString& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path.toStdString(), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 bool ModulePlays(const TForm1& form, const QString& title) {
   return QTest::qWaitFor(
       [&] {
-        return playingSource != nullptr && playingSong == nullptr &&
-               form.NowPlaying1.isVisible() && form.NowPlaying1.text() == "Playing: " + title;
+        return playingSource != nullptr && playingSong == nullptr && form.NowPlaying1.isVisible() &&
+               form.NowPlaying1.text() == "Playing: " + title;
       },
       10000);
 }
@@ -145,8 +146,8 @@ class ModuleCommandsTest : public QObject {
     // b.mod is no module: said in the status line, and a.xm plays on.
     const MusicSource* first = playingSource;
     form.NextModule1.trigger();
-    QVERIFY(QTest::qWaitFor([&] { return form.StatusPanel.text().startsWith("Cannot play b.mod: "); },
-                            10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return form.StatusPanel.text().startsWith("Cannot play b.mod: "); }, 10000));
     QCOMPARE(playingSource, first);
     QCOMPARE(form.NowPlaying1.text(), "Playing: first module");
     QVERIFY(dialogs.errors.empty());

@@ -77,7 +77,8 @@ int Compare(const char* referencePath, const char* devicePath, double seconds) {
   // The device plays silence from its opening to the ring's first frame:
   // the first sound of each side lines them up roughly, the best
   // correlation of the first second within 0.1 s of that exactly.
-  const auto base = static_cast<long>(FirstSound(device)) - static_cast<long>(FirstSound(reference));
+  const auto base =
+      static_cast<long>(FirstSound(device)) - static_cast<long>(FirstSound(reference));
   const long window = kRate / 10;
   long best = -1;
   double bestCorrelation = -2;
@@ -109,8 +110,8 @@ int main(int argc, char** argv) {
     return WriteBytes(argv[2], module.data(), module.size()) ? 0 : 1;
   }
   if (command == "render" && argc == 5) {
-    const std::vector<int16_t> sound = OpenMptRender(
-        ReadBytes(argv[2]), kRate, static_cast<size_t>(std::atof(argv[3]) * kRate));
+    const std::vector<int16_t> sound =
+        OpenMptRender(ReadBytes(argv[2]), kRate, static_cast<size_t>(std::atof(argv[3]) * kRate));
     return !sound.empty() && WriteBytes(argv[4], sound.data(), sound.size() * 2) ? 0 : 1;
   }
   if (command == "compare" && argc == 5) return Compare(argv[2], argv[3], std::atof(argv[4]));

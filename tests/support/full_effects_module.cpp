@@ -67,20 +67,20 @@ std::vector<uint8_t> FullEffectsModule() {
   for (int row = 0; row < 64; row += 4) {
     first.rows[row] = {Note(melody[(row / 4) % 8], 1), Note(25 + (row / 8) % 3 * 5, 3)};
   }
-  At(first, 2, 0) = Effect(0x01, 0x08);                      // portamento up
-  At(first, 6, 0) = Effect(0x02, 0x06);                      // portamento down
-  At(first, 8, 2) = Note(61, 2, 0x09, 0x20);                // sample offset
-  At(first, 12, 3) = Effect(0x0F, 0x90);                    // tempo 144
-  At(first, 16, 3) = Effect(0x0F, 0x04);                    // speed 4
-  At(first, 20, 2) = Note(65, 2, 0x0E, 0x11);               // fine portamento up
-  At(first, 24, 3) = Effect(0x10, 0x20);                    // global volume 32
-  At(first, 28, 3) = Effect(0x11, 0x0F);                    // global volume slide up
-  At(first, 32, 2) = Note(68, 2, 0x0E, 0xC2);               // note cut on tick 2
-  At(first, 36, 2) = Note(70, 2, 0x0E, 0xD1);               // note delay
-  At(first, 40, 3) = Effect(0x0F, 0x03);                    // speed 3
-  At(first, 48, 3) = Effect(0x0F, 0x7D);                    // tempo 125
-  At(first, 56, 2) = Note(61, 2, 0x0E, 0x93);               // retrigger
-  At(first, 63, 3) = Effect(0x0D, 0x04);                    // break to row 4
+  At(first, 2, 0) = Effect(0x01, 0x08);        // portamento up
+  At(first, 6, 0) = Effect(0x02, 0x06);        // portamento down
+  At(first, 8, 2) = Note(61, 2, 0x09, 0x20);   // sample offset
+  At(first, 12, 3) = Effect(0x0F, 0x90);       // tempo 144
+  At(first, 16, 3) = Effect(0x0F, 0x04);       // speed 4
+  At(first, 20, 2) = Note(65, 2, 0x0E, 0x11);  // fine portamento up
+  At(first, 24, 3) = Effect(0x10, 0x20);       // global volume 32
+  At(first, 28, 3) = Effect(0x11, 0x0F);       // global volume slide up
+  At(first, 32, 2) = Note(68, 2, 0x0E, 0xC2);  // note cut on tick 2
+  At(first, 36, 2) = Note(70, 2, 0x0E, 0xD1);  // note delay
+  At(first, 40, 3) = Effect(0x0F, 0x03);       // speed 3
+  At(first, 48, 3) = Effect(0x0F, 0x7D);       // tempo 125
+  At(first, 56, 2) = Note(61, 2, 0x0E, 0x93);  // retrigger
+  At(first, 63, 3) = Effect(0x0D, 0x04);       // break to row 4
 
   // Pattern 1: a pattern loop over four rows, then a jump back to order 0.
   xm::Pattern second;
@@ -88,12 +88,12 @@ std::vector<uint8_t> FullEffectsModule() {
   for (int row = 0; row < 32; row += 2) {
     second.rows[row] = {Note(melody[(row / 2) % 8] + 12, 2), Note(37, 3)};
   }
-  At(second, 4, 3) = Effect(0x0E, 0x60);   // loop start
-  At(second, 7, 3) = Effect(0x0E, 0x62);   // loop twice
-  At(second, 10, 3) = Effect(0x0F, 0x05);  // speed 5
+  At(second, 4, 3) = Effect(0x0E, 0x60);        // loop start
+  At(second, 7, 3) = Effect(0x0E, 0x62);        // loop twice
+  At(second, 10, 3) = Effect(0x0F, 0x05);       // speed 5
   At(second, 12, 2) = Note(49, 1, 0x0E, 0xE2);  // pattern delay
-  At(second, 20, 3) = Effect(0x10, 0x40);  // global volume back to full
-  At(second, 31, 3) = Effect(0x0B, 0x00);  // jump to order 0
+  At(second, 20, 3) = Effect(0x10, 0x40);       // global volume back to full
+  At(second, 31, 3) = Effect(0x0B, 0x00);       // jump to order 0
 
   module.patterns = {first, second};
   module.orders = {0, 1, 0, 1};

@@ -2,6 +2,8 @@
 // ring, through the same first fill and output thread as a song's, and the
 // front end owns the source it plays. Driven through a test device whose
 // play count the test sets, with a source that numbers its frames.
+#include "music_source.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "front_end.h"
-#include "music_source.h"
 #include "output.h"
 #include "test_sound_device.h"
 
@@ -87,8 +88,9 @@ TEST(MusicSourceSeam, TheOutputPullsExactlyTheSourcesBlocksIntoTheRing) {
   device.AwaitRefill();
   EXPECT_EQ(source.calls.size(), 203u);
   EXPECT_EQ(FirstMismatch(0, 2 * RingFrames, 3 * BlockFrames), -1);
-  EXPECT_EQ(FirstMismatch(3 * BlockFrames, RingFrames + 3 * BlockFrames, RingFrames - 3 * BlockFrames),
-            -1);
+  EXPECT_EQ(
+      FirstMismatch(3 * BlockFrames, RingFrames + 3 * BlockFrames, RingFrames - 3 * BlockFrames),
+      -1);
 
   ASSERT_TRUE(StopSource(&source));
   EXPECT_EQ(device.calls, "open start reset close ");
