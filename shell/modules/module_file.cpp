@@ -82,7 +82,7 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate) {
+ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate, double renderLimit) {
   ModuleFile result;
   result.title = FileName(path);
   std::vector<uint8_t> bytes;
@@ -107,7 +107,7 @@ ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate) {
   auto source = std::make_unique<ModuleSource>(module, frameRate);
   const double start = ThreadSeconds();
   source->RenderAhead(static_cast<int64_t>(frameRate) * kPreludeSeconds);
-  if (ThreadSeconds() - start > kPreludeSeconds) {
+  if (ThreadSeconds() - start > renderLimit) {
     result.error = "it takes longer to render than to play";
     return result;
   }

@@ -25,8 +25,9 @@ struct ModuleFile {
 // with libopenmpt and renders its first two seconds at frameRate, so that
 // starting it costs the window's thread nothing. A module that renders those
 // seconds slower than real time would starve the output thread; it is
-// refused, like a file that is not a module.
-ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate);
+// refused, like a file that is not a module. (`renderLimit`, the processor
+// seconds those two seconds may take, is for tests; by default 2.)
+ModuleFile ReadModuleFile(const std::string& path, int32_t frameRate, double renderLimit = 2);
 
 // The suffixes of the formats libopenmpt reads, lower case, without the dot.
 std::vector<std::string> ModuleSuffixes();

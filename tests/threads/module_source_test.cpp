@@ -96,6 +96,11 @@ TEST_F(ModuleSourceTest, WhatIsNoModuleIsRefusedWithAReason) {
     EXPECT_EQ(file.title, title);
   }
   EXPECT_EQ(ReadModuleFile(huge, 44100).error, "the file is larger than 64 MB");
+  // A module whose first seconds take longer to render than the limit.
+  const ModuleFile slow = ReadModuleFile(Write("slow.xm", module), 44100, 0.0);
+  EXPECT_EQ(slow.source, nullptr);
+  EXPECT_EQ(slow.error, "it takes longer to render than to play");
+  EXPECT_EQ(slow.title, "vorn full effects");
 }
 
 TEST(ModuleSuffix, TheFormatsLibopenmptReadsInEitherCase) {
