@@ -10,8 +10,10 @@ Song* currentSong = nullptr;
 
 namespace {
 
-// The source PlayMusicSource started; owned here until StopMusic.
-std::unique_ptr<MusicSource> currentSource;
+// The source PlayMusicSource started; owned here until StopMusic. A plain
+// pointer, so that no destructor at exit releases it while the output thread
+// (stopped only by the output's own destructor then) may still call it.
+MusicSource* currentSource = nullptr;
 
 }  // namespace
 
@@ -27,9 +29,9 @@ void PlayResourceSong(const char* name, const char* type) {
 
 void PlayMusicSource(std::unique_ptr<MusicSource> source) {
   if (currentSong != nullptr || currentSource != nullptr || source == nullptr) return;
-  currentSource = std::move(source);
+  currentSource = source.release();
   // Without a sound device the source stays current and silent.
-  PlaySource(currentSource.get());
+  PlaySource(currentSource);
 }
 
 int32_t MusicFrameRate() { return mixRate; }
@@ -43,8 +45,9 @@ void StopMusic() {
   FreeSong(currentSong);
   currentSong = nullptr;
   // The source goes only after the output thread has ended.
-  StopSource(currentSource.get());
-  currentSource.reset();
+  StopSource(currentSource);
+  std::unique_ptr<MusicSource>(currentSource).reset();
+  currentSource = nullptr;
 }
 
 bool FreeSong(Song* song) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,22 @@ TEST(MusicSourceSeam, WithoutASoundDeviceTheSourceStaysCurrentAndSilent) {
   StopMusic();
   EXPECT_TRUE(gone.load());
   EXPECT_EQ(device.calls, "open ");
+}
+
+// A process can end while a source plays, without StopMusic (a library may
+// call exit()): the output thread is stopped and the source, never released
+// under it, is not called after it has gone.
+TEST(MusicSourceSeam, ExitWhileASourcePlaysEndsTheProcessNormally) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TestSoundDevice device;
+        ScopedSoundDevice scoped(&device);
+        PlayMusicSource(std::make_unique<NumberingSource>());
+        if (!IsMusicPlaying()) std::exit(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
