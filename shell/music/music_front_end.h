@@ -29,14 +29,19 @@ class MusicFrontEnd {
   virtual bool PlayResourceSong(const char* name, const char* type) = 0;
   virtual void StopMusic() = 0;
 
+  // Users' modules. A front end without them (the defaults) plays none: it
+  // knows no suffix, and its reader refuses every file.
+  //
   // The suffixes of the module formats that play in full (lower case, no
   // dot), and whether a path ends in one of them, in either case.
-  virtual std::vector<std::string> ModuleSuffixes() const = 0;
-  virtual bool IsModuleFile(const std::string& path) const = 0;
+  virtual std::vector<std::string> ModuleSuffixes() const { return {}; }
+  virtual bool IsModuleFile(const std::string&) const { return false; }
   // The reader of users' module files, to run away from the window's thread.
-  virtual ModuleFileReader FileReader() const = 0;
+  virtual ModuleFileReader FileReader() const {
+    return [](const std::string&) { return ModuleReading{nullptr, "", "no module player"}; };
+  }
   // Stops whatever plays and plays `module`, read by FileReader(); true when
   // it plays on a sound device. A module read once plays once: started again
   // it gives false and nothing plays.
-  virtual bool PlayModule(const std::shared_ptr<PreparedModule>& module) = 0;
+  virtual bool PlayModule(const std::shared_ptr<PreparedModule>&) { return false; }
 };

@@ -26,13 +26,6 @@ class RecordingMusic : public MusicFrontEnd {
     return true;
   }
   void StopMusic() override { calls << "stop " + Mark(); }
-  // Users' modules are module_commands_test's: none here.
-  std::vector<std::string> ModuleSuffixes() const override { return {}; }
-  bool IsModuleFile(const std::string&) const override { return false; }
-  ModuleFileReader FileReader() const override {
-    return [](const std::string&) { return ModuleReading{nullptr, "", "no modules here"}; };
-  }
-  bool PlayModule(const std::shared_ptr<PreparedModule>&) override { return false; }
 
  private:
   QString Mark() const {
