@@ -187,6 +187,12 @@ class Form1Test : public QObject {
         {2, ".xm #3", "xm31", "", -1},
         {2, ".xm #4", "xm41", "", -1},
         {2, ".xm #5", "xm51", "", -1},
+        // Users' modules, after the tunes (the note naming one is hidden
+        // until one plays).
+        {2, "-", "N8", "", -1},
+        {2, "Play &File…", "PlayFile1", "", -1},
+        {2, "&Next Module", "NextModule1", "", -1},
+        {2, "&Stop", "StopMusic1", "", -1},
         {1, "Transparency", "ransparency1", "", -1},
         {2, "Enabled", "Enabled2", "", 0},
         {1, "&Word Wrap", "WordWrap1", "", 1},
