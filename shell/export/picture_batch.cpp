@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <new>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "program_files.h"
+#include "same_file.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -37,12 +41,45 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Refuses, before anything is written, each picture that would land on a
+// file the batch reads (the same file by device and inode, or the same path
+// once resolved): written first, it would be read as that file's text, or
+// replace it.
+void RefuseInputsAsOutputs(const std::vector<std::string>& inputs,
+                           const std::vector<std::string>& outputs, std::vector<bool>& skipped,
+                           std::vector<ExportResult>& results) {
+  std::map<std::pair<dev_t, ino_t>, size_t> byInode;
+  std::unordered_map<std::string, size_t> byPath;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const FilePlace place = PlaceOf(inputs[i]);
+    if (place.exists) byInode.emplace(std::pair(place.device, place.inode), i);
+    byPath.emplace(place.resolved, i);
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (skipped[i]) continue;
+    const FilePlace place = PlaceOf(outputs[i]);
+    auto found = byInode.end();
+    if (place.exists) found = byInode.find(std::pair(place.device, place.inode));
+    size_t input = inputs.size();
+    if (found != byInode.end()) {
+      input = found->second;
+    } else if (const auto named = byPath.find(place.resolved);
+               named != byPath.end() && !(place.exists && PlaceOf(inputs[named->second]).exists)) {
+      input = named->second;
+    }
+    if (input == inputs.size()) continue;
+    skipped[i] = true;
+    results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": it is \"" +
+                                        ShownName(inputs[input]) + "\", which this batch reads"};
+  }
+}
+
 }  // namespace
 
 int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, size_t workers) {
   const std::string& folder = command.output;
   if (!IsFolder(folder)) {
-    SayProgramError("Cannot write into \"" + folder + "\": not a folder");
+    SayProgramError("Cannot write into \"" + ShownName(folder) + "\": not a folder");
     return kExportFileError;
   }
   const std::vector<std::string>& inputs = command.files;
@@ -59,10 +96,12 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
     const auto [taken, added] = firstFor.emplace(outputs[i], i);
     if (!added) {
       skipped[i] = true;
-      results[i] = {kExportFileError, "Cannot write \"" + outputs[i] + "\": \"" +
-                                          inputs[taken->second] + "\" goes there already"};
+      results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": \"" +
+                                          ShownName(inputs[taken->second]) +
+                                          "\" goes there already"};
     }
   }
+  RefuseInputsAsOutputs(inputs, outputs, skipped, results);
   // The biggest files first, so that the workers end together rather than
   // one of them drawing a long file alone at the end.
   std::vector<size_t> order(count);
@@ -96,8 +135,8 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
   for (size_t i = 0; i < count; ++i) {
     if (results[i].status == kExportDone) continue;
     const std::string& error = results[i].error;
-    SayProgramError(error.find(inputs[i]) != std::string::npos ? error
-                                                               : "\"" + inputs[i] + "\": " + error);
+    const std::string input = ShownName(inputs[i]);
+    SayProgramError(error.find(input) != std::string::npos ? error : "\"" + input + "\": " + error);
     status = std::max(status, results[i].status);
   }
   return status;
