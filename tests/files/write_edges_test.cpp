@@ -132,7 +132,8 @@ std::string ModuleBytes() { return ReadAll(std::string(VORN_SOURCE_DIR) + "/reso
 // Plain ASCII lines, `lines` of them, for a long write.
 std::string LongText(size_t lines) {
   std::string text;
-  for (size_t i = 0; i < lines; ++i) text += "a line of the long text, number " + std::to_string(i) + "\r\n";
+  for (size_t i = 0; i < lines; ++i)
+    text += "a line of the long text, number " + std::to_string(i) + "\r\n";
   return text;
 }
 
@@ -242,53 +243,53 @@ std::vector<EdgeCase> EdgeCases() {
                      run.changed = {"out/a.nfo.png.png"};
                      return run;
                    }});
-  cases.push_back({"window_program_batch_picture_onto_an_input", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     ::mkdir((folder + "/out").c_str(), 0755);
-                     WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
-                     run.arguments = {Window(), "--export-png-dir", folder + "/out",
-                                      folder + "/a.nfo", folder + "/out/a.nfo.png"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "which this batch reads";
-                     run.changed = {"out/a.nfo.png.png"};
-                     return run;
-                   }});
+  cases.push_back(
+      {"window_program_batch_picture_onto_an_input", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         ::mkdir((folder + "/out").c_str(), 0755);
+         WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
+         run.arguments = {Window(), "--export-png-dir", folder + "/out", folder + "/a.nfo",
+                          folder + "/out/a.nfo.png"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "which this batch reads";
+         run.changed = {"out/a.nfo.png.png"};
+         return run;
+       }});
 
   // Links: followed only where the kernel would follow them.
-  cases.push_back({"link_of_another_user_in_a_sticky_folder", Needs::Root,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     ::mkdir((folder + "/victim").c_str(), 0755);
-                     WriteAll(folder + "/victim/passwd", "root:x:0:0\n");
-                     ::mkdir((folder + "/sticky").c_str(), 01777);
-                     ::chmod((folder + "/sticky").c_str(), 01777);
-                     ::symlink("../victim/passwd", (folder + "/sticky/report.txt").c_str());
-                     ::lchown((folder + "/sticky/report.txt").c_str(), 65534, 65534);
-                     run.arguments = {Viewer(), "--export-text", folder + "/sticky/report.txt",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is a link that another user made in a shared folder";
-                     return run;
-                   }});
-  cases.push_back({"link_of_the_folder_owner_in_a_sticky_folder", Needs::Root,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     ::mkdir((folder + "/victim").c_str(), 0755);
-                     WriteAll(folder + "/victim/notes", "old notes\n");
-                     ::mkdir((folder + "/sticky").c_str(), 01777);
-                     ::chmod((folder + "/sticky").c_str(), 01777);
-                     ::chown((folder + "/sticky").c_str(), 65534, 65534);
-                     ::symlink("../victim/notes", (folder + "/sticky/notes.txt").c_str());
-                     ::lchown((folder + "/sticky/notes.txt").c_str(), 65534, 65534);
-                     run.arguments = {Viewer(), "--export-text", folder + "/sticky/notes.txt",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.changed = {"victim/notes"};
-                     return run;
-                   }});
+  cases.push_back(
+      {"link_of_another_user_in_a_sticky_folder", Needs::Root, [](const std::string& folder) {
+         EdgeRun run;
+         ::mkdir((folder + "/victim").c_str(), 0755);
+         WriteAll(folder + "/victim/passwd", "root:x:0:0\n");
+         ::mkdir((folder + "/sticky").c_str(), 01777);
+         ::chmod((folder + "/sticky").c_str(), 01777);
+         ::symlink("../victim/passwd", (folder + "/sticky/report.txt").c_str());
+         ::lchown((folder + "/sticky/report.txt").c_str(), 65534, 65534);
+         run.arguments = {Viewer(), "--export-text", folder + "/sticky/report.txt",
+                          folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "it is a link that another user made in a shared folder";
+         return run;
+       }});
+  cases.push_back(
+      {"link_of_the_folder_owner_in_a_sticky_folder", Needs::Root, [](const std::string& folder) {
+         EdgeRun run;
+         ::mkdir((folder + "/victim").c_str(), 0755);
+         WriteAll(folder + "/victim/notes", "old notes\n");
+         ::mkdir((folder + "/sticky").c_str(), 01777);
+         ::chmod((folder + "/sticky").c_str(), 01777);
+         ::chown((folder + "/sticky").c_str(), 65534, 65534);
+         ::symlink("../victim/notes", (folder + "/sticky/notes.txt").c_str());
+         ::lchown((folder + "/sticky/notes.txt").c_str(), 65534, 65534);
+         run.arguments = {Viewer(), "--export-text", folder + "/sticky/notes.txt",
+                          folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.changed = {"victim/notes"};
+         return run;
+       }});
   cases.push_back({"own_link_in_a_sticky_folder", Needs::Root, [](const std::string& folder) {
                      EdgeRun run;
                      ::mkdir((folder + "/sticky").c_str(), 01777);
@@ -302,49 +303,45 @@ std::vector<EdgeCase> EdgeCases() {
                      run.changed = {"mine.txt"};
                      return run;
                    }});
-  cases.push_back({"link_to_nothing", Needs::Nothing, [](const std::string& folder) {
-                     EdgeRun run;
-                     ::symlink("elsewhere/new.txt", (folder + "/dangling.txt").c_str());
-                     ::mkdir((folder + "/elsewhere").c_str(), 0755);
-                     run.arguments = {Viewer(), "--export-text", folder + "/dangling.txt",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is a link to '" + folder +
-                                   "/elsewhere/new.txt', which does not exist";
-                     return run;
-                   }});
+  cases.push_back(
+      {"link_to_nothing", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         ::symlink("elsewhere/new.txt", (folder + "/dangling.txt").c_str());
+         ::mkdir((folder + "/elsewhere").c_str(), 0755);
+         run.arguments = {Viewer(), "--export-text", folder + "/dangling.txt", folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "it is a link to '" + folder + "/elsewhere/new.txt', which does not exist";
+         return run;
+       }});
 #endif
 
   // Signals in the middle of a write: the new file goes, the old one stays,
   // the status is the signal's.
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const std::string name = signal == SIGINT ? "sigint" : signal == SIGTERM ? "sigterm" : "sighup";
-    cases.push_back({("vorn_render_" + name), Needs::Nothing,
-                     [signal](const std::string& folder) {
+    cases.push_back({("vorn_render_" + name), Needs::Nothing, [signal](const std::string& folder) {
                        EdgeRun run;
                        WriteAll(folder + "/song.xm", ModuleBytes());
                        WriteAll(folder + "/song.wav", "the old render");
-                       run.arguments = {Render(), "--quiet", "--seconds", "150",
-                                        folder + "/song.xm", folder + "/song.wav"};
+                       run.arguments = {Render(), "--quiet",           "--seconds",
+                                        "150",    folder + "/song.xm", folder + "/song.wav"};
                        run.options = SentMidWrite(folder, signal);
                        run.status = 128 + signal;
                        return run;
                      }});
 #ifdef VIEWER_PATH
-    cases.push_back({("export_text_" + name), Needs::Nothing,
-                     [signal](const std::string& folder) {
-                       EdgeRun run;
-                       WriteAll(folder + "/long.nfo", LongText(2000));
-                       WriteAll(folder + "/long.txt", "the old text");
-                       run.arguments = {Viewer(), "--export-text", folder + "/long.txt",
-                                        folder + "/long.nfo"};
-                       run.options = RaisedMidWrite(signal);
-                       run.status = 128 + signal;
-                       return run;
-                     }});
-    cases.push_back({("batch_" + name), Needs::Nothing,
-                     [signal](const std::string& folder) {
+    cases.push_back(
+        {("export_text_" + name), Needs::Nothing, [signal](const std::string& folder) {
+           EdgeRun run;
+           WriteAll(folder + "/long.nfo", LongText(2000));
+           WriteAll(folder + "/long.txt", "the old text");
+           run.arguments = {Viewer(), "--export-text", folder + "/long.txt", folder + "/long.nfo"};
+           run.options = RaisedMidWrite(signal);
+           run.status = 128 + signal;
+           return run;
+         }});
+    cases.push_back({("batch_" + name), Needs::Nothing, [signal](const std::string& folder) {
                        EdgeRun run;
                        ::mkdir((folder + "/out").c_str(), 0755);
                        WriteAll(folder + "/b.nfo", kText);
@@ -363,17 +360,17 @@ std::vector<EdgeCase> EdgeCases() {
 #ifdef VIEWER_PATH
   // Descriptor paths, judged by what they lead to.
   for (const char* form : {"/dev/fd/3", "/proc/self/fd/3"}) {
-    cases.push_back({std::string("device_as ") + form, Needs::Isolation,
-                     [form](const std::string& folder) {
-                       EdgeRun run;
-                       MakeNode(folder + "/random", S_IFCHR, 1, 8);
-                       run.arguments = {Viewer(), "--export-png", form, folder + "/a.nfo"};
-                       run.options.environment = ViewerEnvironment();
-                       run.options.inChild = AsDescriptor3(folder + "/random", O_WRONLY);
-                       run.status = 1;
-                       run.message = "it is a device";
-                       return run;
-                     }});
+    cases.push_back(
+        {std::string("device_as ") + form, Needs::Isolation, [form](const std::string& folder) {
+           EdgeRun run;
+           MakeNode(folder + "/random", S_IFCHR, 1, 8);
+           run.arguments = {Viewer(), "--export-png", form, folder + "/a.nfo"};
+           run.options.environment = ViewerEnvironment();
+           run.options.inChild = AsDescriptor3(folder + "/random", O_WRONLY);
+           run.status = 1;
+           run.message = "it is a device";
+           return run;
+         }});
   }
   cases.push_back({"input_as_dev_fd", Needs::Nothing, [](const std::string& folder) {
                      EdgeRun run;
@@ -393,94 +390,93 @@ std::vector<EdgeCase> EdgeCases() {
                      run.changed = {"out.txt"};
                      return run;
                    }});
-  cases.push_back({"another_programs_log_as_proc_pid_fd", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     WriteAll(folder + "/service.log", "a log line\n");
-                     const Holder holder = HoldOpen(folder + "/service.log");
-                     run.arguments = {Viewer(), "--export-text",
-                                      "/proc/" + std::to_string(holder.process) + "/fd/" +
-                                          std::to_string(holder.descriptor),
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is a file another program holds open";
-                     run.check = [holder] {
-                       ::kill(holder.process, SIGKILL);
-                       ::waitpid(holder.process, nullptr, 0);
-                     };
-                     return run;
-                   }});
-  cases.push_back({"another_programs_device_as_proc_pid_fd", Needs::Isolation,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     MakeNode(folder + "/random", S_IFCHR, 1, 8);
-                     const Holder holder = HoldOpen(folder + "/random");
-                     run.arguments = {Viewer(), "--export-png",
-                                      "/proc/" + std::to_string(holder.process) + "/fd/" +
-                                          std::to_string(holder.descriptor),
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is a device";
-                     run.check = [holder] {
-                       ::kill(holder.process, SIGKILL);
-                       ::waitpid(holder.process, nullptr, 0);
-                     };
-                     return run;
-                   }});
+  cases.push_back(
+      {"another_programs_log_as_proc_pid_fd", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         WriteAll(folder + "/service.log", "a log line\n");
+         const Holder holder = HoldOpen(folder + "/service.log");
+         run.arguments = {
+             Viewer(), "--export-text",
+             "/proc/" + std::to_string(holder.process) + "/fd/" + std::to_string(holder.descriptor),
+             folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "it is a file another program holds open";
+         run.check = [holder] {
+           ::kill(holder.process, SIGKILL);
+           ::waitpid(holder.process, nullptr, 0);
+         };
+         return run;
+       }});
+  cases.push_back(
+      {"another_programs_device_as_proc_pid_fd", Needs::Isolation, [](const std::string& folder) {
+         EdgeRun run;
+         MakeNode(folder + "/random", S_IFCHR, 1, 8);
+         const Holder holder = HoldOpen(folder + "/random");
+         run.arguments = {
+             Viewer(), "--export-png",
+             "/proc/" + std::to_string(holder.process) + "/fd/" + std::to_string(holder.descriptor),
+             folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "it is a device";
+         run.check = [holder] {
+           ::kill(holder.process, SIGKILL);
+           ::waitpid(holder.process, nullptr, 0);
+         };
+         return run;
+       }});
   // A serial port's numbers (major 4, a minor no port has) are no terminal.
-  cases.push_back({"serial_port_numbers", Needs::Isolation, [](const std::string& folder) {
-                     EdgeRun run;
-                     MakeNode(folder + "/ttyS191", S_IFCHR, 4, 255);
-                     run.arguments = {Viewer(), "--export-text", folder + "/ttyS191",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is a device";
-                     return run;
-                   }});
+  cases.push_back(
+      {"serial_port_numbers", Needs::Isolation, [](const std::string& folder) {
+         EdgeRun run;
+         MakeNode(folder + "/ttyS191", S_IFCHR, 4, 255);
+         run.arguments = {Viewer(), "--export-text", folder + "/ttyS191", folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "it is a device";
+         return run;
+       }});
   // A terminal is one as isatty tells: a pseudo-terminal of a devpts of the
   // test's own, mounted in the case's folder.
-  cases.push_back({"terminal_by_isatty", Needs::Isolation, [](const std::string& folder) {
-                     EdgeRun run;
-                     const std::string pts = folder + "/pts";
-                     ::mkdir(pts.c_str(), 0755);
-                     EXPECT_EQ(::mount("vorn-tests", pts.c_str(), "devpts", 0,
-                                       "newinstance,ptmxmode=0666"),
-                               0)
-                         << std::strerror(errno);
-                     const int master = ::open((pts + "/ptmx").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-                     int unlock = 0;
-                     ::ioctl(master, TIOCSPTLCK, &unlock);
-                     int number = -1;
-                     ::ioctl(master, TIOCGPTN, &number);
-                     run.arguments = {Viewer(), "--export-text", pts + "/" + std::to_string(number),
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.check = [master, pts] {
-                       char got[256] = {};
-                       const ssize_t n = ::read(master, got, sizeof got - 1);
-                       EXPECT_GT(n, 0);
-                       EXPECT_NE(std::strstr(got, "hello"), nullptr) << got;
-                       ::close(master);
-                       ::umount2(pts.c_str(), MNT_DETACH);
-                     };
-                     return run;
-                   }});
+  cases.push_back(
+      {"terminal_by_isatty", Needs::Isolation, [](const std::string& folder) {
+         EdgeRun run;
+         const std::string pts = folder + "/pts";
+         ::mkdir(pts.c_str(), 0755);
+         EXPECT_EQ(::mount("vorn-tests", pts.c_str(), "devpts", 0, "newinstance,ptmxmode=0666"), 0)
+             << std::strerror(errno);
+         const int master = ::open((pts + "/ptmx").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+         int unlock = 0;
+         ::ioctl(master, TIOCSPTLCK, &unlock);
+         int number = -1;
+         ::ioctl(master, TIOCGPTN, &number);
+         run.arguments = {Viewer(), "--export-text", pts + "/" + std::to_string(number),
+                          folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.check = [master, pts] {
+           char got[256] = {};
+           const ssize_t n = ::read(master, got, sizeof got - 1);
+           EXPECT_GT(n, 0);
+           EXPECT_NE(std::strstr(got, "hello"), nullptr) << got;
+           ::close(master);
+           ::umount2(pts.c_str(), MNT_DETACH);
+         };
+         return run;
+       }});
 
   // Names in messages: control characters escaped, one line.
   const std::string hostile = "no\x1b]52;c;QUJD\a\x1b[2J\nname";
-  cases.push_back({"control_characters_in_an_input_name", Needs::Nothing,
-                   [hostile](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Viewer(), "--export-png", folder + "/out.png",
-                                      folder + "/" + hostile + ".nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "no\\x1b]52;c;QUJD\\x07\\x1b[2J\\x0aname.nfo";
-                     return run;
-                   }});
+  cases.push_back(
+      {"control_characters_in_an_input_name", Needs::Nothing, [hostile](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Viewer(), "--export-png", folder + "/out.png",
+                          folder + "/" + hostile + ".nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "no\\x1b]52;c;QUJD\\x07\\x1b[2J\\x0aname.nfo";
+         return run;
+       }});
   cases.push_back({"control_characters_in_an_output_name", Needs::Nothing,
                    [hostile](const std::string& folder) {
                      EdgeRun run;
@@ -491,33 +487,32 @@ std::vector<EdgeCase> EdgeCases() {
                      run.message = "no\\x1b]52;c;QUJD\\x07\\x1b[2J\\x0aname/out.txt";
                      return run;
                    }});
-  cases.push_back({"control_characters_in_a_batch_name", Needs::Nothing,
-                   [hostile](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Window(), "--export-png-dir", folder + "/" + hostile,
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "no\\x1b]52;c;QUJD\\x07\\x1b[2J\\x0aname";
-                     return run;
-                   }});
-  cases.push_back({"control_characters_in_an_unknown_option", Needs::Nothing,
-                   [hostile](const std::string&) {
-                     EdgeRun run;
-                     run.arguments = {Viewer(), "--" + hostile};
-                     run.status = 2;
-                     run.message = "unknown option --no\\x1b]52";
-                     return run;
-                   }});
+  cases.push_back(
+      {"control_characters_in_a_batch_name", Needs::Nothing, [hostile](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Window(), "--export-png-dir", folder + "/" + hostile, folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.status = 1;
+         run.message = "no\\x1b]52;c;QUJD\\x07\\x1b[2J\\x0aname";
+         return run;
+       }});
+  cases.push_back(
+      {"control_characters_in_an_unknown_option", Needs::Nothing, [hostile](const std::string&) {
+         EdgeRun run;
+         run.arguments = {Viewer(), "--" + hostile};
+         run.status = 2;
+         run.message = "unknown option --no\\x1b]52";
+         return run;
+       }});
 #endif
-  cases.push_back({"control_characters_in_a_module_name", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Render(), folder + "/no\x1b[2J\n.xm", folder + "/out.wav"};
-                     run.status = 1;
-                     run.message = "no\\x1b[2J\\x0a.xm";
-                     return run;
-                   }});
+  cases.push_back(
+      {"control_characters_in_a_module_name", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Render(), folder + "/no\x1b[2J\n.xm", folder + "/out.wav"};
+         run.status = 1;
+         run.message = "no\\x1b[2J\\x0a.xm";
+         return run;
+       }});
 #ifdef VIEWER_PATH
   // An option where a file name is expected.
   cases.push_back({"option_as_the_output", Needs::Nothing, [](const std::string& folder) {
@@ -529,26 +524,25 @@ std::vector<EdgeCase> EdgeCases() {
                      run.message = "--export-png takes a file name, not the option --scale=2";
                      return run;
                    }});
-  cases.push_back({"option_like_output_given_with_equals", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Viewer(), "--export-png=--scale=2", folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.options.inChild = [folder] { (void)::chdir(folder.c_str()); };
-                     run.changed = {"--scale=2"};
-                     return run;
-                   }});
-  cases.push_back({"option_like_input_after_two_dashes", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     WriteAll(folder + "/-x.nfo", kText);
-                     run.arguments = {Viewer(), "--export-text", folder + "/out.txt", "--",
-                                      "-x.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.options.inChild = [folder] { (void)::chdir(folder.c_str()); };
-                     run.changed = {"out.txt"};
-                     return run;
-                   }});
+  cases.push_back(
+      {"option_like_output_given_with_equals", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Viewer(), "--export-png=--scale=2", folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.options.inChild = [folder] { (void)::chdir(folder.c_str()); };
+         run.changed = {"--scale=2"};
+         return run;
+       }});
+  cases.push_back(
+      {"option_like_input_after_two_dashes", Needs::Nothing, [](const std::string& folder) {
+         EdgeRun run;
+         WriteAll(folder + "/-x.nfo", kText);
+         run.arguments = {Viewer(), "--export-text", folder + "/out.txt", "--", "-x.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.options.inChild = [folder] { (void)::chdir(folder.c_str()); };
+         run.changed = {"out.txt"};
+         return run;
+       }});
 
   // Without /proc: --help is answered, and what cannot be found says why.
   cases.push_back({"help_without_proc", Needs::Isolation, [](const std::string&) {
@@ -558,27 +552,26 @@ std::vector<EdgeCase> EdgeCases() {
                      run.captured = "Usage: vorn-viewer";
                      return run;
                    }});
-  cases.push_back({"export_without_proc", Needs::Isolation, [](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Viewer(), "--export-text", folder + "/out.txt",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.options.inChild = WithoutProc;
-                     run.changed = {"out.txt"};
-                     return run;
-                   }});
-  cases.push_back({"started_by_descriptor_without_proc", Needs::Isolation,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     run.arguments = {Viewer(), "--export-text", folder + "/out.txt",
-                                      folder + "/a.nfo"};
-                     run.options.environment = ViewerEnvironment();
-                     run.options.inChild = WithoutProc;
-                     run.options.byDescriptor = true;
-                     run.status = 1;
-                     run.message = "/proc/self/exe could not be read";
-                     return run;
-                   }});
+  cases.push_back(
+      {"export_without_proc", Needs::Isolation, [](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Viewer(), "--export-text", folder + "/out.txt", folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.options.inChild = WithoutProc;
+         run.changed = {"out.txt"};
+         return run;
+       }});
+  cases.push_back(
+      {"started_by_descriptor_without_proc", Needs::Isolation, [](const std::string& folder) {
+         EdgeRun run;
+         run.arguments = {Viewer(), "--export-text", folder + "/out.txt", folder + "/a.nfo"};
+         run.options.environment = ViewerEnvironment();
+         run.options.inChild = WithoutProc;
+         run.options.byDescriptor = true;
+         run.status = 1;
+         run.message = "/proc/self/exe could not be read";
+         return run;
+       }});
 #endif
   return cases;
 }

@@ -159,8 +159,7 @@ class CommandLineTest : public QObject {
     QTest::newRow("output starting with -, after =")
         << QStringList{"--export-text=-o.txt", "a.nfo"} << text << "a.nfo"
         << "-o.txt" << 1 << "" << none;
-    QTest::newRow("output named -") << QStringList{"--export-text", "-", "a.nfo"} << text
-                                    << "a.nfo"
+    QTest::newRow("output named -") << QStringList{"--export-text", "-", "a.nfo"} << text << "a.nfo"
                                     << "-" << 1 << "" << none;
     QTest::newRow("with Qt options")
         << QStringList{"-platform", "offscreen", "--export-text", "o.txt", "a.nfo", "-reverse"}
@@ -265,9 +264,8 @@ class CommandLineTest : public QObject {
         << QStringList{"--export-png", "--scale=2", "a.nfo"}
         << "--export-png takes a file name, not the option --scale=2 (a file of that name: "
            "--export-png=--scale=2)";
-    QTest::newRow("option-like output")
-        << QStringList{"--export-text", "-o.txt", "a.nfo"}
-        << "--export-text takes a file name, not the option -o.txt";
+    QTest::newRow("option-like output") << QStringList{"--export-text", "-o.txt", "a.nfo"}
+                                        << "--export-text takes a file name, not the option -o.txt";
     QTest::newRow("option as the batch folder")
         << QStringList{"--export-png-dir", "--font=vga", "a.nfo"}
         << "--export-png-dir takes a file name, not the option --font=vga";
