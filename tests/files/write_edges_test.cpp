@@ -552,15 +552,17 @@ std::vector<EdgeCase> EdgeCases() {
                      run.captured = "Usage: vorn-viewer";
                      return run;
                    }});
-  cases.push_back(
-      {"export_without_proc", Needs::Isolation, [](const std::string& folder) {
-         EdgeRun run;
-         run.arguments = {Viewer(), "--export-text", folder + "/out.txt", folder + "/a.nfo"};
-         run.options.environment = ViewerEnvironment();
-         run.options.inChild = WithoutProc;
-         run.changed = {"out.txt"};
-         return run;
-       }});
+  for (const char* option : {"--export-text", "--export-png"}) {
+    cases.push_back({std::string(option).substr(2) + "_without_proc", Needs::Isolation,
+                     [option](const std::string& folder) {
+                       EdgeRun run;
+                       run.arguments = {Viewer(), option, folder + "/out", folder + "/a.nfo"};
+                       run.options.environment = ViewerEnvironment();
+                       run.options.inChild = WithoutProc;
+                       run.changed = {"out"};
+                       return run;
+                     }});
+  }
   cases.push_back(
       {"started_by_descriptor_without_proc", Needs::Isolation, [](const std::string& folder) {
          EdgeRun run;
