@@ -129,6 +129,7 @@ const char kText[] = "VORN edges\r\n  hello\r\n";
 
 std::string ModuleBytes() { return ReadAll(std::string(VORN_SOURCE_DIR) + "/resources/music1.xm"); }
 
+#ifdef VIEWER_PATH
 // Plain ASCII lines, `lines` of them, for a long write.
 std::string LongText(size_t lines) {
   std::string text;
@@ -151,6 +152,8 @@ RunOptions RaisedMidWrite(int signal) {
   options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   return options;
 }
+
+#endif
 
 // The signal sent as soon as a new file appears in `folder`: vorn-render
 // writes its file as it renders, so the new file lives for most of the run.
@@ -179,6 +182,7 @@ RunOptions SentMidWrite(const std::string& folder, int signal) {
   return options;
 }
 
+#ifdef VIEWER_PATH
 // A process of our own that holds `path` open for writing until killed;
 // gives its id and the descriptor's number.
 struct Holder {
@@ -212,6 +216,8 @@ void WithoutProc() {
   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
   if (::mount("vorn-tests", "/proc", "tmpfs", 0, "size=4k") != 0) ::_exit(126);
 }
+
+#endif
 
 std::vector<EdgeCase> EdgeCases() {
   std::vector<EdgeCase> cases;
