@@ -48,29 +48,34 @@ bool IsFolder(const std::string& path) {
 void RefuseInputsAsOutputs(const std::vector<std::string>& inputs,
                            const std::vector<std::string>& outputs, std::vector<bool>& skipped,
                            std::vector<ExportResult>& results) {
+  // The inputs by inode and by resolved path, so that each picture is looked
+  // up rather than compared with every file.
+  std::vector<FilePlace> places(inputs.size());
   std::map<std::pair<dev_t, ino_t>, size_t> byInode;
   std::unordered_map<std::string, size_t> byPath;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const FilePlace place = PlaceOf(inputs[i]);
-    if (place.exists) byInode.emplace(std::pair(place.device, place.inode), i);
-    byPath.emplace(place.resolved, i);
+    places[i] = PlaceOf(inputs[i]);
+    if (places[i].exists) byInode.emplace(std::pair(places[i].device, places[i].inode), i);
+    byPath.emplace(places[i].resolved, i);
   }
   for (size_t i = 0; i < outputs.size(); ++i) {
     if (skipped[i]) continue;
     const FilePlace place = PlaceOf(outputs[i]);
-    auto found = byInode.end();
-    if (place.exists) found = byInode.find(std::pair(place.device, place.inode));
-    size_t input = inputs.size();
-    if (found != byInode.end()) {
-      input = found->second;
-    } else if (const auto named = byPath.find(place.resolved);
-               named != byPath.end() && !(place.exists && PlaceOf(inputs[named->second]).exists)) {
-      input = named->second;
+    std::vector<size_t> candidates;
+    if (const auto found = byInode.find(std::pair(place.device, place.inode));
+        place.exists && found != byInode.end()) {
+      candidates.push_back(found->second);
     }
-    if (input == inputs.size()) continue;
-    skipped[i] = true;
-    results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": it is \"" +
-                                        ShownName(inputs[input]) + "\", which this batch reads"};
+    if (const auto found = byPath.find(place.resolved); found != byPath.end()) {
+      candidates.push_back(found->second);
+    }
+    for (const size_t input : candidates) {
+      if (!SamePlace(place, places[input])) continue;
+      skipped[i] = true;
+      results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": it is \"" +
+                                          ShownName(inputs[input]) + "\", which this batch reads"};
+      break;
+    }
   }
 }
 
