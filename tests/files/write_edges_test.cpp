@@ -396,42 +396,41 @@ std::vector<EdgeCase> EdgeCases() {
                      run.changed = {"out.txt"};
                      return run;
                    }});
-  cases.push_back(
-      {"another_programs_log_as_proc_pid_fd", Needs::Nothing, [](const std::string& folder) {
-         EdgeRun run;
-         WriteAll(folder + "/service.log", "a log line\n");
-         const Holder holder = HoldOpen(folder + "/service.log");
-         run.arguments = {
-             Viewer(), "--export-text",
-             "/proc/" + std::to_string(holder.process) + "/fd/" + std::to_string(holder.descriptor),
-             folder + "/a.nfo"};
-         run.options.environment = ViewerEnvironment();
-         run.status = 1;
-         run.message = "it is a file another program holds open";
-         run.check = [holder] {
-           ::kill(holder.process, SIGKILL);
-           ::waitpid(holder.process, nullptr, 0);
-         };
-         return run;
-       }});
-  cases.push_back(
-      {"another_programs_device_as_proc_pid_fd", Needs::Isolation, [](const std::string& folder) {
-         EdgeRun run;
-         MakeNode(folder + "/random", S_IFCHR, 1, 8);
-         const Holder holder = HoldOpen(folder + "/random");
-         run.arguments = {
-             Viewer(), "--export-png",
-             "/proc/" + std::to_string(holder.process) + "/fd/" + std::to_string(holder.descriptor),
-             folder + "/a.nfo"};
-         run.options.environment = ViewerEnvironment();
-         run.status = 1;
-         run.message = "it is a device";
-         run.check = [holder] {
-           ::kill(holder.process, SIGKILL);
-           ::waitpid(holder.process, nullptr, 0);
-         };
-         return run;
-       }});
+  // Another program's descriptor: its log file, or a device it holds.
+  struct Held {
+    const char* name;
+    Needs needs;
+    bool device;
+    const char* option;
+    const char* message;
+  };
+  for (const Held& held : {Held{"another_programs_log_as_proc_pid_fd", Needs::Nothing, false,
+                                "--export-text", "it is a file another program holds open"},
+                           Held{"another_programs_device_as_proc_pid_fd", Needs::Isolation, true,
+                                "--export-png", "it is a device"}}) {
+    cases.push_back({held.name, held.needs, [held](const std::string& folder) {
+                       EdgeRun run;
+                       const std::string path = folder + (held.device ? "/random" : "/service.log");
+                       if (held.device) {
+                         MakeNode(path, S_IFCHR, 1, 8);
+                       } else {
+                         WriteAll(path, "a log line\n");
+                       }
+                       const Holder holder = HoldOpen(path);
+                       run.arguments = {Viewer(), held.option,
+                                        "/proc/" + std::to_string(holder.process) + "/fd/" +
+                                            std::to_string(holder.descriptor),
+                                        folder + "/a.nfo"};
+                       run.options.environment = ViewerEnvironment();
+                       run.status = 1;
+                       run.message = held.message;
+                       run.check = [holder] {
+                         ::kill(holder.process, SIGKILL);
+                         ::waitpid(holder.process, nullptr, 0);
+                       };
+                       return run;
+                     }});
+  }
   // A serial port's numbers (major 4, a minor no port has) are no terminal.
   cases.push_back(
       {"serial_port_numbers", Needs::Isolation, [](const std::string& folder) {
