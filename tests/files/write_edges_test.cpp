@@ -222,46 +222,37 @@ void WithoutProc() {
 std::vector<EdgeCase> EdgeCases() {
   std::vector<EdgeCase> cases;
 #ifdef VIEWER_PATH
-  // One batch, one set of names.
-  cases.push_back({"batch_picture_onto_an_input", Needs::Nothing, [](const std::string& folder) {
-                     EdgeRun run;
-                     ::mkdir((folder + "/out").c_str(), 0755);
-                     WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
-                     run.arguments = {Viewer(), "--export-png-dir", folder + "/out",
-                                      folder + "/a.nfo", folder + "/out/a.nfo.png"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "it is \"" + folder + "/out/a.nfo.png\", which this batch reads";
-                     run.changed = {"out/a.nfo.png.png"};
-                     return run;
-                   }});
-  cases.push_back({"batch_picture_onto_an_input_by_another_path", Needs::Nothing,
-                   [](const std::string& folder) {
-                     EdgeRun run;
-                     ::mkdir((folder + "/out").c_str(), 0755);
-                     ::symlink("out", (folder + "/also-out").c_str());
-                     WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
-                     run.arguments = {Viewer(), "--export-png-dir", folder + "/also-out",
-                                      folder + "/a.nfo", folder + "/out/../out/a.nfo.png"};
-                     run.options.environment = ViewerEnvironment();
-                     run.status = 1;
-                     run.message = "which this batch reads";
-                     run.changed = {"out/a.nfo.png.png"};
-                     return run;
-                   }});
-  cases.push_back(
-      {"window_program_batch_picture_onto_an_input", Needs::Nothing, [](const std::string& folder) {
-         EdgeRun run;
-         ::mkdir((folder + "/out").c_str(), 0755);
-         WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
-         run.arguments = {Window(), "--export-png-dir", folder + "/out", folder + "/a.nfo",
-                          folder + "/out/a.nfo.png"};
-         run.options.environment = ViewerEnvironment();
-         run.status = 1;
-         run.message = "which this batch reads";
-         run.changed = {"out/a.nfo.png.png"};
-         return run;
-       }});
+  // One batch, one set of names: vorn-viewer's batch and the window
+  // program's, the picture's path as given or by another way.
+  struct Batch {
+    const char* name;
+    bool window;
+    const char* folder;  // the batch's folder: "out", or a link to it
+    const char* input;   // the input where a.nfo's picture goes
+  };
+  for (const Batch& batch :
+       {Batch{"batch_picture_onto_an_input", false, "out", "out/a.nfo.png"},
+        Batch{"batch_picture_onto_an_input_by_another_path", false, "also-out",
+              "out/../out/a.nfo.png"},
+        Batch{"window_program_batch_picture_onto_an_input", true, "out", "out/a.nfo.png"}}) {
+    cases.push_back({batch.name, Needs::Nothing, [batch](const std::string& folder) {
+                       EdgeRun run;
+                       ::mkdir((folder + "/out").c_str(), 0755);
+                       ::symlink("out", (folder + "/also-out").c_str());
+                       WriteAll(folder + "/out/a.nfo.png", "an input of the batch\r\n");
+                       run.arguments = {batch.window ? Window() : Viewer(), "--export-png-dir",
+                                        folder + "/" + batch.folder, folder + "/a.nfo",
+                                        folder + "/" + batch.input};
+                       run.options.environment = ViewerEnvironment();
+                       run.status = 1;
+                       run.message = "Cannot write \"" + folder + "/" + batch.folder +
+                                     "/a.nfo.png\": it is \"" + folder + "/" + batch.input +
+                                     "\", which this batch reads";
+                       // The input's own picture is written.
+                       run.changed = {"out/a.nfo.png.png"};
+                       return run;
+                     }});
+  }
 
   // Links: followed only where the kernel would follow them.
   cases.push_back(
