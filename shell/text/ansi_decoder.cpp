@@ -146,8 +146,7 @@ bool HoldsWrapBack(const uint8_t* data, size_t size, AnsiBytes bytes, const Ansi
   NfoText scratch;
   AnsiLayout dos = layout;
   dos.holdWrap = false;
-  AnsiDecoder probe(scratch, dos, sample,
-                    bytes == AnsiBytes::CodePage ? AnsiBytes::Cp437 : bytes);
+  AnsiDecoder probe(scratch, dos, sample, bytes == AnsiBytes::CodePage ? AnsiBytes::Cp437 : bytes);
   probe.Feed(data, sample);
   probe.Finish();
   const AnsiScreen& screen = probe.Screen();

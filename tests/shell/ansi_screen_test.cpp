@@ -172,10 +172,10 @@ class AnsiScreenTest : public QObject {
         << Bytes("\x1B[0m") + x + "\r\na\r\nb\r\nc\r\n" + x + "\r\nd"
         << QStringList{x80, "", "a", "b", "c", x80, "", "d"};
     QTest::newRow("classic: full rows wrap by themselves")
-        << Bytes("\x1B[0m") + x + x + x + x + x + x + x + x + x + "\r\n" + x + "\r\n" + x +
-               "\r\n" + x + "\r\nz"
-        << (QStringList{x80, x80, x80, x80, x80, x80, x80, x80, x80, "", x80, "", x80, "", x80,
-                        "", "z"});
+        << Bytes("\x1B[0m") + x + x + x + x + x + x + x + x + x + "\r\n" + x + "\r\n" + x + "\r\n" +
+               x + "\r\nz"
+        << (QStringList{x80, x80, x80, x80, x80, x80, x80, x80, x80, "", x80, "", x80, "", x80, "",
+                        "z"});
     QTest::newRow("classic: SAUCE names an IBM font")
         << line3 + line3 + line3 + "next\x1A" +
                SauceBytes("T", "A", "G", 0, 1, 1, 80).replace(106, 7, "IBM VGA")
