@@ -4,13 +4,10 @@
 #include <unistd.h>
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <new>
 
-#include "file_bytes.h"
-#include "mapped_file.h"
 #include "nfo_decoder.h"
 
 namespace {
@@ -32,41 +29,23 @@ size_t Digest(const uint8_t* data, size_t size, const std::function<void(size_t)
   return hash;
 }
 
-// The file's bytes: mapped, or read when the file tells no size (as the
-// files under /proc do) so that the real end and any read error are found.
-struct FileContents {
-  explicit FileContents(const QString& path) : mapped(QFile::encodeName(path).toStdString()) {
-    if (mapped.Ok() && mapped.Size() == 0) read = ReadFileBytes(path);
-  }
-  bool Ok() const { return mapped.Ok() && (mapped.Size() > 0 || read.ok); }
-  QString Error() const {
-    return mapped.Ok() ? read.error : QString::fromLocal8Bit(mapped.Error().c_str());
-  }
-  const uint8_t* Data() const {
-    return mapped.Size() > 0 ? mapped.Data() : reinterpret_cast<const uint8_t*>(read.bytes.data());
-  }
-  size_t Size() const {
-    return mapped.Size() > 0 ? mapped.Size() : static_cast<size_t>(read.bytes.size());
-  }
-
-  MappedFile mapped;
-  FileBytes read;
-};
-
 }  // namespace
 
-QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
+QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedFile& out,
                  const std::function<void(int)>& percent, const BytesCheck& check) {
-  FileContents file(path);
-  if (!file.Ok()) return file.Error();
+  std::string readError;
+  const std::unique_ptr<SourceBytes> bytes =
+      source ? source->Read(readError) : nullptr;
+  if (bytes == nullptr) return QString::fromLocal8Bit(readError.c_str());
+  SourceBytes& file = *bytes;
   // Raised at the next step once the file turned out shorter than when it was
   // mapped: what is left to read is zeros, not the file.
   struct CutShort {};
   const double size = static_cast<double>(std::max<size_t>(file.Size(), 1));
   int shown = -1;
   const auto report = [&](size_t offset, bool decoding) {
-    if (file.mapped.CutShort()) throw CutShort{};
-    file.mapped.Release(offset);
+    if (file.CutShort()) throw CutShort{};
+    file.Release(offset);
     if (!percent) return;
     const double part = std::min(1.0, static_cast<double>(offset) / size);
     const int now = decoding ? kScanShare + static_cast<int>(part * (100 - kScanShare))
@@ -81,14 +60,14 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
     if (check) {
       const QString refused =
           check(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
-      if (file.mapped.CutShort()) throw CutShort{};
+      if (file.CutShort()) throw CutShort{};
       if (!refused.isEmpty()) return refused;
     }
     if (file.Size() <= static_cast<size_t>(kBackgroundLoadBytes)) {
       out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
     }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
-    if (file.mapped.CutShort()) throw CutShort{};
+    if (file.CutShort()) throw CutShort{};
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");
@@ -102,15 +81,17 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   return QString();
 }
 
-size_t FileDigest(const QString& path, bool& ok) {
-  FileContents file(path);
-  if (!file.Ok()) {
+size_t FileDigest(const SourceName& source, bool& ok) {
+  std::string error;
+  const std::unique_ptr<SourceBytes> bytes = source ? source->Read(error) : nullptr;
+  if (bytes == nullptr) {
     ok = false;
     return 0;
   }
+  SourceBytes& file = *bytes;
   const size_t digest =
-      Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); });
-  ok = !file.mapped.CutShort();
+      Digest(file.Data(), file.Size(), [&](size_t offset) { file.Release(offset); });
+  ok = !file.CutShort();
   return digest;
 }
 
@@ -181,13 +162,13 @@ void FileLoader::Cancel() {
   if (job_ != nullptr) job_->cancelled = true;
   job_ = nullptr;
   shownPercent_ = -1;
-  path_.clear();
+  source_ = SourceName();
   progress_ = nullptr;
   done_ = nullptr;
   Reap();
 }
 
-void FileLoader::Start(const QString& path, const DecodeOptions& options, Progress progress,
+void FileLoader::Start(const SourceName& source, const DecodeOptions& options, Progress progress,
                        Done done) {
   Cancel();
   if (wake_.fd < 0) {
@@ -196,7 +177,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
     done(none, QStringLiteral("Too many open files"));
     return;
   }
-  path_ = path;
+  source_ = source;
   progress_ = std::move(progress);
   done_ = std::move(done);
   jobs_.push_back(std::make_unique<Job>());
@@ -204,7 +185,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
   job_ = &job;
   // Raised in the progress hook to stop the decoder where it stands.
   struct Cancelled {};
-  job.thread = std::thread([&job, &wake = wake_, path, options] {
+  job.thread = std::thread([&job, &wake = wake_, source, options] {
     int posted = -1;
     const auto percent = [&](int now) {
       if (job.cancelled) throw Cancelled{};
@@ -219,7 +200,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
     std::optional<Result> result;
     try {
       result.emplace();
-      result->error = LoadFile(path, options, result->file, percent);
+      result->error = LoadFile(source, options, result->file, percent);
     } catch (const Cancelled&) {
       result.reset();
     }

@@ -1,8 +1,9 @@
-// Reading and decoding an information file: at once for a small file, on a
-// thread of its own for a big one, so that the window never waits for it.
-// The file is mapped rather than read into a buffer, and the pages already
-// decoded are given back as the decoder moves on: memory holds the decoded
-// cells and only a few megabytes of the file's bytes at a time.
+// Reading and decoding an information file, as its source gives it
+// (source_name.h): at once for a small file, on a thread of its own for a big
+// one, so that the window never waits for it. A file on disk is mapped rather
+// than read into a buffer, and the pages already decoded are given back as
+// the decoder moves on: memory holds the decoded cells and only a few
+// megabytes of the file's bytes at a time.
 #pragma once
 
 #include <QObject>
@@ -18,6 +19,7 @@
 
 #include "decode_options.h"
 #include "nfo_text.h"
+#include "source_name.h"
 
 // Files up to this size are read on the spot; bigger ones on a thread.
 inline constexpr qint64 kBackgroundLoadBytes = qint64{4} << 20;
@@ -38,18 +40,18 @@ struct LoadedFile {
 using BytesCheck = std::function<QString(const uint8_t* data, size_t size,
                                          const std::function<void(size_t offset)>& scanned)>;
 
-// Reads and decodes `path`. `percent`, when given, hears every few megabytes
+// Reads and decodes `source`. `percent`, when given, hears every few megabytes
 // how far the work is (0 to 100, never going back) and may throw to stop it;
 // the exception passes through. `check`, when given, looks at the bytes first;
 // the load ends with its reason when it gives one. Returns the reason when
 // the file cannot be read (or the check's), else an empty string.
-QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
+QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedFile& out,
                  const std::function<void(int percent)>& percent = {},
                  const BytesCheck& check = {});
 
 // A hash of the file's bytes, the one LoadFile gives; `ok` is false when the
 // file cannot be read.
-size_t FileDigest(const QString& path, bool& ok);
+size_t FileDigest(const SourceName& source, bool& ok);
 
 // Loads one file at a time on a thread of its own. A new Start or a Cancel
 // drops the load under way: its thread stops at its next progress step and
@@ -70,14 +72,14 @@ class FileLoader : public QObject {
   // Stops every thread still running and waits for them.
   ~FileLoader() override;
 
-  // Loads `path`: `progress` hears the percent done whenever it changes,
+  // Loads `source`: `progress` hears the percent done whenever it changes,
   // `done` the file or the reason it could not be read, once. Both are
   // called on this object's thread.
-  void Start(const QString& path, const DecodeOptions& options, Progress progress, Done done);
+  void Start(const SourceName& source, const DecodeOptions& options, Progress progress, Done done);
   void Cancel();
   bool Busy() const { return job_ != nullptr; }
-  // The file being loaded; empty when none is.
-  const QString& Path() const { return path_; }
+  // The file being loaded; none when none is.
+  const SourceName& Source() const { return source_; }
 
  private:
   struct Result {
@@ -114,7 +116,7 @@ class FileLoader : public QObject {
   std::vector<std::unique_ptr<Job>> jobs_;
   Job* job_ = nullptr;  // the current load's job, null when none
   int shownPercent_ = -1;
-  QString path_;
+  SourceName source_;
   Progress progress_;
   Done done_;
 };

@@ -1,10 +1,11 @@
 #include "command_line_export.h"
 
-#include <QFileInfo>
 #include <QString>
 #include <functional>
 #include <new>
+#include <string>
 
+#include "disk_source.h"
 #include "encoding_choice.h"
 #include "export_fonts.h"
 #include "file_loader.h"
@@ -17,21 +18,22 @@
 
 namespace {
 
-// The one line said for a failed export.
-ExportResult Failure(const QString& error) {
-  return {kExportFileError, error.toLocal8Bit().toStdString()};
-}
+// The one line said for a failed export; the names in it keep their bytes.
+ExportResult Failure(const std::string& error) { return {kExportFileError, error}; }
 
 // Exports one file as the command asks, into `output`. `settings` are the
 // remembered ones; `fonts` start for a picture that needs the fallback fonts,
 // on this thread, the one that then draws it.
 ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settings,
-                        const QString& input, const QString& output, ExportFonts& fonts) {
+                        const std::string& input, const std::string& output,
+                        ExportFonts& fonts) {
+  const SourceName source = DiskFile(input);
   const bool picture = command.action != CommandLine::Action::ExportText;
   // --encoding, else the encoding forced for this file in the viewer, else
   // Auto.
+  const auto remembered = settings.fileEncodings.find(source.Identity());
   const EncodingChoice* forced =
-      FindEncoding(settings.fileEncodings.value(QFileInfo(input).absoluteFilePath()));
+      remembered != settings.fileEncodings.end() ? FindEncoding(remembered->second) : nullptr;
   const EncodingChoice* encoding = command.encoding != nullptr ? command.encoding : forced;
   const DecodeOptions options =
       DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
@@ -43,22 +45,21 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   CellFontFromName(command.font.empty() ? settings.font.toStdString() : command.font, shape.font);
   // A picture that would be too large is refused before the file is decoded
   // when one count of its bytes can tell.
-  QString refused;
+  std::string refused;
   BytesCheck check;
   if (picture) {
     check = [&](const uint8_t* data, size_t size, const std::function<void(size_t)>& scanned) {
-      refused = QString::fromStdString(
-          PictureTooLargeBeforeDecoding(data, size, options, shape, scanned));
-      return refused;
+      refused = PictureTooLargeBeforeDecoding(data, size, options, shape, scanned);
+      return QString::fromStdString(refused);
     };
   }
   LoadedFile file;
-  const QString error = LoadFile(input, options, file, {}, check);
-  if (!refused.isEmpty()) return Failure(refused);
+  const QString error = LoadFile(source, options, file, {}, check);
+  if (!refused.empty()) return Failure(refused);
   if (!error.isEmpty()) {
-    return Failure(QStringLiteral("Cannot read \"%1\": %2").arg(input, error));
+    return Failure("Cannot read \"" + input + "\": " + error.toLocal8Bit().toStdString());
   }
-  QString writeError;
+  std::string writeError;
   bool written = false;
   try {
     if (picture) {
@@ -66,13 +67,13 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       // unless --font chose it.
       shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
       if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
-      written = WritePictureFile(file.text, output, input, shape, settings.textColor,
+      written = WritePictureFile(file.text, output, source->DiskPath(), shape, settings.textColor,
                                  settings.backgroundColor, writeError);
     } else {
-      written = WriteTextFile(file.text, output, input, writeError);
+      written = WriteTextFile(file.text, output, source->DiskPath(), writeError);
     }
   } catch (const std::bad_alloc&) {
-    writeError = QStringLiteral("Not enough memory");
+    writeError = "Not enough memory";
   }
   return written ? ExportResult{} : Failure(writeError);
 }
@@ -85,8 +86,7 @@ int RunExport(const CommandLine& command) {
   ExportFonts fonts;
   const ViewerSettings settings = ReadViewerSettings();
   const auto exportFile = [&](const std::string& input, const std::string& output) {
-    return ExportFile(command, settings, QString::fromLocal8Bit(input),
-                      QString::fromLocal8Bit(output), fonts);
+    return ExportFile(command, settings, input, output, fonts);
   };
   if (command.action == CommandLine::Action::ExportPictures) {
     return RunPictureBatch(command, exportFile, 1);

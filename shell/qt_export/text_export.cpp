@@ -1,6 +1,5 @@
 #include "text_export.h"
 
-#include <QFile>
 #include <functional>
 #include <new>
 #include <string>
@@ -51,36 +50,21 @@ bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textC
   return done;
 }
 
-namespace {
-
-// Writes `bytes` by the one rule for every file written (output_file.h);
-// false with the one-line reason in `error`.
-bool WriteBytes(const void* data, size_t size, const QString& path, const QString& input,
-                QString& error) {
-  const std::string failure = WriteFileOrSayWhy(QFile::encodeName(path).toStdString(), data, size,
-                                                QFile::encodeName(input).toStdString());
-  error = QString::fromLocal8Bit(failure.c_str());
-  return failure.empty();
-}
-
-}  // namespace
-
-bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error) {
+bool WriteTextFile(const NfoText& text, const std::string& path, const std::string& input,
+                   std::string& error) {
   try {
     const QByteArray bytes = TextAsUtf8(text);
-    return WriteBytes(bytes.constData(), static_cast<size_t>(bytes.size()), path, input, error);
+    error = WriteFileOrSayWhy(path, bytes.constData(), static_cast<size_t>(bytes.size()), input);
   } catch (const std::bad_alloc&) {
-    error = QStringLiteral("Not enough memory");
-    return false;
+    error = "Not enough memory";
   }
+  return error.empty();
 }
 
-bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
+bool WritePictureFile(const NfoText& text, const std::string& path, const std::string& input,
                       const PictureShape& shape, const QColor& textColour, const QColor& background,
-                      QString& error) {
-  const std::string failure = WritePicture(
-      text, shape, textColour.rgb(), background.rgb(), FallbackGlyphsFor(shape.scale, shape.font),
-      QFile::encodeName(path).toStdString(), QFile::encodeName(input).toStdString());
-  error = QString::fromLocal8Bit(failure.c_str());
-  return failure.empty();
+                      std::string& error) {
+  error = WritePicture(text, shape, textColour.rgb(), background.rgb(),
+                       FallbackGlyphsFor(shape.scale, shape.font), path, input);
+  return error.empty();
 }

@@ -35,8 +35,9 @@ class TForm1 : public QWidget {
   // player is attached. The dialogs and the music front end must outlive the
   // window. A non-empty `startFile` is opened at start-up in place of the
   // default file, as if it had been chosen in the open dialog.
+  // The start file is a path as the system gave it (bytes).
   explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
-                  const QString& startFile = QString(), QWidget* parent = nullptr);
+                  const std::string& startFile = {}, QWidget* parent = nullptr);
   // Runs FormDestroy.
   ~TForm1() override;
 
@@ -137,8 +138,8 @@ class TForm1 : public QWidget {
   void BuildMenu();
   // How the shown file reaches the view, the caption and the status line.
   ShownFileHooks ShownFileView();
-  // Opens `path` as if it had been chosen in the open dialog.
-  void OpenChosenFile(const QString& path);
+  // Opens `file` as if it had been chosen in the open dialog.
+  void OpenChosenFile(const SourceName& file);
   // Opens entry `index` of the recent files so.
   void OpenRecentFile(int index);
   // Sets the text view's colours, warns in the status line when they are
@@ -152,12 +153,16 @@ class TForm1 : public QWidget {
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
   QString ExportFileName(const QString& suffix) const;
+  std::string ShownDiskPath() const;
   // Shows `text` in the status line for a few seconds.
   void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
-  QString startFile_;
+  std::string startFile_;
+  // The file the open dialog holds, as bytes: OpenDialog1.FileName only
+  // shows it, and a name that is not valid UTF-8 does not survive that.
+  SourceName dialogFile_;
   TForm3* Form3 = nullptr;
   SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;
