@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_loader.h"
+#include "disk_source.h"
 #include "find_bar.h"
 #include "nfo_decoder.h"
 #include "nfo_view.h"
@@ -114,7 +115,7 @@ void BM_OpenIntoView(benchmark::State& state) {
   for (auto _ : state) {
     view.Clear();
     LoadedFile file;
-    if (!LoadFile(path, {}, file).isEmpty()) {
+    if (!LoadFile(DiskFile(path.toStdString()), {}, file).isEmpty()) {
       state.SkipWithError("cannot read the test file");
       return;
     }

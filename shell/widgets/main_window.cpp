@@ -506,7 +506,9 @@ void TForm1::Open2Click() {
   const bool chosen = OpenDialog1.Execute(dialogs_, this);
   // The dialog names the file it returns as text; after a cancel it still
   // holds the file given to it, kept as bytes.
-  if (chosen || dialogFile_.IsNone()) {
+  const QString held =
+      dialogFile_ ? QFile::decodeName(dialogFile_->DiskPath().c_str()) : QString();
+  if (chosen || OpenDialog1.FileName != held) {
     dialogFile_ = OpenDialog1.FileName.isEmpty()
                       ? SourceName()
                       : DiskFile(QFile::encodeName(OpenDialog1.FileName).toStdString());

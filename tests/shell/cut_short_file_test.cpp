@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "file_loader.h"
+#include "disk_source.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class CutShortFileTest : public QObject {
     WriteArt(path, 24 * kMiB);
     bool shortened = false;
     LoadedFile file;
-    const QString error = LoadFile(path, DecodeOptions{}, file, [&](int percent) {
+    const QString error = LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file, [&](int percent) {
       if (shortened || percent < atPercent || newSize < 0) return;
       shortened = true;
       Shorten(path, newSize);
@@ -85,7 +86,7 @@ class CutShortFileTest : public QObject {
     QCOMPARE(error, QString(kChangedText));
     QCOMPARE(file.text.CellCount(), size_t{0});
     // The same file, read again as it now is, loads.
-    QCOMPARE(LoadFile(path, DecodeOptions{}, file), QString());
+    QCOMPARE(LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file), QString());
     QCOMPARE(file.size, newSize);
   }
 

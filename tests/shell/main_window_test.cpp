@@ -510,7 +510,7 @@ class Form1Test : public QObject {
     const QString full = QFileInfo(argument).absoluteFilePath();
 
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, argument);
+    TForm1 form(dialogs, nullptr, argument.toStdString());
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + full);
     QCOMPARE(ViewText(form.Memo1), view);
     QCOMPARE(form.OpenDialog1.FileName, full);

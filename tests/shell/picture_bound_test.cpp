@@ -11,6 +11,7 @@
 
 #include "encoding_choice.h"
 #include "file_loader.h"
+#include "disk_source.h"
 #include "glyph_masks.h"
 #include "nfo_decoder.h"
 #include "text_export.h"
@@ -146,13 +147,13 @@ class PictureBoundTest : public QObject {
           data, size, {}, PictureShape{1, CellFont::kPixel, 0}, scanned));
     };
     LoadedFile loaded;
-    const QString reason = LoadFile(path, {}, loaded, {}, check);
+    const QString reason = LoadFile(DiskFile(path.toStdString()), {}, loaded, {}, check);
     QVERIFY2(reason.contains("at least 1000002 pixels wide"), qPrintable(reason));
     QCOMPARE(loaded.size, qint64{0});
     QCOMPARE(loaded.text.CellCount(), size_t{0});
     // A check that lets it go on changes nothing.
     const QString none = LoadFile(
-        path, {}, loaded, {},
+        DiskFile(path.toStdString()), {}, loaded, {},
         [](const uint8_t*, size_t, const std::function<void(size_t)>&) { return QString(); });
     QVERIFY2(none.isEmpty(), qPrintable(none));
     QCOMPARE(loaded.text.CellCount(), static_cast<size_t>(bytes.size()));

@@ -110,12 +110,12 @@ class RecentFilesTest : public QObject, FileOpenFixture {
     const QString other = MakeFile("other.nfo");
     MakeFile("vorn.nfo");
     ViewerSettings last;
-    last.recentFiles = {older};
+    last.recentFiles = {Bytes(older)};
     QVERIFY(WriteViewerSettings(last));
     const QString home = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Folder()));
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, way == "command line" ? file : QString());
+    TForm1 form(dialogs, nullptr, way == "command line" ? Bytes(file) : std::string());
     QDir::setCurrent(home);
     if (way == "dialog") OpenThroughDialog(form, dialogs, file);
     if (way == "cancel") {
@@ -135,7 +135,7 @@ class RecentFilesTest : public QObject, FileOpenFixture {
       QApplication::sendEvent(&form, &enter);
       QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(&form, &drop);
-      QTRY_COMPARE(form.Settings().recentFiles.size(), 2);
+      QTRY_COMPARE(form.Settings().recentFiles.size(), size_t{2});
     }
     if (way == "recent") {
       OpenThroughDialog(form, dialogs, file);
@@ -143,9 +143,9 @@ class RecentFilesTest : public QObject, FileOpenFixture {
       PickEntry(form, 1);
     }
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + file);
-    QCOMPARE(form.Settings().recentFiles.front(), file);
-    QVERIFY(form.Settings().recentFiles.contains(older));
-    QVERIFY(!form.Settings().recentFiles.contains(Path("vorn.nfo")));
+    QCOMPARE(form.Settings().recentFiles.front(), Bytes(file));
+    QVERIFY(Holds(form.Settings().recentFiles, older));
+    QVERIFY(!Holds(form.Settings().recentFiles, Path("vorn.nfo")));
     QVERIFY(dialogs.errors.empty());
   }
 

@@ -258,9 +258,9 @@ class TextExportTest : public QObject {
     const NfoText text = Decode(QByteArray(kMaxPictureSide / kCellHeight + 1, '\n'));
     const QString path = dir_.filePath("tall.png");
     Write(path, "earlier");
-    QString error;
-    QVERIFY(!WritePictureFile(text, path, {}, 1, Qt::white, Qt::black, error));
-    QVERIFY2(error.contains("pixels"), qPrintable(error));
+    std::string error;
+    QVERIFY(!WritePictureFile(text, path.toStdString(), {}, 1, Qt::white, Qt::black, error));
+    QVERIFY2(error.find("pixels") != std::string::npos, error.c_str());
     QCOMPARE(ReadAll(path), QByteArray("earlier"));
   }
 
@@ -268,11 +268,11 @@ class TextExportTest : public QObject {
     const NfoText text = Decode("\xC9\xCD\xBB caf\x82\r\n\r\n\x01 end");
     QCOMPARE(TextAsUtf8(text), QByteArray("╔═╗ café\n\n☺ end"));
     const QString path = dir_.filePath("out.txt");
-    QString error;
-    QVERIFY2(WriteTextFile(text, path, {}, error), qPrintable(error));
+    std::string error;
+    QVERIFY2(WriteTextFile(text, path.toStdString(), {}, error), error.c_str());
     QCOMPARE(ReadAll(path), QByteArray("╔═╗ café\n\n☺ end"));
-    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), {}, error));
-    QVERIFY(error.contains("no/such/folder.txt"));
+    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt").toStdString(), {}, error));
+    QVERIFY(error.find("no/such/folder.txt") != std::string::npos);
   }
 
   // A line longer than the slices it is converted in comes out whole, wide
@@ -294,7 +294,7 @@ class TextExportTest : public QObject {
     const QString art = work.filePath("art.nfo");
     Write(art, kArt);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     dialogs.saveAnswers = {ShellDialogs::SaveChoice{work.filePath("big.png"), 1}, std::nullopt,
                            ShellDialogs::SaveChoice{work.filePath("art.txt"), 0}};
     form.ExportPng1.trigger();

@@ -22,10 +22,15 @@
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
-QString EncodingsText(const QHash<QString, QString>& encodings) {
+QString EncodingsText(const std::map<std::string, QString>& encodings) {
   QStringList entries;
-  for (auto i = encodings.begin(); i != encodings.end(); ++i) entries << i.key() + "=" + i.value();
-  entries.sort();
+  for (const auto& [file, name] : encodings) entries << QString::fromStdString(file) + "=" + name;
+  return entries.join(" | ");
+}
+
+QString PathsText(const std::vector<std::string>& paths) {
+  QStringList entries;
+  for (const std::string& path : paths) entries << QString::fromStdString(path);
   return entries.join(" | ");
 }
 
@@ -38,9 +43,9 @@ char* toString(const ViewerSettings& s) {
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
-          .arg(s.openFolder, EncodingsText(s.fileEncodings))
+          .arg(QString::fromStdString(s.openFolder), EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
-          .arg(s.recentFiles.join(" | "));
+          .arg(PathsText(s.recentFiles));
   return qstrdup(text.toUtf8().constData());
 }
 
@@ -69,11 +74,15 @@ ViewerSettings Changed() {
   settings.transparent = true;
   settings.musicEnabled = false;
   settings.tune = 4;
-  settings.openFolder = "/home/ä ö/art, \"old\"";
+  settings.openFolder = "/home/ä ö/art, \"old\" \xff";
   settings.wordWrap = false;
-  settings.recentFiles = {"/a/b,c.nfo", "/x y/日本 & co.diz", "/semi;colon=eq[1].nfo",
-                          "/back\\slash#hash.nfo", "/ leading space.nfo"};
-  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"}, {"/a/b,c.nfo", "windows-1252"}};
+  // Names are bytes: those that are not UTF-8 read back as they were.
+  settings.recentFiles = {"/a/b,c.nfo",         "/x y/日本 & co.diz",    "/semi;colon=eq[1].nfo",
+                          "/back\\slash#hash.nfo", "/ leading space.nfo", "/bad \xff\xfe%41.nfo",
+                          "/100%.nfo",          "/\xef\xbf\xbd.nfo"};
+  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"},
+                            {"/a/b,c.nfo", "windows-1252"},
+                            {"/bad \xff\xfe%41.nfo", "cp437"}};
   return settings;
 }
 
@@ -326,7 +335,8 @@ class ViewerSettingsTest : public QObject {
       QCOMPARE(form.windowOpacity(), 190 / 255.0);
       // The encoding was forced for that file: a start shows no file, so
       // Auto is ticked; the file opened again is read in its encoding.
-      QCOMPARE(form.Settings().fileEncodings, (QHash<QString, QString>{{file, "cp437"}}));
+      QCOMPARE(form.Settings().fileEncodings,
+               (std::map<std::string, QString>{{file.toStdString(), "cp437"}}));
       QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
@@ -378,7 +388,7 @@ class ViewerSettingsTest : public QObject {
     ScriptedDialogs dialogs;
     RecordingMusic music;
     {
-      TForm1 form(dialogs, &music, opened);
+      TForm1 form(dialogs, &music, opened.toStdString());
       QCOMPARE(form.Settings().backgroundColor, GoodValues().backgroundColor);
       QCOMPARE(form.StatusPanel.text(), QString(kStatusText));  // nothing to say
     }
@@ -387,8 +397,8 @@ class ViewerSettingsTest : public QObject {
     QVERIFY2(written.contains("futureKey=kept as it is\n"), written.constData());
 
     ViewerSettings expected = GoodValues();
-    expected.recentFiles.prepend(opened);
-    expected.openFolder = files.path();
+    expected.recentFiles.insert(expected.recentFiles.begin(), opened.toStdString());
+    expected.openFolder = files.path().toStdString();
     QCOMPARE(ReadViewerSettings(), expected);
     {
       TForm1 form(dialogs, &music);
