@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "file_loader.h"
 #include "disk_source.h"
+#include "file_loader.h"
 #include "find_bar.h"
 #include "nfo_decoder.h"
 #include "nfo_view.h"

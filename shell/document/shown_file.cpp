@@ -19,7 +19,9 @@ DecodeOptions OptionsFor(const QString& name) {
 
 }  // namespace
 
-QString DisplayedText(const std::string& name) { return QString::fromStdString(DisplayedName(name)); }
+QString DisplayedText(const std::string& name) {
+  return QString::fromStdString(DisplayedName(name));
+}
 
 ShownFile::ShownFile(ShownFileHooks hooks, QObject* parent)
     : QObject(parent), hooks_(std::move(hooks)), caption_(kMainCaption) {}

@@ -57,7 +57,8 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
   for (const RecentEntry& entry : RecentEntries(file)) {
     settings.recentFiles.push_back(entry.path);
-    if (entry.encoding) settings.fileEncodings[entry.path] = QString::fromStdString(*entry.encoding);
+    if (entry.encoding)
+      settings.fileEncodings[entry.path] = QString::fromStdString(*entry.encoding);
   }
   return settings;
 }

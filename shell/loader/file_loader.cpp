@@ -34,8 +34,7 @@ size_t Digest(const uint8_t* data, size_t size, const std::function<void(size_t)
 QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedFile& out,
                  const std::function<void(int)>& percent, const BytesCheck& check) {
   std::string readError;
-  const std::unique_ptr<SourceBytes> bytes =
-      source ? source->Read(readError) : nullptr;
+  const std::unique_ptr<SourceBytes> bytes = source ? source->Read(readError) : nullptr;
   if (bytes == nullptr) return QString::fromLocal8Bit(readError.c_str());
   SourceBytes& file = *bytes;
   // Raised at the next step once the file turned out shorter than when it was

@@ -25,8 +25,7 @@ ExportResult Failure(const std::string& error) { return {kExportFileError, error
 // remembered ones; `fonts` start for a picture that needs the fallback fonts,
 // on this thread, the one that then draws it.
 ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settings,
-                        const std::string& input, const std::string& output,
-                        ExportFonts& fonts) {
+                        const std::string& input, const std::string& output, ExportFonts& fonts) {
   const SourceName source = DiskFile(input);
   const bool picture = command.action != CommandLine::Action::ExportText;
   // --encoding, else the encoding forced for this file in the viewer, else

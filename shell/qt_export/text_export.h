@@ -34,20 +34,19 @@ inline QImage TextPicture(const NfoText& text, int scale, const QColor& textColo
 bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textColour,
              const QColor& background, std::vector<uint8_t>& png, QString& error);
 
-// Write `path` (bytes, as the system names the file) by the one rule for every file written (output_file.h): a
-// regular file is replaced whole or not at all, a link's target is written,
-// a device or FIFO is streamed or refused, and `input` (the file the text
-// came from, on disk; empty for none) is never written. False with a
-// one-line reason in `error` (the names in it as bytes) when the file cannot
-// be written.
+// Write `path` (bytes, as the system names the file) by the one rule for every file written
+// (output_file.h): a regular file is replaced whole or not at all, a link's target is written, a
+// device or FIFO is streamed or refused, and `input` (the file the text came from, on disk; empty
+// for none) is never written. False with a one-line reason in `error` (the names in it as bytes)
+// when the file cannot be written.
 bool WriteTextFile(const NfoText& text, const std::string& path, const std::string& input,
                    std::string& error);
 bool WritePictureFile(const NfoText& text, const std::string& path, const std::string& input,
                       const PictureShape& shape, const QColor& textColour, const QColor& background,
                       std::string& error);
-inline bool WritePictureFile(const NfoText& text, const std::string& path,
-                             const std::string& input, int scale, const QColor& textColour,
-                             const QColor& background, std::string& error) {
+inline bool WritePictureFile(const NfoText& text, const std::string& path, const std::string& input,
+                             int scale, const QColor& textColour, const QColor& background,
+                             std::string& error) {
   return WritePictureFile(text, path, input, PictureShape{scale, CellFont::kPixel, std::nullopt},
                           textColour, background, error);
 }

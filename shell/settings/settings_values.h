@@ -58,4 +58,3 @@ struct RecentEntry {
   std::optional<std::string> encoding;
 };
 std::vector<RecentEntry> RecentEntries(const SettingsFile& file);
-

@@ -1,11 +1,9 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyCombination>
 #include <QMimeData>
 #include <QPainter>
@@ -18,8 +16,8 @@
 #include <vector>
 
 #include "about_window.h"
-#include "encoding_choice.h"
 #include "disk_source.h"
+#include "encoding_choice.h"
 #include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
@@ -55,8 +53,7 @@ SourceName DroppedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
   const QUrl url = data->urls().front();
   if (!url.isLocalFile()) return {};
-  const QByteArray path =
-      QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   if (path.isEmpty()) return {};
   const SourceName file = DiskFile(path.toStdString());
   if (IsFolder(file->DiskPath())) return {};
@@ -506,8 +503,7 @@ void TForm1::Open2Click() {
   const bool chosen = OpenDialog1.Execute(dialogs_, this);
   // The dialog names the file it returns as text; after a cancel it still
   // holds the file given to it, kept as bytes.
-  const QString held =
-      dialogFile_ ? QFile::decodeName(dialogFile_->DiskPath().c_str()) : QString();
+  const QString held = dialogFile_ ? QFile::decodeName(dialogFile_->DiskPath().c_str()) : QString();
   if (chosen || OpenDialog1.FileName != held) {
     dialogFile_ = OpenDialog1.FileName.isEmpty()
                       ? SourceName()
@@ -555,10 +551,10 @@ void TForm1::ShowRecentFiles() {
 }
 
 void TForm1::Properties1Click() {
-  const QString text = shownFile_.Shown().IsNone()
-                           ? QStringLiteral("No file is shown.")
-                           : FilePropertiesText(DisplayedText(shownFile_.Shown()),
-                                                shownFile_.Size(), Memo1.Text());
+  const QString text =
+      shownFile_.Shown().IsNone()
+          ? QStringLiteral("No file is shown.")
+          : FilePropertiesText(DisplayedText(shownFile_.Shown()), shownFile_.Size(), Memo1.Text());
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
 }
 
@@ -569,12 +565,15 @@ std::string TForm1::ShownDiskPath() const {
 }
 
 // The file offered for an export: the shown file's name with `suffix` in
-// place of its own, beside it; "vorn" when no file is shown.
+// place of its own, beside it; "vorn" in the working folder when no file is
+// shown. The save dialog takes it as text.
 QString TForm1::ExportFileName(const QString& suffix) const {
   const SourceName& file = shownFile_.Shown();
-  const QFileInfo shown(file.IsNone() ? QStringLiteral("vorn")
-                                      : QFile::decodeName(file->DiskPath().c_str()));
-  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+  const SourceName place = file.IsNone() || file->Folder().empty() ? DiskFile("vorn") : file;
+  std::string name = file.IsNone() ? std::string("vorn") : file->FileName();
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  const std::string folder = place->Folder();
+  return QFile::decodeName((folder == "/" ? "/" + name : folder + "/" + name).c_str()) + suffix;
 }
 
 // The picture in the colours and font shown now, at the size the filter
@@ -594,8 +593,9 @@ void TForm1::ExportPng1Click() {
     shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
   }
   std::string error;
-  if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(), ShownDiskPath(),
-                        shape, Memo1.TextColor(), Memo1.BackgroundColor(), error)) {
+  if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(),
+                        ShownDiskPath(), shape, Memo1.TextColor(), Memo1.BackgroundColor(),
+                        error)) {
     dialogs_.ShowError(this, QString::fromStdString(DisplayedName(error)), "Error");
   }
 }

@@ -12,8 +12,8 @@
 #include <csignal>
 #include <memory>
 
-#include "file_loader.h"
 #include "disk_source.h"
+#include "file_loader.h"
 
 namespace {
 
@@ -72,11 +72,12 @@ class CutShortFileTest : public QObject {
     WriteArt(path, 24 * kMiB);
     bool shortened = false;
     LoadedFile file;
-    const QString error = LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file, [&](int percent) {
-      if (shortened || percent < atPercent || newSize < 0) return;
-      shortened = true;
-      Shorten(path, newSize);
-    });
+    const QString error =
+        LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file, [&](int percent) {
+          if (shortened || percent < atPercent || newSize < 0) return;
+          shortened = true;
+          Shorten(path, newSize);
+        });
     if (newSize < 0) {
       QCOMPARE(error, QString());
       QCOMPARE(file.text.LineCount(), size_t(24 * kMiB / 16 + 1));

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <string>
 
+#include "disk_source.h"
 #include "encoding_choice.h"
 #include "file_loader.h"
-#include "disk_source.h"
 #include "glyph_masks.h"
 #include "nfo_decoder.h"
 #include "text_export.h"

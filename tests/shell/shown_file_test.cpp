@@ -94,9 +94,7 @@ class MemorySource : public Source {
 std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The file's last name part, to compare.
-QString NameOf(const ShownFile& shown) {
-  return QString::fromStdString(shown.Shown()->FileName());
-}
+QString NameOf(const ShownFile& shown) { return QString::fromStdString(shown.Shown()->FileName()); }
 
 }  // namespace
 

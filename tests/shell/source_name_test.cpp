@@ -1,12 +1,13 @@
 // The source seam's rules that hold whatever the kind of source: how a name
 // of bytes is shown, the order neighbours come in, and how a path on disk is
 // named.
+#include "source_name.h"
+
 #include <QTest>
 #include <string>
 
 #include "disk_source.h"
 #include "name_order.h"
-#include "source_name.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -34,8 +35,9 @@ class SourceNameTest : public QObject {
   }
 
   void NamesInNaturalOrder() {
-    const char* const ordered[] = {"a.nfo", "a0.nfo", "a2.nfo", "A3.nfo", "a10.nfo",
-                                   "a010b.nfo", "a10c.nfo", "b.nfo", "\xef\xbf\xbd.nfo", "\xff.nfo"};
+    const char* const ordered[] = {
+        "a.nfo",     "a0.nfo",   "a2.nfo", "A3.nfo",           "a10.nfo",
+        "a010b.nfo", "a10c.nfo", "b.nfo",  "\xef\xbf\xbd.nfo", "\xff.nfo"};
     for (size_t i = 0; i < std::size(ordered); ++i) {
       for (size_t j = 0; j < std::size(ordered); ++j) {
         QVERIFY2(NameBefore(ordered[i], ordered[j]) == (i < j),

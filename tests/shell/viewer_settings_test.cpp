@@ -77,9 +77,14 @@ ViewerSettings Changed() {
   settings.openFolder = "/home/ä ö/art, \"old\" \xff";
   settings.wordWrap = false;
   // Names are bytes: those that are not UTF-8 read back as they were.
-  settings.recentFiles = {"/a/b,c.nfo",         "/x y/日本 & co.diz",    "/semi;colon=eq[1].nfo",
-                          "/back\\slash#hash.nfo", "/ leading space.nfo", "/bad \xff\xfe%41.nfo",
-                          "/100%.nfo",          "/\xef\xbf\xbd.nfo"};
+  settings.recentFiles = {"/a/b,c.nfo",
+                          "/x y/日本 & co.diz",
+                          "/semi;colon=eq[1].nfo",
+                          "/back\\slash#hash.nfo",
+                          "/ leading space.nfo",
+                          "/bad \xff\xfe%41.nfo",
+                          "/100%.nfo",
+                          "/\xef\xbf\xbd.nfo"};
   settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"},
                             {"/a/b,c.nfo", "windows-1252"},
                             {"/bad \xff\xfe%41.nfo", "cp437"}};
