@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cell_font.h"
+#include "utf8_bytes.h"
 
 std::string RecentPathKey(int index) {
   return "recentFiles\\" + std::to_string(index + 1) + "\\path";
@@ -92,40 +93,7 @@ bool ValidEncodingName(const std::string& name) {
   });
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::string_view kBytesMark = "bytes:";
-
-// The length of the valid UTF-8 sequence at the start of `text`; 0 when it
-// starts with none.
-size_t Utf8Length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  if (c < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    low = c == 0xE0 ? 0xA0 : low;
-    high = c == 0xED ? 0x9F : high;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    low = c == 0xF0 ? 0x90 : low;
-    high = c == 0xF4 ? 0x8F : high;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  const auto second = static_cast<unsigned char>(text[1]);
-  if (second < low || second > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -5,22 +5,11 @@
 # scratch folder holds decoys named with the bytes of U+FFFD; each case checks
 # that the one file asked for is written as it should be and that nothing
 # else in the folder changed (hashes before and after).
-# Run under scratch_config.sh: XDG_CONFIG_HOME is a scratch folder.
 # Usage: byte_names_test.sh VIEWER
 set -euo pipefail
-viewer=$(realpath "$1")
-work=$(mktemp -d)
-viewer_pid=""
-cleanup() {
-  [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "byte names test failed: $*"; exit 1; }
-nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$viewer" "$@"; }
+test_name="byte names test"
+. "$(dirname "$0")/viewer_scratch.sh"
 snapshot() { find . -print0 | LC_ALL=C sort -z | xargs -0 sha256sum 2>/dev/null || true; }
-settings="$XDG_CONFIG_HOME/vorn/vorn-viewer.conf"
-cd "$work"
 
 ff=$'\xff'
 fffd=$'\xef\xbf\xbd'
@@ -65,22 +54,11 @@ EOF_CASES
 
 # The window opens the file by its bytes and remembers it so: the recent
 # entry reads back to the same bytes (escaped, as the value is not UTF-8).
-rm -f "$settings" out/a.nfo.png
+rm -f "$settings"
 before=$(snapshot)
-SDL_AUDIODRIVER=dummy env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$viewer" \
-  -platform offscreen "$ff.nfo" >window.log 2>&1 &
-viewer_pid=$!
 entry="recentFiles\\1\\path=bytes:$work/%FF.nfo"
-for _ in $(seq 200); do
-  grep -qF "$entry" "$settings" 2>/dev/null && break
-  kill -0 "$viewer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -qF "$entry" "$settings" 2>/dev/null ||
+window_remembers "$entry" "$ff.nfo" ||
   fail "the window did not remember $entry: $(cat "$settings" 2>/dev/null) $(cat window.log)"
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null || true
-viewer_pid=""
 rm -f window.log
 [ "$(snapshot)" = "$before" ] || fail "the window changed a file"
 echo "byte names test passed"
