@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "file_open_fixture.h"
 
@@ -172,6 +176,42 @@ class RecentFilesTest : public QObject, FileOpenFixture {
 
     TForm1 next(dialogs);
     QCOMPARE(Listed(next), (QStringList{"&1 " + c, "&2 " + a}));
+  }
+
+  // A dropped file named with bytes that are not UTF-8 is opened and listed
+  // by those bytes, not as the decoy Qt's decoding would name; the menu shows
+  // the bad byte as \xFF.
+  void DroppedNameKeepsItsBytes() {
+    const std::string folder = Bytes(Folder());
+    // Qt cannot name these files to remove them with their folder.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(
+        &folder, [](const std::string* base) {
+          std::remove((*base + "/\xff.nfo").c_str());
+          std::remove((*base + "/\xef\xbf\xbd.nfo").c_str());
+        });
+    for (const auto& [name, text] :
+         {std::pair{"/\xff.nfo", "REAL"}, {"/\xef\xbf\xbd.nfo", "DECOY"}}) {
+      FILE* out = std::fopen((folder + name).c_str(), "wb");
+      QVERIFY(out != nullptr);
+      std::fputs(text, out);
+      std::fclose(out);
+    }
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(folder) + "/%FF.nfo")});
+    const QPoint at = form.Memo1.geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    QTRY_COMPARE(ShownCharacters(form), QString("REAL"));
+    QCOMPARE(form.Settings().recentFiles.front(), folder + "/\xff.nfo");
+    QCOMPARE(Listed(form).front(), "&1 " + QString::fromStdString(folder) + "/\\xFF.nfo");
+    QCOMPARE(form.windowTitle(),
+             "Vorn NF0 Viewer v1.1 - " + QString::fromStdString(folder) + "/\\xFF.nfo");
   }
 
   // Clear Recent Files empties the list and greys the submenu, for good.

@@ -316,6 +316,9 @@ class ShownFileTest : public QObject {
     QTemporaryDir folder;
     const std::string base = Bytes(folder.path());
     const std::string real = base + "/\xff.nfo", decoy = base + "/\xef\xbf\xbd.nfo";
+    // Qt cannot name the first to remove it with its folder.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(
+        &real, [](const std::string* path) { std::remove(path->c_str()); });
     for (const auto& [path, text] : {std::pair{real, "REAL"}, std::pair{decoy, "DECOY"}}) {
       FILE* out = std::fopen(path.c_str(), "wb");
       QVERIFY(out != nullptr);
