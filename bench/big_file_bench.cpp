@@ -67,7 +67,7 @@ void Measure(const char* name, const QString& path, qint64 size) {
   const qint64 before = StatusKiB("VmRSS");
   QElapsedTimer clock;
   clock.start();
-  TForm1 form(dialogs, nullptr, path);
+  TForm1 form(dialogs, nullptr, path.toStdString());
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::printf("  the window was never shown\n");
   const double shown = Ms(clock);

@@ -49,8 +49,7 @@ void ShownFile::TellEncoding() {
 void ShownFile::Load(const SourceName& file, LoadEnd end) {
   loader_.Cancel();
   const DecodeOptions options = OptionsFor(EncodingFor(file));
-  const SourceStamp stamp = file->Stamp();
-  if (!stamp.ok || stamp.size <= static_cast<uint64_t>(kBackgroundLoadBytes)) {
+  if (DecodesAtOnce(file, options)) {
     LoadedFile loaded;
     const QString error = LoadFile(file, options, loaded);
     if (error.isEmpty()) Show(file, loaded);

@@ -125,9 +125,9 @@ class ShownFile : public QObject {
 
  private:
   using LoadEnd = std::function<void(bool loaded, const QString& error)>;
-  // Reads `file` in its encoding and shows it: a small file at once, a big
-  // one on the loader's thread. Any load under way is dropped first. `end`
-  // hears how it went, unless the load is cancelled.
+  // Reads `file` in its encoding and shows it: small plain text at once (see
+  // DecodesAtOnce), anything else on the loader's thread. Any load under way
+  // is dropped first. `end` hears how it went, unless the load is cancelled.
   void Load(const SourceName& file, LoadEnd end);
   void Show(const SourceName& source, LoadedFile& file);
   void Forget();

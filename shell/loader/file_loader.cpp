@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "nfo_decoder.h"
@@ -55,6 +56,9 @@ QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedF
   };
   DecodeOptions reporting = options;
   reporting.progress = report;
+  if (file.mapped.Size() > 0) {
+    reporting.knownZeros = [&](size_t offset) { return file.mapped.ZerosAt(offset); };
+  }
   try {
     if (check) {
       const QString refused =
@@ -78,6 +82,27 @@ QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedF
   }
   out.size = static_cast<qint64>(file.Size());
   return QString();
+}
+
+bool DecodesAtOnce(const SourceName& source, const DecodeOptions& options) {
+  const SourceStamp stamp = source ? source->Stamp() : SourceStamp{};
+  if (!stamp.ok) return true;
+  if (stamp.size > kQuickDecodeBytes) return false;
+  if (options.encoding != TextEncoding::Auto && options.encoding != TextEncoding::Cp437 &&
+      options.encoding != TextEncoding::Utf8) {
+    return false;
+  }
+  std::string error;
+  const std::unique_ptr<SourceBytes> bytes = source->Read(error);
+  // A file that tells no size (as under /proc) is read on the spot.
+  if (bytes == nullptr || bytes->Size() == 0) return true;
+  const uint8_t* data = bytes->Data();
+  const size_t size = std::min(bytes->Size(), kQuickDecodeBytes);
+  if (options.encoding == TextEncoding::Auto && size >= 2 && (data[0] == 0xFF || data[0] == 0xFE) &&
+      data[0] + data[1] == 0x1FD) {
+    return false;
+  }
+  return std::memchr(data, 0x1B, size) == nullptr;
 }
 
 size_t FileDigest(const SourceName& source, bool& ok) {

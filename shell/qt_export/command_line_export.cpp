@@ -14,6 +14,7 @@
 #include "program_files.h"
 #include "text_export.h"
 #include "text_font.h"
+#include "text_picture.h"
 #include "viewer_settings.h"
 
 namespace {
@@ -52,8 +53,22 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       return QString::fromStdString(refused);
     };
   }
+  // Where the bytes cannot tell, the text is counted as it is decoded, and
+  // the decoding stops once the picture would be too large.
+  struct TooLarge {};
+  DecodeOptions counting = options;
+  if (picture) {
+    counting.counted = [&](size_t lines, size_t cells) {
+      refused = PictureTooLargeForCount(lines, cells, shape);
+      if (!refused.empty()) throw TooLarge{};
+    };
+  }
   LoadedFile file;
-  const QString error = LoadFile(source, options, file, {}, check);
+  QString error;
+  try {
+    error = LoadFile(source, counting, file, {}, check);
+  } catch (const TooLarge&) {
+  }
   if (!refused.empty()) return Failure(refused);
   if (!error.isEmpty()) {
     return Failure("Cannot read \"" + input + "\": " + error.toLocal8Bit().toStdString());
@@ -65,6 +80,10 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       // ANSI art's SAUCE record may choose the font, as in the window,
       // unless --font chose it.
       shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
+      // A picture too large is refused before the fonts it would draw with
+      // are started, which takes longer than laying it out.
+      const std::string tooLarge = TextPicturePainter(file.text, shape, nullptr).Refusal();
+      if (!tooLarge.empty()) return Failure(QString::fromStdString(tooLarge));
       if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
       written = WritePictureFile(file.text, output, source->DiskPath(), shape, settings.textColor,
                                  settings.backgroundColor, writeError);
