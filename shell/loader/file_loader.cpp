@@ -56,9 +56,7 @@ QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedF
   };
   DecodeOptions reporting = options;
   reporting.progress = report;
-  if (file.mapped.Size() > 0) {
-    reporting.knownZeros = [&](size_t offset) { return file.mapped.ZerosAt(offset); };
-  }
+  reporting.knownZeros = [&](size_t offset) { return file.ZerosAt(offset); };
   try {
     if (check) {
       const QString refused =

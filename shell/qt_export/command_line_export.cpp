@@ -83,7 +83,7 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       // A picture too large is refused before the fonts it would draw with
       // are started, which takes longer than laying it out.
       const std::string tooLarge = TextPicturePainter(file.text, shape, nullptr).Refusal();
-      if (!tooLarge.empty()) return Failure(QString::fromStdString(tooLarge));
+      if (!tooLarge.empty()) return Failure(tooLarge);
       if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
       written = WritePictureFile(file.text, output, source->DiskPath(), shape, settings.textColor,
                                  settings.backgroundColor, writeError);

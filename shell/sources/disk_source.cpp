@@ -43,6 +43,9 @@ class DiskBytes : public SourceBytes {
   size_t Size() const override { return mapped_.Size() > 0 ? mapped_.Size() : read_.size(); }
   void Release(size_t offset) override { mapped_.Release(offset); }
   bool CutShort() const override { return mapped_.CutShort(); }
+  size_t ZerosAt(size_t offset) const override {
+    return mapped_.Size() > 0 ? mapped_.ZerosAt(offset) : 0;
+  }
 
  private:
   MappedFile mapped_;

@@ -30,6 +30,9 @@ class SourceBytes {
   // True once the bytes are no longer the file's (a file on disk shortened
   // while it is read): the load is given up.
   virtual bool CutShort() const = 0;
+  // How many bytes from `offset` on are known to be zeros without reading
+  // them (a hole of a sparse file on disk); 0 when none are known.
+  virtual size_t ZerosAt(size_t /*offset*/) const { return 0; }
 };
 
 // What tells, without reading the bytes, whether a file changed since it was

@@ -742,8 +742,8 @@ void TForm1::PlayFile1Click() {
     const QString lower = QString::fromStdString(suffix);
     patterns << "*." + lower << "*." + lower.toUpper();
   }
-  const QString folder =
-      modulePath_.isEmpty() ? shownFile_.OpenFolder() : QFileInfo(modulePath_).absolutePath();
+  const QString folder = modulePath_.isEmpty() ? QFile::decodeName(shownFile_.OpenFolder().c_str())
+                                               : QFileInfo(modulePath_).absolutePath();
   const std::optional<QString> chosen = dialogs_.ChooseFile(
       this, modulePath_, folder,
       {QStringLiteral("Modules (%1)").arg(patterns.join(' ')), QStringLiteral("All Filez (*)")});
