@@ -491,7 +491,9 @@ bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int
 // as the frame estimate says. Then the position moves on as though the loop
 // were written out again and again, and the rounds leave it at
 // SkipFrames(frames) less one loop length per loop end reached. Gives that
-// number of loop ends, or nothing where a round might come out otherwise.
+// number of loop ends, or nothing where a round might come out otherwise or
+// where there are fewer than `fewestWraps` (so few that going round segment
+// by segment costs less).
 //
 // With the positions after the first frame at base + j * stride (see
 // ReadableFrames), a round of c frames starting at distance D from its loop
@@ -503,7 +505,8 @@ bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int
 // one round to the next, so each round costs an add and a comparison. The
 // loop end just after the stretch is tried too: there the estimate decides
 // that the stretch stops short of it.
-std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position, int32_t frames) {
+std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position, int32_t frames,
+                                    uint64_t fewestWraps) {
   const uint64_t step = bounds.step;
   const auto loopLength = static_cast<uint64_t>(bounds.loopEnd - bounds.loopStart);
   // Steps below 2^-12 frames go round long loops seldom; steps longer than
@@ -511,6 +514,10 @@ std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position,
   if (step < (uint64_t{1} << 20) || step > loopLength || frames > LongestForwardSegment) return {};
   // The stretch as though the loop were written out fits 64 bits.
   if (step > (uint64_t{1} << 62) / static_cast<uint64_t>(frames)) return {};
+  const auto loopEnd = static_cast<uint64_t>(bounds.loopEnd);
+  const uint64_t last = SkipFrames(frames, static_cast<uint64_t>(position), step);
+  const uint64_t wraps = last >= loopEnd ? (last - loopEnd) / loopLength + 1 : 0;
+  if (wraps < fewestWraps) return {};
   const uint64_t stride = step & ~uint64_t{1};
   // A round from inside the loop has at most loopLength / (step - 1) + 1
   // frames (each frame moves on by at least step - 1); 2 more raw units for
@@ -518,10 +525,7 @@ std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position,
   const uint64_t guard = 256 * (loopLength / (step - 1) + 2) + 2;
   if (guard >= stride / 4) return {};
   const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (step & 1);
-  const auto loopEnd = static_cast<uint64_t>(bounds.loopEnd);
   if (base + guard >= loopEnd) return {};
-  const uint64_t last = SkipFrames(frames, static_cast<uint64_t>(position), step);
-  const uint64_t wraps = last >= loopEnd ? (last - loopEnd) / loopLength + 1 : 0;
   // Distance from each loop end reached, and the one after, down to the
   // position before it: (loop end - base) modulo the stride.
   uint64_t below = (loopEnd - base) % stride;
@@ -539,17 +543,27 @@ std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position,
   return wraps;
 }
 
-// MixRounds' stretch at once, when its rounds are plain (PlainRounds): the
-// loop written out into MixerState::unrolled as often as the stretch reads
-// it, and mixed from there in one call of the mixing loop. The frames read
-// are the same: inside the loop, and at the loop end, whose frame the loader
-// makes the loop start's (checked here).
+// Loops MixUnrolled writes out: copying a longer one would cost more than
+// going round it segment by segment.
+constexpr uint32_t LongestUnrolledLoop = 256;
+
+// Frames copied at a time into MixerState::unrolled (whole loops): small
+// copies, which the C library makes with vector moves.
+constexpr uint64_t UnrollCopyFrames = 256;
+
+// MixRounds' stretch at once, when its rounds are plain (PlainRounds) and go
+// round a short loop twice or more: the loop written out into
+// MixerState::unrolled as often as the stretch reads it, and mixed from
+// there in one call of the mixing loop. The frames read are the same: inside
+// the loop, and at the loop end, whose frame the loader makes the loop
+// start's (checked here).
 bool MixUnrolled(const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix, float left,
                  float right, float*& out, int64_t position, int32_t frames, int64_t& end) {
   const uint32_t loopStart = sample.loopStart;
   const uint32_t loopLength = sample.loopLength;
+  if (loopLength > LongestUnrolledLoop) return false;
   if (sample.data[loopStart + loopLength] != sample.data[loopStart]) return false;
-  const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames);
+  const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames, 2);
   if (!wraps) return false;
   // From the loop start on: the last frame read is the one after the last
   // position, which lies before the end of the stretch.
@@ -560,9 +574,10 @@ bool MixUnrolled(const Sample& sample, const VoiceBounds& bounds, ConstantMixLoo
   int16_t* unrolled = mixer.unrolled;
   uint64_t written = std::min<uint64_t>(loopLength, needed);
   std::memcpy(unrolled, sample.data + loopStart, written * sizeof(int16_t));
+  const uint64_t most = UnrollCopyFrames / loopLength * loopLength;
   while (written < needed) {
-    // Whole loops already written, copied on after themselves.
-    const uint64_t copied = std::min(written, needed - written);
+    // Whole loops from the start, copied on after the whole loops written.
+    const uint64_t copied = std::min({written, needed - written, most});
     std::memcpy(unrolled + written, unrolled, copied * sizeof(int16_t));
     written += copied;
   }
@@ -594,7 +609,7 @@ bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, i
       voice, sample, bounds, framesLeft, lastCount,
       [&](int32_t frames, uint64_t position) { return SkipFrames(frames, position, bounds.step); },
       [&](int64_t position, int32_t frames, int64_t& end) {
-        const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames);
+        const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames, 2);
         if (!wraps) return false;
         const uint64_t loopLength = static_cast<uint64_t>(bounds.loopEnd - bounds.loopStart);
         end = static_cast<int64_t>(
