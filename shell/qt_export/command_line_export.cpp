@@ -12,6 +12,7 @@
 #include "picture_batch.h"
 #include "picture_bound.h"
 #include "program_files.h"
+#include "shown_name.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "text_picture.h"
@@ -71,7 +72,8 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   }
   if (!refused.empty()) return Failure(refused);
   if (!error.isEmpty()) {
-    return Failure("Cannot read \"" + input + "\": " + error.toLocal8Bit().toStdString());
+    return Failure("Cannot read \"" + ShownName(input) +
+                   "\": " + error.toLocal8Bit().toStdString());
   }
   std::string writeError;
   bool written = false;
