@@ -4,6 +4,7 @@
 
 #include "disk_source.h"
 #include "encoding_choice.h"
+#include "shown_name.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
 
@@ -20,7 +21,7 @@ DecodeOptions OptionsFor(const QString& name) {
 }  // namespace
 
 QString DisplayedText(const std::string& name) {
-  return QString::fromStdString(DisplayedName(name));
+  return QString::fromStdString(ShownName(name));
 }
 
 ShownFile::ShownFile(ShownFileHooks hooks, QObject* parent)

@@ -48,7 +48,7 @@ struct ShownFileHooks {
 inline constexpr const char* kNeighbourSuffixes[] = {"nfo", "diz", "ans", "asc", "txt"};
 
 // The name of `file` as the caption, the status line and the menus show it
-// (DisplayedName); never used to reach the file.
+// (ShownName); never used to reach the file.
 QString DisplayedText(const std::string& name);
 inline QString DisplayedText(const SourceName& file) {
   return file ? DisplayedText(file->ShownName()) : QString();

@@ -6,7 +6,7 @@
 // first kind (disk_source.h); an entry inside an archive is another.
 //
 // Names are bytes: a path keeps the bytes the system gave, and is turned
-// into text only to be shown (DisplayedName).
+// into text only to be shown (ShownName, files/shown_name.h).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +53,7 @@ class Source {
   // Stays the same for the same file from one run to the next, and tells
   // files apart: a disk file's absolute path.
   virtual const std::string& Identity() const = 0;
-  // The name the caption and messages show (bytes; see DisplayedName).
+  // The name the caption and messages show (bytes; see ShownName).
   virtual std::string ShownName() const = 0;
   // The last part of the name: the progress bar's.
   virtual std::string FileName() const = 0;
@@ -99,7 +99,3 @@ class SourceName {
 // today every identity is a path on disk. None for an empty identity.
 SourceName SourceNamed(const std::string& identity);
 
-// `name` as text to show: UTF-8 as it is, each byte that is not part of valid
-// UTF-8 written \xHH, and control characters written \x1b, \n, ... so that a
-// name shown stays on one line. Never used to reach a file.
-std::string DisplayedName(std::string_view name);

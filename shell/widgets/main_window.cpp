@@ -23,6 +23,7 @@
 #include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
+#include "shown_name.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "window_opacity.h"
@@ -651,7 +652,7 @@ void TForm1::ExportPng1Click() {
   if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(),
                         ShownDiskPath(), shape, Memo1.TextColor(), Memo1.BackgroundColor(),
                         error)) {
-    dialogs_.ShowError(this, QString::fromStdString(DisplayedName(error)), "Error");
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 
@@ -662,7 +663,7 @@ void TForm1::ExportText1Click() {
   std::string error;
   if (!WriteTextFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(), ShownDiskPath(),
                      error)) {
-    dialogs_.ShowError(this, QString::fromStdString(DisplayedName(error)), "Error");
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 

@@ -180,7 +180,7 @@ class RecentFilesTest : public QObject, FileOpenFixture {
 
   // A dropped file named with bytes that are not UTF-8 is opened and listed
   // by those bytes, not as the decoy Qt's decoding would name; the menu shows
-  // the bad byte as \xFF.
+  // the bad byte as \xff.
   void DroppedNameKeepsItsBytes() {
     const std::string folder = Bytes(Folder());
     // Qt cannot name these files to remove them with their folder.
@@ -209,9 +209,9 @@ class RecentFilesTest : public QObject, FileOpenFixture {
     QApplication::sendEvent(&form, &drop);
     QTRY_COMPARE(ShownCharacters(form), QString("REAL"));
     QCOMPARE(form.Settings().recentFiles.front(), folder + "/\xff.nfo");
-    QCOMPARE(Listed(form).front(), "&1 " + QString::fromStdString(folder) + "/\\xFF.nfo");
+    QCOMPARE(Listed(form).front(), "&1 " + QString::fromStdString(folder) + "/\\xff.nfo");
     QCOMPARE(form.windowTitle(),
-             "Vorn NF0 Viewer v1.1 - " + QString::fromStdString(folder) + "/\\xFF.nfo");
+             "Vorn NF0 Viewer v1.1 - " + QString::fromStdString(folder) + "/\\xff.nfo");
   }
 
   // Clear Recent Files empties the list and greys the submenu, for good.

@@ -330,7 +330,7 @@ class ShownFileTest : public QObject {
     shown.Open(DiskFile(real));
     QCOMPARE(window.text, u"REAL");
     QCOMPARE(window.caption,
-             QString(kMainCaption) + " - " + QString::fromStdString(base) + "/\\xFF.nfo");
+             QString(kMainCaption) + " - " + QString::fromStdString(base) + "/\\xff.nfo");
     QCOMPARE(shown.RecentFiles(), std::vector<std::string>{real});
     shown.ForceEncoding("cp437");
     QCOMPARE(shown.ForcedEncodings().count(real), size_t{1});
