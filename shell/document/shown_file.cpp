@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
 
@@ -41,7 +41,7 @@ bool NameBefore(const QString& a, const QString& b) {
 
 // How `name` (see EncodingName) reads a file; Auto for an unknown name.
 DecodeOptions OptionsFor(const QString& name) {
-  const EncodingChoice* choice = FindEncoding(name);
+  const EncodingChoice* choice = FindEncoding(name.toStdString());
   return DecodeOptionsFor(choice != nullptr ? *choice : kEncodingChoices[0]);
 }
 

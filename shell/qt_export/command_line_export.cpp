@@ -1,19 +1,16 @@
 #include "command_line_export.h"
 
-#include <QFileInfo>
+#include <QColor>
 #include <QString>
 #include <functional>
 #include <new>
 
-#include "encoding_choice.h"
 #include "export_fonts.h"
+#include "export_policy.h"
 #include "file_loader.h"
 #include "picture_batch.h"
-#include "picture_bound.h"
 #include "program_files.h"
 #include "text_export.h"
-#include "text_font.h"
-#include "viewer_settings.h"
 
 namespace {
 
@@ -25,35 +22,17 @@ ExportResult Failure(const QString& error) {
 // Exports one file as the command asks, into `output`. `settings` are the
 // remembered ones; `fonts` start for a picture that needs the fallback fonts,
 // on this thread, the one that then draws it.
-ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settings,
+ExportResult ExportFile(const CommandLine& command, const ExportSettings& settings,
                         const QString& input, const QString& output, ExportFonts& fonts) {
-  const bool picture = command.action != CommandLine::Action::ExportText;
-  // --encoding, else the encoding forced for this file in the viewer, else
-  // Auto.
-  const EncodingChoice* forced =
-      FindEncoding(settings.fileEncodings.value(QFileInfo(input).absoluteFilePath()));
-  const EncodingChoice* encoding = command.encoding != nullptr ? command.encoding : forced;
-  const DecodeOptions options =
-      DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
-  // The picture's shape: --scale, --columns, and the font asked for, else
-  // the remembered one.
-  PictureShape shape;
-  shape.scale = command.scale;
-  shape.columns = command.columns;
-  CellFontFromName(command.font.empty() ? settings.font.toStdString() : command.font, shape.font);
-  // A picture that would be too large is refused before the file is decoded
-  // when one count of its bytes can tell.
+  const ExportPolicy policy = ExportPolicyFor(command, settings, input.toLocal8Bit().toStdString());
   QString refused;
-  BytesCheck check;
-  if (picture) {
-    check = [&](const uint8_t* data, size_t size, const std::function<void(size_t)>& scanned) {
-      refused = QString::fromStdString(
-          PictureTooLargeBeforeDecoding(data, size, options, shape, scanned));
-      return refused;
-    };
-  }
+  const BytesCheck check = [&](const uint8_t* data, size_t size,
+                               const std::function<void(size_t)>& scanned) {
+    refused = QString::fromStdString(policy.RefusalBeforeDecoding(data, size, scanned));
+    return refused;
+  };
   LoadedFile file;
-  const QString error = LoadFile(input, options, file, {}, check);
+  const QString error = LoadFile(input, policy.options, file, {}, check);
   if (!refused.isEmpty()) return Failure(refused);
   if (!error.isEmpty()) {
     return Failure(QStringLiteral("Cannot read \"%1\": %2").arg(input, error));
@@ -61,13 +40,11 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   QString writeError;
   bool written = false;
   try {
-    if (picture) {
-      // ANSI art's SAUCE record may choose the font, as in the window,
-      // unless --font chose it.
-      shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
+    if (policy.picture) {
       if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
-      written = WritePictureFile(file.text, output, input, shape, settings.textColor,
-                                 settings.backgroundColor, writeError);
+      written = WritePictureFile(file.text, output, input, policy.ShapeFor(file.text),
+                                 QColor::fromRgb(policy.textColour),
+                                 QColor::fromRgb(policy.background), writeError);
     } else {
       written = WriteTextFile(file.text, output, input, writeError);
     }
@@ -83,7 +60,7 @@ int RunExport(const CommandLine& command) {
   // Qt's font machinery runs on the thread that starts it, this one: the
   // files of a batch go one at a time.
   ExportFonts fonts;
-  const ViewerSettings settings = ReadViewerSettings();
+  const ExportSettings settings = ReadExportSettings();
   const auto exportFile = [&](const std::string& input, const std::string& output) {
     return ExportFile(command, settings, QString::fromLocal8Bit(input),
                       QString::fromLocal8Bit(output), fonts);

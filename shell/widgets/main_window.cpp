@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "about_window.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "file_bytes.h"
 #include "file_loader.h"
 #include "file_properties.h"
@@ -474,7 +474,7 @@ ShownFileHooks TForm1::ShownFileView() {
     for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
   };
   hooks.encodingChanged = [this](const QString& name) {
-    if (const EncodingChoice* choice = FindEncoding(name)) {
+    if (const EncodingChoice* choice = FindEncoding(name.toStdString())) {
       encodingItems_[choice - kEncodingChoices].setChecked(true);
     }
   };
@@ -586,7 +586,8 @@ void TForm1::ExportText1Click() {
 // The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked())
+      shownFile_.ForceEncoding(QString::fromStdString(EncodingName(kEncodingChoices[i])));
   }
 }
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <functional>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "find_bar.h"
 #include "music_front_end.h"
 #include "nfo_view.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "decoded_lines.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "nfo_decoder.h"
 
 namespace {

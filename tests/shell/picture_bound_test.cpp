@@ -9,7 +9,7 @@
 #include <QTest>
 #include <string>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "glyph_masks.h"
 #include "nfo_decoder.h"

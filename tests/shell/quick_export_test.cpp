@@ -139,12 +139,24 @@ class QuickExportTest : public QObject {
     QTest::newRow("encoding forced in the window: cp437")
         << QByteArray("\xC3\xA9t\xC3\xA9\r\n") << QStringList{}
         << ("[General]\n" + forced + "recentFiles\\1\\encoding=cp437\n").toUtf8() << true;
-    // Handed to the window program.
+    // Code pages, through ICU as in the window: vorn-viewer draws what code
+    // page 437 holds, and hands CJK text over for the fallback fonts.
+    QTest::newRow("--encoding windows-1252")
+        << QByteArray("caf\xE9 \xB1\xFC\r\n") << QStringList{"--encoding", "windows-1252"}
+        << QByteArray() << true;
+    QTest::newRow("encoding forced in the window: iso-8859-1")
+        << QByteArray("\xB1 \xE9\r\n") << QStringList{}
+        << ("[General]\n" + forced + "recentFiles\\1\\encoding=iso-8859-1\n").toUtf8() << true;
+    QTest::newRow("--encoding gbk, no CJK")
+        << QByteArray("gbk\r\n\x1A\xD6\xD0") << QStringList{"--encoding", "gbk"} << QByteArray()
+        << true;
+    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QByteArray() << true;
+    // Handed to the window program: the fallback fonts.
     QTest::newRow("a character beyond code page 437")
         << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xE2\x95\x90\n") << QStringList{} << QByteArray()
         << false;
-    QTest::newRow("--encoding windows-1252")
-        << QByteArray("caf\xE9\r\n") << QStringList{"--encoding", "windows-1252"} << QByteArray()
+    QTest::newRow("--encoding gbk, a character cut short at the end")
+        << QByteArray("\xD6\xD0\xCE\xC4 \x81") << QStringList{"--encoding", "gbk"} << QByteArray()
         << false;
     QTest::newRow("encoding forced in the window: big5")
         << QByteArray("\xA4\xA4\xA4\xE5\r\n") << QStringList{}
@@ -155,7 +167,6 @@ class QuickExportTest : public QObject {
                "\x82\xb7\x81\x42\r\n")
                .repeated(4)
         << QStringList{} << QByteArray() << false;
-    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QByteArray() << false;
   }
   void SameAsTheWindowProgram() {
     QFETCH(QByteArray, bytes);
