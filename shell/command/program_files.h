@@ -16,9 +16,9 @@
 inline constexpr char kWindowProgram[] = "vorn-viewer-window";
 inline constexpr char kPictureExporter[] = "vorn-picture-export.so";
 
-// The exporter's entry point: runs a picture export (ExportPicture or
-// ExportPictures) and gives its exit status, or kHandToWindowProgram when
-// the window program is to do it all.
+// The exporter's entry point: runs an export (ExportPicture, ExportPictures
+// or ExportText) and gives its exit status, or kHandToWindowProgram when the
+// window program is to do it all.
 inline constexpr char kPictureExportEntry[] = "VornExportPictures";
 using PictureExportEntry = int (*)(const CommandLine& command);
 inline constexpr int kHandToWindowProgram = -1;

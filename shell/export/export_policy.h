@@ -1,7 +1,6 @@
-// What an export of one file is to be, worked out once for both exports
-// (vorn-viewer's own, export/quick_export.h, and the window program's,
-// qt_export/command_line_export.h) from the command line, the remembered
-// settings and the file: how it is decoded, the picture's shape and colours,
+// What an export of one file is to be (file_export.h, in vorn-viewer and in
+// the window program alike), worked out from the command line, the
+// remembered settings and the file: how it is decoded, the picture's shape and colours,
 // its font, and what refuses it.
 #pragma once
 

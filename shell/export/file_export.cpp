@@ -1,19 +1,21 @@
-#include "quick_export.h"
+#include "file_export.h"
 
 #include <new>
 
 #include "mapped_file.h"
 #include "nfo_decoder.h"
+#include "text_file.h"
 #include "text_picture.h"
 
 namespace {
 
-QuickExport Failed(std::string error) { return {false, {kExportFileError, std::move(error)}}; }
+ExportOutcome Failed(std::string error) { return {false, {kExportFileError, std::move(error)}}; }
 
 }  // namespace
 
-QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSettings& settings,
-                                 const std::string& input, const std::string& output) {
+ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& settings,
+                         const std::string& input, const std::string& output,
+                         const FallbackFonts& fonts) {
   ExportPolicy policy = ExportPolicyFor(command, settings, input);
   MappedFile file(input);
   const std::string cannotRead = "Cannot read \"" + input + "\": ";
@@ -38,8 +40,19 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   } catch (const CutShort&) {
     return Failed(cannotRead + "The file changed while it was read");
   }
-  if (NeedsUnicodeGlyphs(text)) return {true, {}};
-  const std::string error = WritePicture(text, policy.ShapeFor(text), policy.textColour,
-                                         policy.background, nullptr, output, input);
-  return error.empty() ? QuickExport{} : Failed(error);
+  std::string error;
+  try {
+    if (!policy.picture) {
+      error = WriteTextAsUtf8(text, output, input);
+    } else {
+      const bool needsFonts = NeedsUnicodeGlyphs(text);
+      if (needsFonts && !fonts) return {true, {}};
+      const PictureShape shape = policy.ShapeFor(text);
+      error = WritePicture(text, shape, policy.textColour, policy.background,
+                           needsFonts ? fonts(shape) : nullptr, output, input);
+    }
+  } catch (const std::bad_alloc&) {
+    error = "Not enough memory";
+  }
+  return error.empty() ? ExportOutcome{} : Failed(error);
 }
