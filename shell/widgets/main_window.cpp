@@ -545,16 +545,17 @@ void TForm1::Properties1Click() {
 
 // The file offered for an export: the shown file's name with `suffix` in
 // place of its own, beside it; "vorn" when no file is shown.
-QString TForm1::ExportFileName(const QString& suffix) const {
+QString TForm1::ExportFileName(const QString& suffix, bool wholeName) const {
   const QFileInfo shown(shownFile_.Path().isEmpty() ? QStringLiteral("vorn") : shownFile_.Path());
-  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+  return shown.absoluteDir().filePath((wholeName ? shown.fileName() : shown.completeBaseName()) +
+                                      suffix);
 }
 
 // The picture in the colours and font shown now, at the size the filter
 // chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"),
+      this, ExportFileName(".png", true),
       {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
   if (!choice) return;
   // In the font shown; "as shown" also wraps where the view wraps and keeps

@@ -151,7 +151,10 @@ class TForm1 : public QWidget {
   void ShowSettingsNotes();
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
-  QString ExportFileName(const QString& suffix) const;
+  // The name an export suggests, beside the shown file: its name without
+  // its extension and `suffix`, or with `suffix` after the whole name
+  // (art.nfo.png, as --export-png-dir names pictures) when `wholeName`.
+  QString ExportFileName(const QString& suffix, bool wholeName = false) const;
   // Shows `text` in the status line for a few seconds.
   void ShowNotice(const QString& text);
 

@@ -194,6 +194,34 @@ class QuickExportTest : public QObject {
     }
   }
 
+  // --export-text runs in vorn-viewer itself, whatever the encoding, and
+  // writes what the window program writes.
+  void TextNeedsNoWindowProgram_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("code page 437 art")
+        << QByteArray("\xC9\xCD\xBB\r\n\xC8\xCD\xBC") << QStringList{};
+    QTest::newRow("UTF-8 beyond code page 437")
+        << QByteArray("\xE6\x97\xA5\xF0\x9F\x98\x80\n") << QStringList{};
+    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4\r\n\x81")
+                         << QStringList{"--encoding", "gbk"};
+    QTest::newRow("an empty file") << QByteArray() << QStringList{};
+  }
+  void TextNeedsNoWindowProgram() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    const QString file = Path("art.nfo");
+    Write(file, bytes);
+    const QStringList arguments = QStringList{"--export-text", "OUT", file} + options;
+    const Run window = RunExport(WINDOW_PATH, arguments, Path("window.txt"));
+    const Run alone = RunExport(alone_, arguments, Path("alone.txt"));
+    QCOMPARE(window.status, 0);
+    QVERIFY2(alone.status == 0, alone.errors.constData());
+    QVERIFY(QFile::exists(Path("alone.txt")));
+    QCOMPARE(alone.picture, window.picture);
+    QCOMPARE(alone.picture.isEmpty(), bytes.isEmpty());
+  }
+
   // A failed export says the same line, with the same status, whichever
   // program failed.
   void FailsAsTheWindowProgram_data() {
@@ -228,6 +256,25 @@ class QuickExportTest : public QObject {
     QCOMPARE(alone.errors, window.errors);
     QVERIFY(alone.picture.isEmpty());
     QCOMPARE(ReadAll(Path("art.nfo")), QByteArray("art\r\n"));
+  }
+
+  // --export-png-dir into a folder that is not there says so, and into a
+  // file says it is not a folder.
+  void BatchFolderIsNamed_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing") << "missing" << QByteArray("No such file or directory");
+    QTest::newRow("a file") << "art.nfo" << QByteArray("not a folder");
+  }
+  void BatchFolderIsNamed() {
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, reason);
+    Write(Path("art.nfo"), "art\r\n");
+    const Run run =
+        RunExport(alone_, {"--export-png-dir", Path(folder), Path("art.nfo")}, Path("out.png"));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.errors,
+             "vorn-viewer: Cannot write into \"" + Path(folder).toUtf8() + "\": " + reason + "\n");
   }
 
   // Without the exporter or the window program, what needs it fails with

@@ -286,7 +286,8 @@ class TextExportTest : public QObject {
   }
 
   // File > Export as PNG / Text: the dialog suggests a name beside the
-  // shown file, the second filter asks for 2x, cancel writes nothing.
+  // shown file (the picture's as --export-png-dir names it, extension and
+  // all), the second filter asks for 2x, cancel writes nothing.
   void MenuItemsExport() {
     ScratchConfig config;
     QTemporaryDir work;
@@ -301,7 +302,7 @@ class TextExportTest : public QObject {
     form.ExportPng1.trigger();
     form.ExportText1.trigger();
     QCOMPARE(dialogs.saveQuestions.size(), size_t{3});
-    QCOMPARE(dialogs.saveQuestions[0].previousFile, work.filePath("art.png"));
+    QCOMPARE(dialogs.saveQuestions[0].previousFile, work.filePath("art.nfo.png"));
     QCOMPARE(dialogs.saveQuestions[2].previousFile, work.filePath("art.txt"));
     QVERIFY(dialogs.errors.empty());
     QCOMPARE(QImage(work.filePath("big.png")).size(),

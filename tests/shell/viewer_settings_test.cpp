@@ -33,14 +33,17 @@ char* toString(const ViewerSettings& s) {
   const QString text =
       QString(
           "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encodings '%7', "
-          "wrap %8, recent [%9]")
+          "wrap %8, recent [%9], font %10, SAUCE font %11, zoom %12")
           .arg(s.textColor.name(), s.backgroundColor.name())
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
           .arg(s.openFolder, EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
-          .arg(s.recentFiles.join(" | "));
+          .arg(s.recentFiles.join(" | "))
+          .arg(s.font)
+          .arg(s.sauceFont)
+          .arg(s.zoom);
   return qstrdup(text.toUtf8().constData());
 }
 
@@ -58,6 +61,9 @@ ViewerSettings FirstStart() {
   settings.fileEncodings = {};
   settings.wordWrap = true;
   settings.recentFiles = {};
+  settings.font = "pixel";
+  settings.sauceFont = true;
+  settings.zoom = 1;
   return settings;
 }
 
@@ -74,6 +80,9 @@ ViewerSettings Changed() {
   settings.recentFiles = {"/a/b,c.nfo", "/x y/日本 & co.diz", "/semi;colon=eq[1].nfo",
                           "/back\\slash#hash.nfo", "/ leading space.nfo"};
   settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"}, {"/a/b,c.nfo", "windows-1252"}};
+  settings.font = "vga9";
+  settings.sauceFont = false;
+  settings.zoom = 7;
   return settings;
 }
 
