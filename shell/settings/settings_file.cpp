@@ -86,28 +86,17 @@ SettingsFile SettingsFile::Load(const std::string& path) {
     file.problem_ = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
     return file;
   }
-  std::string error;
-  const int handle = OpenRegularFile(path, error);
-  if (handle < 0) {
-    file.problem_ = error;
+  const MappedFile mapped(path);
+  if (!mapped.Ok()) {
+    file.problem_ = mapped.Error();
     return file;
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(handle, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      file.problem_ = std::strerror(errno);
-      ::close(handle);
-      return file;
-    }
-    if (got == 0 || bytes.size() > kMaxBytes) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(handle);
+  const size_t size = mapped.Size();
+  const std::string bytes = size > kMaxBytes
+                                ? std::string()
+                                : std::string(reinterpret_cast<const char*>(mapped.Data()), size);
   file.state_ = State::Read;
-  if (bytes.size() > kMaxBytes) {
+  if (size > kMaxBytes) {
     file.state_ = State::NotUnderstood;
     return file;
   }
