@@ -25,7 +25,7 @@ std::string Repeat(const std::string& piece, size_t count) {
 }
 
 DecodeOptions Options(const QString& encoding) {
-  const EncodingChoice* choice = FindEncoding(encoding);
+  const EncodingChoice* choice = FindEncoding(encoding.toStdString());
   return choice != nullptr ? DecodeOptionsFor(*choice) : DecodeOptions{};
 }
 
