@@ -56,6 +56,10 @@ std::string ExportPolicy::RefusalBeforeDecoding(const uint8_t* data, size_t size
   return PictureTooLargeBeforeDecoding(data, size, options, shape, scanned);
 }
 
+std::string ExportPolicy::RefusalForCount(uint64_t lines, uint64_t cells) const {
+  return picture ? PictureTooLargeForCount(lines, cells, shape) : "";
+}
+
 PictureShape ExportPolicy::ShapeFor(const NfoText& text) const {
   PictureShape decided = shape;
   decided.font = FontForText(shape.font, text, sauceChoosesFont);

@@ -46,6 +46,11 @@ struct ExportPolicy {
   // an empty string. Nothing is refused for a text export.
   std::string RefusalBeforeDecoding(const uint8_t* data, size_t size,
                                     const std::function<void(size_t)>& scanned) const;
+  // Why the picture of a text that holds at least `lines` lines and `cells`
+  // cells is too large, for a text counted while it is decoded, where the
+  // bytes alone cannot tell; an empty string while it may fit, and always
+  // for a text export.
+  std::string RefusalForCount(uint64_t lines, uint64_t cells) const;
   // The picture's shape once the file is decoded: its SAUCE record's font.
   PictureShape ShapeFor(const NfoText& text) const;
 };

@@ -28,6 +28,17 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
     file.Release(offset);
   };
   policy.options.progress = [&](size_t offset, bool) { passed(offset); };
+  if (file.Size() > 0) {
+    policy.options.knownZeros = [&](size_t offset) { return file.ZerosAt(offset); };
+  }
+  // Where the bytes cannot tell, the text is counted as it is decoded, and
+  // the decoding stops once the picture would be too large.
+  struct TooLarge {};
+  std::string refusedByCount;
+  policy.options.counted = [&](size_t lines, size_t cells) {
+    refusedByCount = policy.RefusalForCount(lines, cells);
+    if (!refusedByCount.empty()) throw TooLarge{};
+  };
   NfoText text;
   try {
     const std::string refused = policy.RefusalBeforeDecoding(file.Data(), file.Size(), passed);
@@ -37,6 +48,8 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
     if (file.CutShort()) throw CutShort{};
   } catch (const std::bad_alloc&) {
     return Failed(cannotRead + "Not enough memory");
+  } catch (const TooLarge&) {
+    return Failed(refusedByCount);
   } catch (const CutShort&) {
     return Failed(cannotRead + "The file changed while it was read");
   }
@@ -48,6 +61,12 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
       const bool needsFonts = NeedsUnicodeGlyphs(text);
       if (needsFonts && !fonts) return {true, {}};
       const PictureShape shape = policy.ShapeFor(text);
+      // A picture too large is refused before the fonts it would draw with
+      // are started, which takes longer than laying it out.
+      if (needsFonts) {
+        const std::string tooLarge = TextPicturePainter(text, shape, nullptr).Refusal();
+        if (!tooLarge.empty()) return Failed(tooLarge);
+      }
       error = WritePicture(text, shape, policy.textColour, policy.background,
                            needsFonts ? fonts(shape) : nullptr, output, input);
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_ansi.h"
 #include "loader_fixtures.h"
 #include "xm_writer.h"
 
@@ -223,7 +224,9 @@ std::string SauceSeed() {
   record[96] = 40;  // 40 columns
   record[104] = 2;  // comment lines
   record[105] = 1;  // iCE colours
-  return "\x1B[0mart\r\n\x1A" "COMNT" + std::string(64, 'c') + std::string(64, 'd') + record;
+  return "\x1B[0mart\r\n\x1A"
+         "COMNT" +
+         std::string(64, 'c') + std::string(64, 'd') + record;
 }
 
 }  // namespace
@@ -244,6 +247,12 @@ int main(int argc, char** argv) {
   for (const auto& [name, module] : Modules()) ok &= WriteBytes(xmDir / name, xm::Write(module));
   for (const auto& [name, text] : Texts) {
     ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  // The art that once froze the viewer, behind two bytes that the piece
+  // target reads as its split and the text target as text.
+  for (const HostileArt& art : HostileAnsiArt()) {
+    const std::string seed = "\x01\x07" + art.bytes;
+    ok &= WriteBytes(nfoDir / art.name, std::vector<uint8_t>(seed.begin(), seed.end()));
   }
   const std::string sauce = SauceSeed();
   ok &= WriteBytes(nfoDir / "sauce.ans", std::vector<uint8_t>(sauce.begin(), sauce.end()));
