@@ -4,6 +4,7 @@
 
 #include "mapped_file.h"
 #include "nfo_decoder.h"
+#include "shown_name.h"
 #include "text_file.h"
 #include "text_picture.h"
 
@@ -18,7 +19,7 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
                          const FallbackFonts& fonts) {
   ExportPolicy policy = ExportPolicyFor(command, settings, input);
   MappedFile file(input);
-  const std::string cannotRead = "Cannot read \"" + input + "\": ";
+  const std::string cannotRead = "Cannot read \"" + ShownName(input) + "\": ";
   if (!file.Ok()) return Failed(cannotRead + file.Error());
   // Raised once the file turned out shorter than when it was mapped: what
   // is left to read is zeros, not the file.
