@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "disk_source.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "shown_name.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
@@ -14,7 +14,7 @@ constexpr char kAuto[] = "auto";
 
 // How `name` (see EncodingName) reads a file; Auto for an unknown name.
 DecodeOptions OptionsFor(const QString& name) {
-  const EncodingChoice* choice = FindEncoding(name);
+  const EncodingChoice* choice = FindEncoding(name.toStdString());
   return DecodeOptionsFor(choice != nullptr ? *choice : kEncodingChoices[0]);
 }
 

@@ -7,22 +7,7 @@
 
 #include "cell_painter.h"
 #include "output_file.h"
-
-QByteArray TextAsUtf8(const NfoText& text) {
-  // A slice of a line at a time, so that a line of a billion cells is never
-  // held whole as UTF-16 (twice, as characters and as a QString) on the way.
-  // A slice ends between cells, never inside a character.
-  constexpr size_t kSlice = size_t{1} << 20;
-  QByteArray bytes;
-  for (size_t line = 0; line < text.LineCount(); ++line) {
-    if (line > 0) bytes += '\n';
-    const size_t end = text.lineStarts[line + 1];
-    for (size_t first = text.lineStarts[line]; first < end; first += kSlice) {
-      bytes += QStringView(text.Characters(first, std::min(kSlice, end - first))).toUtf8();
-    }
-  }
-  return bytes;
-}
+#include "text_file.h"
 
 QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor& textColour,
                    const QColor& background, QString& error) {
@@ -53,8 +38,7 @@ bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textC
 bool WriteTextFile(const NfoText& text, const std::string& path, const std::string& input,
                    std::string& error) {
   try {
-    const QByteArray bytes = TextAsUtf8(text);
-    error = WriteFileOrSayWhy(path, bytes.constData(), static_cast<size_t>(bytes.size()), input);
+    error = WriteTextAsUtf8(text, path, input);
   } catch (const std::bad_alloc&) {
     error = "Not enough memory";
   }

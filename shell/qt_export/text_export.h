@@ -12,10 +12,8 @@
 
 #include "cell_font.h"
 #include "nfo_text.h"
+#include "text_file.h"
 #include "text_picture.h"
-
-// The decoded characters as UTF-8, lines joined by LF.
-QByteArray TextAsUtf8(const NfoText& text);
 
 // The whole text as `shape` lays it out (TextPicturePainter), characters
 // beyond code page 437 in the fallback fonts. A null image and `error` set

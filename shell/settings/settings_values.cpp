@@ -23,7 +23,8 @@ std::string RecentEncodingKey(int index) {
 std::string SettingsFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
-  if (config != nullptr && config[0] != '\0') {
+  // A relative path is not a place to look in: it is ignored, as if unset.
+  if (config != nullptr && config[0] == '/') {
     folder = config;
   } else {
     const char* home = std::getenv("HOME");

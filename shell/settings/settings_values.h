@@ -32,7 +32,7 @@ std::string RecentEncodingKey(int index);
 inline constexpr int kRecentFileCount = 10;
 
 // $XDG_CONFIG_HOME/vorn/vorn-viewer.conf, or ~/.config/vorn/vorn-viewer.conf
-// when that variable is not set.
+// when that variable is not set, empty or not an absolute path.
 std::string SettingsFilePath();
 
 // A colour written "#rrggbb", as 0xFFrrggbb.

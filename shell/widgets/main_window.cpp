@@ -19,7 +19,7 @@
 
 #include "about_window.h"
 #include "disk_source.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
@@ -505,7 +505,7 @@ ShownFileHooks TForm1::ShownFileView() {
     for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
   };
   hooks.encodingChanged = [this](const QString& name) {
-    if (const EncodingChoice* choice = FindEncoding(name)) {
+    if (const EncodingChoice* choice = FindEncoding(name.toStdString())) {
       encodingItems_[choice - kEncodingChoices].setChecked(true);
     }
   };
@@ -621,13 +621,14 @@ std::string TForm1::ShownDiskPath() const {
 }
 
 // The file offered for an export: the shown file's name with `suffix` in
-// place of its own, beside it; "vorn" in the working folder when no file is
-// shown. The save dialog takes it as text.
-QString TForm1::ExportFileName(const QString& suffix) const {
+// place of its own, beside it, or with `suffix` after the whole name when
+// `wholeName`; "vorn" in the working folder when no file is shown. The save
+// dialog takes it as text.
+QString TForm1::ExportFileName(const QString& suffix, bool wholeName) const {
   const SourceName& file = shownFile_.Shown();
   const SourceName place = file.IsNone() || file->Folder().empty() ? DiskFile("vorn") : file;
   std::string name = file.IsNone() ? std::string("vorn") : file->FileName();
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  if (const size_t dot = name.rfind('.'); !wholeName && dot != std::string::npos) name.resize(dot);
   const std::string folder = place->Folder();
   return QFile::decodeName((folder == "/" ? "/" + name : folder + "/" + name).c_str()) + suffix;
 }
@@ -636,7 +637,7 @@ QString TForm1::ExportFileName(const QString& suffix) const {
 // chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"),
+      this, ExportFileName(".png", true),
       {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
   if (!choice) return;
   // In the font shown; "as shown" also wraps where the view wraps and keeps
@@ -670,7 +671,8 @@ void TForm1::ExportText1Click() {
 // The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked())
+      shownFile_.ForceEncoding(QString::fromStdString(EncodingName(kEncodingChoices[i])));
   }
 }
 

@@ -14,7 +14,7 @@
 #include <array>
 #include <functional>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "find_bar.h"
 #include "module_reader.h"
 #include "music_front_end.h"
@@ -178,7 +178,10 @@ class TForm1 : public QWidget {
   void ShowSettingsNotes();
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
-  QString ExportFileName(const QString& suffix) const;
+  // The name an export suggests, beside the shown file: its name without
+  // its extension and `suffix`, or with `suffix` after the whole name
+  // (art.nfo.png, as --export-png-dir names pictures) when `wholeName`.
+  QString ExportFileName(const QString& suffix, bool wholeName = false) const;
   std::string ShownDiskPath() const;
   // Shows `text` in the status line for a few seconds.
   void ShowNotice(const QString& text);

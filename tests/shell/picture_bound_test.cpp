@@ -10,7 +10,7 @@
 #include <string>
 
 #include "disk_source.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "glyph_masks.h"
 #include "mapped_file.h"
@@ -27,7 +27,7 @@ std::string Repeat(const std::string& piece, size_t count) {
 }
 
 DecodeOptions Options(const QString& encoding) {
-  const EncodingChoice* choice = FindEncoding(encoding);
+  const EncodingChoice* choice = FindEncoding(encoding.toStdString());
   return choice != nullptr ? DecodeOptionsFor(*choice) : DecodeOptions{};
 }
 
