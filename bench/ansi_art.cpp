@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sauce_writer.h"
+
 namespace {
 
 // The 16 text-mode colours as 24-bit values, for the 256-colour table.
@@ -55,29 +57,19 @@ std::string PeerColours(uint32_t foreground, uint32_t background) {
 // A SAUCE record for character art (data type 1, ANSI file type 1) behind
 // the end-of-file mark.
 std::string WithSauce(std::string body, int width, int rows, uint8_t flags) {
-  std::string record = "SAUCE00";
-  const auto field = [&record](const std::string& text, size_t size) {
-    record += text.substr(0, size) + std::string(size - std::min(size, text.size()), ' ');
-  };
-  field("vorn bench art", 35);
-  field("vorn", 20);
-  field("vorn", 20);
-  field("20250101", 8);
-  const auto little = [&record](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) record += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  little(static_cast<uint32_t>(body.size()), 4);
-  record += '\x01';  // character
-  record += '\x01';  // ANSI
-  little(static_cast<uint32_t>(width), 2);
-  little(static_cast<uint32_t>(rows), 2);
-  little(0, 4);
-  record += '\0';  // no comments
-  record += static_cast<char>(flags);
-  std::string font = "IBM VGA";
-  font.resize(22, '\0');
-  record += font;
-  return body + '\x1A' + record;
+  SauceFields fields;
+  fields.title = "vorn bench art";
+  fields.author = "vorn";
+  fields.group = "vorn";
+  fields.date = "20250101";
+  fields.fileSize = static_cast<uint32_t>(body.size());
+  fields.dataType = 1;  // character
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = static_cast<uint16_t>(width);
+  fields.tInfo2 = static_cast<uint16_t>(rows);
+  fields.flags = flags;
+  fields.fontName = "IBM VGA";
+  return body + '\x1A' + SauceBytes(fields);
 }
 
 constexpr uint8_t kIceFlag = 0x01;

@@ -17,6 +17,12 @@ QString FilePropertiesText(const QString& path, qint64 size, const NfoText& text
   QString out = QStringLiteral("File: %1\nSize: %2 bytes\nEncoding: %3\nLines: %4\nWidest line: %5")
                     .arg(path, QString::number(size), encoding, QString::number(text.LineCount()),
                          QString::number(text.WidestLine()));
+  if (!text.artFormat.empty()) {
+    out += QStringLiteral("\nFormat: %1, %2 columns%3")
+               .arg(QString::fromStdString(text.artFormat), QString::number(text.artColumns),
+                    text.iceColours ? QStringLiteral(", iCE colours") : QString());
+  }
+  if (!text.missing.empty()) out += "\n" + QString::fromStdString(text.missing);
   if (!text.sauce) return out;
   const SauceRecord& sauce = *text.sauce;
   out += QStringLiteral("\n\nTitle: %1\nAuthor: %2\nGroup: %3\nDate: %4")

@@ -77,6 +77,7 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
     file.Release(offset);
   };
   options.progress = [&](size_t offset, bool) { passed(offset); };
+  options.fileName = input;
   NfoText text;
   try {
     // A picture that would be too large is refused before the file is
@@ -92,6 +93,7 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   } catch (const CutShort&) {
     return Failed(cannotRead + "The file changed while it was read");
   }
+  if (!text.refusal.empty()) return Failed(cannotRead + text.refusal);
   if (codePageFound || NeedsUnicodeGlyphs(text)) return kNeedsQt;
   // ANSI art's SAUCE record may choose the font, as in the window, unless
   // --font chose it.

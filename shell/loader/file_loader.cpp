@@ -77,6 +77,8 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   };
   DecodeOptions reporting = options;
   reporting.progress = report;
+  // Only its suffix is read, to tell an art format by.
+  if (reporting.fileName.empty()) reporting.fileName = path.toStdString();
   try {
     if (check) {
       const QString refused =
@@ -89,6 +91,11 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
     }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
     if (file.mapped.CutShort()) throw CutShort{};
+    if (!out.text.refusal.empty()) {
+      const QString refusal = QString::fromStdString(out.text.refusal);
+      out.text = NfoText{};
+      return refusal;
+    }
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");

@@ -41,4 +41,7 @@ struct DecodeOptions {
   // decoding itself (`decoding` true). The hook may throw to stop decoding;
   // the exception passes through DecodeNfo.
   std::function<void(size_t offset, bool decoding)> progress;
+  // The file's name (a path will do), whose suffix tells an art format that
+  // neither its first bytes nor its SAUCE record tell; empty for none.
+  std::string fileName;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "loader_fixtures.h"
+#include "sauce_writer.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -215,15 +216,13 @@ const std::vector<std::pair<std::string, std::string>> Texts = {
 
 // A SAUCE record with two comment lines after an end-of-file mark.
 std::string SauceSeed() {
-  std::string record = "SAUCE00" + std::string(35, ' ') + std::string(20, ' ') +
-                       std::string(20, ' ') + "19960704" + std::string(38, '\0');
-  record.replace(7, 5, "Title");
-  record[94] = 1;   // character art
-  record[95] = 1;   // ANSI
-  record[96] = 40;  // 40 columns
-  record[104] = 2;  // comment lines
-  record[105] = 1;  // iCE colours
-  return "\x1B[0mart\r\n\x1A" "COMNT" + std::string(64, 'c') + std::string(64, 'd') + record;
+  SauceFields fields;
+  fields.title = "Title";
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = 40;   // 40 columns
+  fields.comments = {std::string(64, 'c'), std::string(64, 'd')};
+  fields.flags = 1;  // iCE colours
+  return "\x1B[0mart\r\n\x1A" + SauceBytes(fields);
 }
 
 }  // namespace

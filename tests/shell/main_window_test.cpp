@@ -21,6 +21,7 @@
 #include "cp437.h"
 #include "fixed_window.h"
 #include "menu_item.h"
+#include "sauce_writer.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 #include "start_tune.h"
@@ -306,16 +307,15 @@ class Form1Test : public QObject {
   }
 
   void PropertiesDescribeTheShownFile() {
-    QByteArray sauce(128, ' ');
-    sauce.replace(0, 7, "SAUCE00");
-    sauce.replace(7, 9, "Our title");
-    sauce.replace(42, 6, "Author");
-    sauce.replace(62, 5, "Group");
-    sauce.replace(82, 8, "20261213");
-    for (int i = 90; i < 128; ++i) sauce[i] = '\0';
-    sauce[104] = 1;
-    const QByteArray bytes = QByteArray("\x1B[0m\xC9\xCD\xBB\r\nwide line\r\n\x1A") + "COMNT" +
-                             QByteArray("A comment \x01").leftJustified(64, ' ') + sauce;
+    SauceFields sauce;
+    sauce.title = "Our title";
+    sauce.author = "Author";
+    sauce.group = "Group";
+    sauce.date = "20261213";
+    sauce.dataType = 0;
+    sauce.comments = {"A comment \x01"};
+    const QByteArray bytes = QByteArray("\x1B[0m\xC9\xCD\xBB\r\nwide line\r\n\x1A") +
+                             QByteArray::fromStdString(SauceBytes(sauce));
     WriteFile(Path("art.ans"), bytes);
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
