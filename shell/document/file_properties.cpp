@@ -18,9 +18,9 @@ QString FilePropertiesText(const QString& path, qint64 size, const NfoText& text
                     .arg(path, QString::number(size), encoding, QString::number(text.LineCount()),
                          QString::number(text.WidestLine()));
   if (!text.artFormat.empty()) {
-    out += QStringLiteral("\nFormat: %1, %2 columns%3")
-               .arg(QString::fromStdString(text.artFormat), QString::number(text.artColumns),
-                    text.iceColours ? QStringLiteral(", iCE colours") : QString());
+    out += "\nFormat: " + QString::fromStdString(text.artFormat);
+    if (text.artColumns > 0) out += QStringLiteral(", %1 columns").arg(text.artColumns);
+    if (text.iceColours) out += QStringLiteral(", iCE colours");
   }
   if (!text.missing.empty()) out += "\n" + QString::fromStdString(text.missing);
   if (!text.sauce) return out;

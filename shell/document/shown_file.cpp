@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "art_formats.h"
 #include "encoding_choice.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
@@ -162,10 +163,13 @@ bool ShownFile::OpenNeighbour(int step) {
   // The types in either case: scene files are often named in capitals.
   QDir folder = shown.absoluteDir();
   QStringList names;
+  static const std::vector<std::string> types = ArtSuffixes();
   for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Readable | QDir::Hidden)) {
     const QString suffix = file.suffix().toLower();
-    for (const char* type : kNeighbourSuffixes) {
-      if (suffix == QLatin1String(type)) names << file.fileName();
+    for (const std::string& type : types) {
+      if (suffix == QLatin1String(type.data(), static_cast<qsizetype>(type.size()))) {
+        names << file.fileName();
+      }
     }
   }
   std::sort(names.begin(), names.end(), NameBefore);

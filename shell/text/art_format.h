@@ -30,8 +30,16 @@ using ArtDecoder = void (*)(const uint8_t* data, size_t size, const DecodeOption
                             NfoText& text);
 
 struct ArtFormat {
-  std::string_view name;                       // as Properties shows it: "XBin"
-  std::span<const std::string_view> suffixes;  // lower case, no dot: "xb"
+  std::string_view name;  // as Properties shows it: "XBin"
+  // The suffixes of its files, lower case, no dot ("xb"), claimed for its
+  // MIME type; and those of files read as this format that belong to other
+  // types ("txt"), walked by next and previous file but not claimed.
+  std::span<const std::string_view> suffixes;
+  std::span<const std::string_view> borrowedSuffixes;
+  // The desktop's file type and its description ("text/x-nfo", "NFO
+  // document").
+  std::string_view mimeType;
+  std::string_view mimeComment;
   ArtSniff sniff;
   ArtDecoder decode;
   // Whether the format is text that an encoding is chosen for (plain text

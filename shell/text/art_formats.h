@@ -31,11 +31,16 @@ const ArtFormat& SniffArtFormat(std::span<const ArtFormat> formats, const uint8_
 NfoText DecodeArt(std::span<const ArtFormat> formats, const uint8_t* data, size_t size,
                   const DecodeOptions& options);
 
-// Every suffix of `formats` once, in table order: "nfo", "diz", ...
+// Every suffix of `formats` once, borrowed ones too, in table order: "nfo",
+// "diz", "asc", ...
 std::vector<std::string> ArtSuffixes(std::span<const ArtFormat> formats = ArtFormats());
 // The suffixes of the formats that are not plain text, for the open
 // dialog's art filter.
 std::vector<std::string> ArtOnlySuffixes(std::span<const ArtFormat> formats = ArtFormats());
+
+// The open dialog's name patterns for every format but plain text, in both
+// cases as scene files come: "*.ans *.bin ... *.ANS *.BIN ...".
+std::string ArtNamePatterns(std::span<const ArtFormat> formats = ArtFormats());
 
 // The plain text and ANSI decoder (nfo_decoder.cpp): see nfo_decoder.h.
 void DecodeTextOrAnsi(const uint8_t* data, size_t size, const DecodeOptions& options,

@@ -4,6 +4,7 @@
 
 #include "art_decoders.h"
 #include "attribute_grid.h"
+#include "six_bit_palette.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ constexpr size_t kPaletteSize = 48;  // 16 colours of three six-bit levels
 constexpr int kMostFontHeight = 32;
 
 uint16_t Little16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-// A six-bit level (0-63) as eight bits, as the VGA's digital-to-analogue
-// converter gave it.
-uint32_t Level(uint8_t six) { return static_cast<uint32_t>((six & 63) << 2 | (six & 63) >> 4); }
 
 void Refuse(NfoText& text, const std::string& why) { text.refusal = "XBin: " + why; }
 
@@ -45,8 +42,7 @@ void DecodeXBin(const uint8_t* data, size_t size, const DecodeOptions&, NfoText&
     if (size - at < kPaletteSize) return Refuse(text, "the palette does not fit the file");
     ArtPalette palette{};
     for (uint8_t i = 0; i < 16; ++i) {
-      const uint8_t* rgb = data + at + i * 3;
-      palette[ScreenColour(i)] = Level(rgb[0]) << 16 | Level(rgb[1]) << 8 | Level(rgb[2]);
+      palette[ScreenColour(i)] = SixBitColour(data + at + i * 3);
     }
     text.palette = palette;
     at += kPaletteSize;

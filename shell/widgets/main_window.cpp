@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "about_window.h"
+#include "art_formats.h"
 #include "encoding_choice.h"
 #include "file_bytes.h"
 #include "file_loader.h"
@@ -137,8 +138,10 @@ void TForm1::LayOut() {
                    QPoint(197, 117));
 
   // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
-  // offered, as the file system tells them apart.
-  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+  // offered, as the file system tells them apart. The third filter is every
+  // art format of the table.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                        QString::fromStdString("ANSi & Art Filez (" + ArtNamePatterns() + ")")};
 
   setAcceptDrops(true);
 

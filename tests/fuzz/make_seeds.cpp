@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "art_fixtures.h"
 #include "loader_fixtures.h"
 #include "sauce_writer.h"
 #include "xm_writer.h"
@@ -225,6 +227,20 @@ std::string SauceSeed() {
   return "\x1B[0mart\r\n\x1A" + SauceBytes(fields);
 }
 
+// Art of our own in every binary format, small enough to mutate quickly.
+std::vector<std::pair<std::string, std::string>> ArtSeeds() {
+  const std::vector<ArtCell> cells = ArtPattern(16, 4, true);
+  SauceFields binarySauce;
+  binarySauce.dataType = 5;  // BinaryText
+  binarySauce.fileType = 8;  // 16 columns
+  binarySauce.flags = 1;     // iCE colours
+  return {
+      {"art.bin", BinaryTextBytes(cells) + "\x1A" + SauceBytes(binarySauce)},
+      {"art.xb", XBinBytes({16, 4, 8, true, true, true, true}, cells)},
+      {"plain.xb", XBinBytes({16, 4}, ArtPattern(16, 4, false))},
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,6 +262,9 @@ int main(int argc, char** argv) {
   }
   const std::string sauce = SauceSeed();
   ok &= WriteBytes(nfoDir / "sauce.ans", std::vector<uint8_t>(sauce.begin(), sauce.end()));
+  for (const auto& [name, art] : ArtSeeds()) {
+    ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(art.begin(), art.end()));
+  }
   for (int i = 2; i < argc; ++i) {
     const fs::path source = argv[i];
     const fs::path target = (source.extension() == ".xm" ? xmDir : nfoDir) / source.filename();

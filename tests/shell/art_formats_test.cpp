@@ -4,6 +4,7 @@
 // font. A fake format added through the table alone shows the seam.
 #include "art_formats.h"
 
+#include <QFile>
 #include <QTest>
 #include <cstring>
 #include <string>
@@ -32,11 +33,14 @@ std::string SauceOf(uint8_t dataType, uint8_t fileType, uint8_t flags = 0) {
   return "\x1A" + SauceBytes(fields);
 }
 
-// The cells of `text` as the characters and attributes they came from.
+// The cells of `text` as the characters and attributes they came from (the
+// screen's own colours as the light grey on black they are drawn in).
 std::vector<ArtCell> CellsOf(const NfoText& text) {
   std::vector<ArtCell> cells;
   for (size_t i = 0; i < text.CellCount(); ++i) {
-    const CellColours colours = text.ColoursAt(i);
+    CellColours colours = text.ColoursAt(i);
+    if (colours.foreground == kDefaultColour) colours.foreground = 7;
+    if (colours.background == kDefaultColour) colours.background = 0;
     // ScreenColour is its own inverse: it swaps bits 0 and 2.
     const uint8_t ink =
         static_cast<uint8_t>(ScreenColour(static_cast<uint8_t>(colours.foreground)));
@@ -48,9 +52,16 @@ std::vector<ArtCell> CellsOf(const NfoText& text) {
 }
 
 bool SameCells(const std::vector<ArtCell>& a, const std::vector<ArtCell>& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size()) {
+    qWarning("%zu cells against %zu", a.size(), b.size());
+    return false;
+  }
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].character != b[i].character || a[i].attribute != b[i].attribute) return false;
+    if (a[i].character != b[i].character || a[i].attribute != b[i].attribute) {
+      qWarning("cell %zu: %02X on %02X against %02X on %02X", i, a[i].character, a[i].attribute,
+               b[i].character, b[i].attribute);
+      return false;
+    }
   }
   return true;
 }
@@ -106,6 +117,28 @@ class ArtFormatsTest : public QObject {
                                             << "Text";
     QTest::newRow("ANSI SAUCE") << bytes(pairs + SauceOf(1, 1)) << "a.bin"
                                 << "ANSI";
+    QTest::newRow("iCE Draw magic") << bytes(IceDrawBytes(4, 1, ArtPattern(4, 1, false))) << "a.xb"
+                                    << "iCE Draw";
+    QTest::newRow("TundraDraw magic") << bytes(TundraDrawBytes(ArtPattern(4, 1, false))) << "a"
+                                      << "TundraDraw";
+    QTest::newRow("TundraDraw SAUCE") << bytes(pairs + SauceOf(1, 8)) << "a"
+                                      << "TundraDraw";
+    QTest::newRow("PCBoard SAUCE") << bytes(pairs + SauceOf(1, 4)) << "a.ans"
+                                   << "PCBoard";
+    QTest::newRow("Avatar SAUCE") << bytes(pairs + SauceOf(1, 5)) << "a"
+                                  << "Avatar";
+    QTest::newRow(".adf suffix") << bytes(pairs) << "a.adf"
+                                 << "ArtWorx";
+    QTest::newRow(".pcb suffix") << bytes(pairs) << "a.PCB"
+                                 << "PCBoard";
+    QTest::newRow(".avt suffix") << bytes(pairs) << "a.avt"
+                                 << "Avatar";
+    QTest::newRow(".idf suffix") << bytes(pairs) << "a.idf"
+                                 << "iCE Draw";
+    QTest::newRow(".tnd suffix") << bytes(pairs) << "a.tnd"
+                                 << "TundraDraw";
+    QTest::newRow(".asc suffix") << bytes(pairs) << "a.asc"
+                                 << "Text";
     QTest::newRow(".bin suffix") << bytes(pairs) << "dir.x/ART.BIN"
                                  << "BinaryText";
     QTest::newRow(".xb suffix") << bytes(pairs) << "a.xb"
@@ -272,6 +305,130 @@ class ArtFormatsTest : public QObject {
     QVERIFY(stopped.missing.empty());
   }
 
+  // Every format's fixture reads back as the cells it was made of, in its
+  // columns, whatever its name says.
+  void EveryFormatReadsItsFixture_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("blink");
+    const auto row = [](const char* tag, const std::string& bytes, const char* name,
+                        const char* format, int columns, bool blink) {
+      QTest::newRow(tag) << QByteArray::fromStdString(bytes) << name << format << columns << blink;
+    };
+    SauceFields binary;
+    binary.dataType = 5;
+    binary.fileType = 30;
+    binary.flags = 1;
+    row("BinaryText", BinaryTextBytes(ArtPattern(60, 7, true)) + "\x1A" + SauceBytes(binary),
+        "a.bin", "BinaryText", 60, true);
+    row("XBin", XBinBytes({50, 6, 16, true, true, true, true}, ArtPattern(50, 6, true)), "x",
+        "XBin", 50, true);
+    row("ArtWorx", ArtWorxBytes(ArtPattern(80, 5, true)), "a.ADF", "ArtWorx", 80, true);
+    row("iCE Draw", IceDrawBytes(80, 6, ArtPattern(80, 6, true)), "x", "iCE Draw", 80, true);
+    row("iCE Draw, 40 columns", IceDrawBytes(40, 3, ArtPattern(40, 3, true)), "x", "iCE Draw", 40,
+        true);
+    row("PCBoard", PcBoardBytes(80, ArtPattern(80, 5, false)), "a.pcb", "PCBoard", 80, false);
+    row("PCBoard, 60 columns", PcBoardBytes(60, ArtPattern(60, 4, false)), "a.pcb", "PCBoard", 60,
+        false);
+    row("Avatar", AvatarBytes(80, ArtPattern(80, 5, false)), "a.avt", "Avatar", 80, false);
+  }
+  void EveryFormatReadsItsFixture() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    QFETCH(int, columns);
+    QFETCH(bool, blink);
+    const NfoText text = Decode(bytes.toStdString(), name.toStdString());
+    QVERIFY2(text.refusal.empty(), text.refusal.c_str());
+    QVERIFY2(text.missing.empty(), text.missing.c_str());
+    QCOMPARE(QString::fromStdString(text.artFormat), format);
+    // The empty line after a last line end is no row of the art.
+    const bool emptyLast = text.LineLength(text.LineCount() - 1) == 0;
+    const size_t rows = text.LineCount() - (emptyLast ? 1 : 0);
+    const std::vector<ArtCell> cells = ArtPattern(columns, static_cast<int>(rows), blink);
+    std::vector<ArtCell> read;
+    const std::vector<ArtCell> all = CellsOf(text);
+    for (size_t line = 0; line < rows; ++line) {
+      QVERIFY2(text.LineLength(line) >= size_t(columns), std::to_string(line).c_str());
+      read.insert(read.end(), all.begin() + text.lineStarts[line],
+                  all.begin() + text.lineStarts[line] + columns);
+    }
+    QVERIFY(rows >= 3);
+    QVERIFY(SameCells(read, cells));
+  }
+
+  void TundraDrawColours() {
+    const std::vector<ArtCell> cells = ArtPattern(80, 9, true);
+    const NfoText text = Decode(TundraDrawBytes(cells));
+    QCOMPARE(text.artFormat, std::string("TundraDraw"));
+    QVERIFY2(text.missing.empty() && text.refusal.empty(), text.missing.c_str());
+    QCOMPARE(text.LineCount(), size_t{9});
+    for (size_t i = 0; i < cells.size(); ++i) {
+      QCOMPARE(text.CellAt(i), Cell{cells[i].character});
+      QCOMPARE(text.ColoursAt(i), (CellColours{RgbColour(TundraInk(cells[i].attribute)),
+                                               RgbColour(TundraPaper(cells[i].attribute))}));
+    }
+  }
+
+  // Sizes in a header that do not fit are refused naming the field; a file
+  // cut short draws what it has and says the rest is missing.
+  void BadInputOfEveryFormat_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("missing");
+    const auto row = [](const char* tag, const std::string& bytes, const char* name,
+                        const char* refusal, bool missing) {
+      QTest::newRow(tag) << QByteArray::fromStdString(bytes) << name << refusal << missing;
+    };
+    const std::vector<ArtCell> cells = ArtPattern(80, 4, true);
+    const std::string adf = ArtWorxBytes(cells);
+    row("ArtWorx palette", adf.substr(0, 100), "a.adf", "palette", false);
+    row("ArtWorx font", adf.substr(0, 1000), "a.adf", "font", false);
+    row("ArtWorx cut in a cell", adf.substr(0, adf.size() - 1), "a.adf", "", true);
+    const std::string idf = IceDrawBytes(80, 4, cells);
+    std::string backwards = idf;
+    backwards[8] = 0;
+    backwards[4] = 5;
+    row("iCE Draw window", backwards, "x", "window ends (column 0)", false);
+    std::string upside = idf;
+    upside[10] = 0;
+    upside[6] = 2;
+    row("iCE Draw rows", upside, "x", "window ends (row 0)", false);
+    row("iCE Draw font", idf.substr(0, 3000), "x", "font and palette", false);
+    std::string fewer = idf;
+    fewer.erase(12, 40);
+    row("iCE Draw cut short", fewer, "x", "", true);
+    const std::string tnd = TundraDrawBytes(cells);
+    row("TundraDraw cut in a code",
+        tnd.substr(0, 27) +
+            "\x06"
+            "A\x01\x02",
+        "x", "", true);
+    std::string far =
+        tnd.substr(0, 9) + std::string("\x01\x7F\x00\x00\x00\x00\x00\x00\x00", 9) + "x";
+    row("TundraDraw position", far, "x", "position (row 2130706432", false);
+    row("Avatar cut in a command", AvatarBytes(80, ArtPattern(80, 2, false)) + "\x16", "a.avt", "",
+        true);
+  }
+  void BadInputOfEveryFormat() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QFETCH(bool, missing);
+    const NfoText text = Decode(bytes.toStdString(), name.toStdString());
+    if (refusal.isEmpty()) {
+      QVERIFY2(text.refusal.empty(), text.refusal.c_str());
+      QVERIFY(text.CellCount() > 0);
+    } else {
+      QVERIFY2(QString::fromStdString(text.refusal).contains(refusal), text.refusal.c_str());
+      QCOMPARE(text.CellCount(), size_t{0});
+    }
+    QCOMPARE(QString::fromStdString(text.missing).contains("missing"), missing);
+  }
+
   // The drawing takes the format's palette and font instead of its own.
   void DrawsOwnPaletteAndFont() {
     const std::vector<ArtCell> cells = {{'A', 0x1E}, {0xDB, 0x0C}};
@@ -309,7 +466,8 @@ class ArtFormatsTest : public QObject {
   void FakeFormatThroughTheTable() {
     static constexpr std::string_view kFakeSuffixes[] = {"fake"};
     std::vector<ArtFormat> formats(ArtFormats().begin(), ArtFormats().end());
-    formats.push_back({"Fake", kFakeSuffixes, {"FAKE"}, DecodeFake});
+    formats.push_back(
+        {"Fake", kFakeSuffixes, {}, "image/x-fake", "Fake art", {"FAKE"}, DecodeFake});
     const std::string bytes = std::string("FAKE\x03") + "abcdef";
     const NfoText text = DecodeArt(formats, reinterpret_cast<const uint8_t*>(bytes.data()),
                                    bytes.size(), DecodeOptions{});
@@ -322,6 +480,40 @@ class ArtFormatsTest : public QObject {
     QCOMPARE(ArtOnlySuffixes(formats).back(), std::string("fake"));
     // Without the row the same bytes are text.
     QVERIFY(Decode(bytes).artFormat.empty());
+  }
+
+  // The desktop file type, the desktop entry and the manual page, made at
+  // build time, name every format of the table and its suffixes.
+  void MadeListsAgreeWithTheTable() {
+    const auto read = [](const char* path) {
+      QFile file(QString::fromUtf8(path));
+      if (!file.open(QIODevice::ReadOnly)) return QString();
+      return QString::fromUtf8(file.readAll());
+    };
+    const QString mime = read(MADE_MIME_FILE);
+    const QString desktop = read(MADE_DESKTOP_FILE);
+    const QString manual = read(MADE_MANUAL_PAGE);
+    QVERIFY(!mime.isEmpty() && !desktop.isEmpty() && !manual.isEmpty());
+    QVERIFY(!mime.contains("%ART") && !desktop.contains("%ART") && !manual.contains("%ART"));
+    QStringList types;
+    for (const ArtFormat& format : ArtFormats()) {
+      const QString type = QString::fromUtf8(format.mimeType.data(), format.mimeType.size());
+      types << type;
+      QVERIFY(mime.contains("<mime-type type=\"" + type + "\">"));
+      for (std::string_view suffix : format.suffixes) {
+        QVERIFY(mime.contains("<glob pattern=\"*." +
+                              QString::fromUtf8(suffix.data(), suffix.size()) + "\"/>"));
+      }
+      // Borrowed suffixes belong to other types.
+      for (std::string_view suffix : format.borrowedSuffixes) {
+        QVERIFY(!mime.contains("*." + QString::fromUtf8(suffix.data(), suffix.size()) + "\""));
+      }
+    }
+    QVERIFY(desktop.contains("\nMimeType=" + types.join(';') + ";\n"));
+    QStringList listed;
+    for (const std::string& suffix : ArtSuffixes()) listed << "." + QString::fromStdString(suffix);
+    const QString last = listed.takeLast();
+    QVERIFY(manual.contains("\\&" + listed.join(", ") + " and " + last + " files"));
   }
 };
 

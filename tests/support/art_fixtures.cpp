@@ -139,3 +139,145 @@ std::string XBinBytes(const XBinLayout& layout, const std::vector<ArtCell>& cell
   }
   return out;
 }
+
+namespace {
+
+constexpr char kTundraMagic[] = "\x18TUNDRA24";
+
+void Big32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift & 0xFF);
+}
+
+uint32_t Vga(int index) {
+  static constexpr uint32_t kColours[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return kColours[index & 15];
+}
+
+}  // namespace
+
+std::string ArtWorxBytes(const std::vector<ArtCell>& cells) {
+  std::string out(1, '\x01');
+  for (int i = 0; i < 64; ++i) {
+    out += static_cast<char>((i * 5 + 1) & 63);
+    out += static_cast<char>((i * 11 + 7) & 63);
+    out += static_cast<char>((63 - i) & 63);
+  }
+  for (uint8_t row : XBinFont(16)) out += static_cast<char>(row);
+  return out + BinaryTextBytes(cells);
+}
+
+std::string IceDrawBytes(int columns, int rows, const std::vector<ArtCell>& cells) {
+  std::string out = std::string("\x04") + "1.4";
+  Little16(out, 0);
+  Little16(out, 0);
+  Little16(out, columns - 1);
+  Little16(out, rows - 1);
+  for (size_t i = 0; i < cells.size();) {
+    size_t n = 1;
+    while (i + n < cells.size() && SameCharacter(cells[i], cells[i + n]) &&
+           SameAttribute(cells[i], cells[i + n])) {
+      ++n;
+    }
+    if (n >= 3) {
+      out += std::string("\x01\x00", 2);
+      Little16(out, static_cast<int>(n));
+      out += static_cast<char>(cells[i].character);
+      out += static_cast<char>(cells[i].attribute);
+      i += n;
+    } else {
+      out += static_cast<char>(cells[i].character);
+      out += static_cast<char>(cells[i].attribute);
+      ++i;
+    }
+  }
+  for (uint8_t row : XBinFont(16)) out += static_cast<char>(row);
+  for (uint8_t level : XBinPalette()) out += static_cast<char>(level);
+  return out;
+}
+
+uint32_t TundraInk(uint8_t attribute) { return Vga(attribute & 15) ^ 0x030102; }
+uint32_t TundraPaper(uint8_t attribute) { return Vga(attribute >> 4) ^ 0x010203; }
+
+std::string TundraDrawBytes(const std::vector<ArtCell>& cells) {
+  std::string out(kTundraMagic, 9);
+  int last = -1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i % 320 == 0) {
+      out += '\x01';
+      Big32(out, static_cast<uint32_t>(i / 80));
+      Big32(out, 0);
+    }
+    const ArtCell& cell = cells[i];
+    const int attribute = cell.attribute;
+    if (attribute != last) {
+      out += '\x06';
+      out += static_cast<char>(cell.character);
+      Big32(out, TundraInk(cell.attribute));
+      Big32(out, TundraPaper(cell.attribute));
+      last = attribute;
+    } else {
+      out += static_cast<char>(cell.character);
+    }
+  }
+  return out;
+}
+
+std::string PcBoardBytes(int columns, const std::vector<ArtCell>& cells) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "@CLS@";
+  int last = -1;
+  for (size_t row = 0; row * columns < cells.size(); ++row) {
+    size_t x = 0;
+    // Blank cells on black at the start of a row are skipped.
+    while (x < static_cast<size_t>(columns) && cells[row * columns + x].character == ' ' &&
+           (cells[row * columns + x].attribute & 0xF0) == 0) {
+      ++x;
+    }
+    if (x > 0) out += "@POS:" + std::to_string(x + 1) + "@";
+    for (; x < static_cast<size_t>(columns); ++x) {
+      const ArtCell& cell = cells[row * columns + x];
+      if (cell.attribute != last) {
+        out += std::string("@X") + kHex[cell.attribute >> 4] + kHex[cell.attribute & 15];
+        last = cell.attribute;
+      }
+      out += static_cast<char>(cell.character);
+    }
+    if (columns < 80) out += "\r\n";
+  }
+  return out;
+}
+
+std::string AvatarBytes(int columns, const std::vector<ArtCell>& cells) {
+  std::string out = "\x0C";
+  int last = -1;
+  for (size_t row = 0; row * columns < cells.size(); ++row) {
+    out += "\x16\x08";
+    out += static_cast<char>(row + 1);
+    out += '\x01';
+    for (size_t x = 0; x < static_cast<size_t>(columns);) {
+      const ArtCell& cell = cells[row * columns + x];
+      if (cell.attribute != last) {
+        out += "\x16\x01";
+        out += static_cast<char>(cell.attribute);
+        last = cell.attribute;
+      }
+      size_t n = 1;
+      while (x + n < static_cast<size_t>(columns) &&
+             cells[row * columns + x + n].character == cell.character &&
+             cells[row * columns + x + n].attribute == cell.attribute) {
+        ++n;
+      }
+      if (n >= 3) {
+        out += '\x19';
+        out += static_cast<char>(cell.character);
+        out += static_cast<char>(n);
+      } else {
+        out.append(n, static_cast<char>(cell.character));
+      }
+      x += n;
+    }
+  }
+  return out;
+}

@@ -41,3 +41,30 @@ std::vector<uint8_t> XBinFont(int fontHeight);
 // An XBin file of `cells` (width x height of them) laid out as `layout`
 // says, compressed with all four run types when it asks.
 std::string XBinBytes(const XBinLayout& layout, const std::vector<ArtCell>& cells);
+
+// ArtWorx: version 1, a palette of 64 six-bit colours, the XBin fixture's
+// font, then the cells (80 a row).
+std::string ArtWorxBytes(const std::vector<ArtCell>& cells);
+
+// iCE Draw: the header with a window of `columns` x `rows`, the cells with
+// runs of three or more alike packed, then the XBin fixture's font and
+// palette.
+std::string IceDrawBytes(int columns, int rows, const std::vector<ArtCell>& cells);
+
+// The 24-bit colours a TundraDraw fixture gives an attribute's ink and
+// paper: near the VGA colour, but none of them one of the 16.
+uint32_t TundraInk(uint8_t attribute);
+uint32_t TundraPaper(uint8_t attribute);
+
+// TundraDraw: the cells (80 a row) with colour codes where they change and a
+// cursor placed at the start of every fourth row.
+std::string TundraDrawBytes(const std::vector<ArtCell>& cells);
+
+// PCBoard: rows of `columns` cells (CR LF after each when narrower than 80)
+// with @X codes where the colours change, after @CLS@; the blanks that
+// start a row skipped with @POS:n@.
+std::string PcBoardBytes(int columns, const std::vector<ArtCell>& cells);
+
+// Avatar: after ^L, rows of `columns` cells with ^V^A where the colours
+// change, ^Y for runs of one character, and ^V^H placing each row.
+std::string AvatarBytes(int columns, const std::vector<ArtCell>& cells);
