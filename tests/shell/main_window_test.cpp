@@ -596,7 +596,9 @@ class Form1Test : public QObject {
     QCOMPARE(dialogs.fileQuestions.size(), size_t{1});
     QCOMPARE(dialogs.fileQuestions[0].previousFile, QString());
     QCOMPARE(dialogs.fileQuestions[0].filters,
-             QStringList({".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"}));
+             QStringList({".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                          "ANSi & Art Filez (*.ans *.bin *.xb *.adf *.idf *.tnd *.pcb *.avt "
+                          "*.ANS *.BIN *.XB *.ADF *.IDF *.TND *.PCB *.AVT)"}));
   }
 
   // Open, Close, then Open and Cancel: the last confirmed file is read again
@@ -643,7 +645,9 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("view");
     QTest::newRow("spaces and non-ASCII") << "rel ä ö 日本.diz" << QByteArray("\xDB ok") << "█ ok";
     QTest::newRow("empty file") << "empty.nfo" << QByteArray() << "";
-    QTest::newRow("binary") << "binary.bin" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
+    QTest::newRow("binary") << "binary.dat" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
+    // A .bin file is BinaryText: a character and a colour byte a cell.
+    QTest::newRow("BinaryText") << "art.bin" << QByteArray("A\x1E\xDB\x0C" "B\x07", 6) << "A█B";
   }
   void OpensAnyFile() {
     QFETCH(QString, name);
