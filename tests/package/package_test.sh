@@ -66,7 +66,15 @@ cat >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/doc/vorn-viewer/copyright
 -rw-r--r-- ./usr/share/doc/vorn-viewer/vga_8x16_LICENSE.txt
 -rw-r--r-- ./usr/share/doc/vorn-viewer/vorn_pixel_OFL.txt
+-rw-r--r-- ./usr/share/icons/hicolor/16x16/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/22x22/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/24x24/apps/vorn-viewer.png
 -rw-r--r-- ./usr/share/icons/hicolor/32x32/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/48x48/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/64x64/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/128x128/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/256x256/apps/vorn-viewer.png
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/vorn-viewer.svg
 -rw-r--r-- ./usr/share/lintian/overrides/vorn-viewer
 -rw-r--r-- ./usr/share/man/man1/vorn-render.1.gz
 -rw-r--r-- ./usr/share/man/man1/vorn-viewer.1.gz

@@ -48,9 +48,13 @@ for glob in '*.nfo' '*.diz'; do
     "$prefix/share/mime/globs2" || fail "no glob $glob for text/x-nfo"
 done
 
-icon="$prefix/share/icons/hicolor/32x32/apps/vorn-viewer.png"
-[ -f "$icon" ] || fail "no share/icons/hicolor/32x32/apps/vorn-viewer.png"
-[ "$(identify -format '%m %wx%h' "$icon")" = "PNG 32x32" ] || fail "the icon is not a 32x32 PNG"
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vorn-viewer.png"
+  [ -f "$icon" ] || fail "no share/icons/hicolor/${size}x${size}/apps/vorn-viewer.png"
+  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] || fail "the icon is not a ${size}x${size} PNG"
+done
+svg="$prefix/share/icons/hicolor/scalable/apps/vorn-viewer.svg"
+python3 -c 'import sys, xml.dom.minidom as m; sys.exit(m.parse(sys.argv[1]).documentElement.tagName != "svg")' "$svg" || fail "no scalable SVG icon"
 # The renderer, the manual pages (gzip -n: no file name or time stamp in the
 # header, so that the same page always gives the same bytes) and the copyright
 # files; the Debian changelog and lintian overrides are for the package only.
