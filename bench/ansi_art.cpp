@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "art_fixtures.h"
 #include "sauce_writer.h"
 
 namespace {
@@ -426,4 +427,35 @@ AnsiArt TrueColour() {
 std::vector<AnsiArt> OwnAnsiArt() {
   return {Logo(),      IceChart(),   WideLandscape(), NinePixelFrames(),
           InfoPanel(), Palette256(), TrueColour()};
+}
+
+std::vector<AnsiArt> OwnFormatArt() {
+  const auto binarySauce = [](int columns, bool iceColours) {
+    SauceFields fields;
+    fields.title = "vorn bench art";
+    fields.dataType = 5;  // BinaryText
+    fields.fileType = static_cast<uint8_t>(columns / 2);
+    fields.flags = iceColours ? kIceFlag : 0;
+    return "\x1A" + SauceBytes(fields);
+  };
+  std::vector<AnsiArt> art;
+  const auto add = [&art](std::string name, std::string bytes, int columns, int cellHeight = 16) {
+    art.push_back({std::move(name), std::move(bytes), "", columns, cellHeight});
+  };
+  add("own-wide.bin", BinaryTextBytes(ArtPattern(160, 12, false)) + binarySauce(160, false), 160);
+  add("own-ice.bin", BinaryTextBytes(ArtPattern(80, 20, true)) + binarySauce(80, true), 80);
+  add("own-plain.xb", XBinBytes({80, 14}, ArtPattern(80, 14, false)), 80);
+  add("own-packed.xb",
+      XBinBytes({100, 16, 16, true, true, true, true}, ArtPattern(100, 16, true)), 100);
+  add("own-8-line.xb", XBinBytes({80, 12, 8, false, true, true, false}, ArtPattern(80, 12, false)),
+      80, 8);
+  add("own.adf", ArtWorxBytes(ArtPattern(80, 16, true)), 80);
+  add("own-short.adf", ArtWorxBytes(ArtPattern(80, 5, false)), 80);
+  add("own.idf", IceDrawBytes(80, 18, ArtPattern(80, 18, true)), 80);
+  add("own-tall.idf", IceDrawBytes(80, 40, ArtPattern(80, 40, false)), 80);
+  add("own.tnd", TundraDrawBytes(ArtPattern(80, 16, true)), 80);
+  add("own-short.tnd", TundraDrawBytes(ArtPattern(80, 4, false)), 80);
+  add("own.pcb", PcBoardBytes(80, ArtPattern(80, 14, false)), 80);
+  add("own-60.pcb", PcBoardBytes(60, ArtPattern(60, 10, false)), 80);
+  return art;
 }

@@ -114,8 +114,10 @@ class Bench {
   }
 
   // Measures `file` (for the viewer) against `peerFile` (for ansilove).
+  // `columns` and `peerCellHeight` are those of the peer's picture; 0
+  // columns for those of the file's SAUCE record.
   bool Measure(const std::string& name, const QString& file, const QString& peerFile,
-               Measured& measured) {
+               Measured& measured, int columns = 0, int peerCellHeight = kPeerCellHeight) {
     const QString ours = scratch_ + "/ours.png";
     const QString theirs = scratch_ + "/theirs.png";
     QFile::remove(ours);
@@ -131,10 +133,10 @@ class Bench {
       std::fprintf(stderr, "%s: a picture could not be read\n", name.c_str());
       return false;
     }
-    const int columns = ColumnsOf(peerFile);
+    if (columns == 0) columns = ColumnsOf(peerFile);
     const int peerCellWidth = peerImage.width() / columns;
     const CellColourGrid ourCells(ourImage, kOurCellWidth, kOurCellHeight);
-    const CellColourGrid peerCells(peerImage, peerCellWidth, kPeerCellHeight);
+    const CellColourGrid peerCells(peerImage, peerCellWidth, peerCellHeight);
     measured = {name, ourCells.Rows(), peerCells.Rows(), CompareCells(ourCells, peerCells)};
     for (const std::string& cell : DisagreeingCells(ourCells, peerCells, options_.list)) {
       std::printf("%s %s\n", name.c_str(), cell.c_str());
@@ -215,7 +217,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::vector<AnsiArt> art = OwnAnsiArt();
+  std::vector<AnsiArt> art = OwnAnsiArt();
+  for (AnsiArt& piece : OwnFormatArt()) art.push_back(std::move(piece));
   if (!writeArt.empty()) {
     QDir().mkpath(QString::fromStdString(writeArt));
     for (const AnsiArt& piece : art) {
@@ -247,9 +250,10 @@ int main(int argc, char** argv) {
   Bench bench(options, scratch.path());
   std::vector<Measured> results;
   bool failed = false;
-  const auto measure = [&](const std::string& name, const QString& file, const QString& peer) {
+  const auto measure = [&](const std::string& name, const QString& file, const QString& peer,
+                           int columns = 0, int cellHeight = kPeerCellHeight) {
     Measured measured;
-    if (bench.Measure(name, file, peer, measured)) {
+    if (bench.Measure(name, file, peer, measured, columns, cellHeight)) {
       results.push_back(measured);
     } else {
       failed = true;
@@ -272,7 +276,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return 1;
     }
-    measure(piece.name, file, peer);
+    measure(piece.name, file, peer, piece.columns, piece.peerCellHeight);
   }
   for (const std::string& path : options.files) {
     const QString file = QString::fromStdString(path);
