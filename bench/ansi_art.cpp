@@ -445,16 +445,16 @@ std::vector<AnsiArt> OwnFormatArt() {
   add("own-wide.bin", BinaryTextBytes(ArtPattern(160, 12, false)) + binarySauce(160, false), 160);
   add("own-ice.bin", BinaryTextBytes(ArtPattern(80, 20, true)) + binarySauce(80, true), 80);
   add("own-plain.xb", XBinBytes({80, 14}, ArtPattern(80, 14, false)), 80);
-  add("own-packed.xb",
-      XBinBytes({100, 16, 16, true, true, true, true}, ArtPattern(100, 16, true)), 100);
+  add("own-packed.xb", XBinBytes({100, 16, 16, true, true, true, true}, ArtPattern(100, 16, true)),
+      100);
   add("own-8-line.xb", XBinBytes({80, 12, 8, false, true, true, false}, ArtPattern(80, 12, false)),
       80, 8);
   add("own.adf", ArtWorxBytes(ArtPattern(80, 16, true)), 80);
   add("own-short.adf", ArtWorxBytes(ArtPattern(80, 5, false)), 80);
   add("own.idf", IceDrawBytes(80, 18, ArtPattern(80, 18, true)), 80);
   add("own-tall.idf", IceDrawBytes(80, 40, ArtPattern(80, 40, false)), 80);
-  add("own.tnd", TundraDrawBytes(ArtPattern(80, 16, true)), 80);
-  add("own-short.tnd", TundraDrawBytes(ArtPattern(80, 4, false)), 80);
+  add("own.tnd", TundraDrawBytes(ArtPattern(80, 16, true), false), 80);
+  add("own-short.tnd", TundraDrawBytes(ArtPattern(80, 4, false), false), 80);
   add("own.pcb", PcBoardBytes(80, ArtPattern(80, 14, false)), 80);
   add("own-60.pcb", PcBoardBytes(60, ArtPattern(60, 10, false)), 80);
   return art;

@@ -28,9 +28,12 @@
 
 namespace {
 
-// The viewer's cells in an export at scale 1, and the peer's height.
+// The viewer's cells in an export at scale 1: Vorn Pixel's 6 x 12, or the
+// VGA-style font's 8 or 9 x 16 when the SAUCE record names the VGA font;
+// and the peer's height.
 constexpr int kOurCellWidth = 6;
 constexpr int kOurCellHeight = 12;
+constexpr int kVgaCellHeight = 16;
 constexpr int kPeerCellHeight = 16;
 constexpr int kDefaultColumns = 80;
 
@@ -74,6 +77,15 @@ int ColumnsOf(const QString& path) {
   if (!record.startsWith("SAUCE") || record[94] != 1) return kDefaultColumns;
   const int width = static_cast<uint8_t>(record[96]) | static_cast<uint8_t>(record[97]) << 8;
   return width > 0 ? width : kDefaultColumns;
+}
+
+// The SAUCE record's TFlags, 0 without a record.
+int SauceFlags(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 128) return 0;
+  file.seek(file.size() - 128);
+  const QByteArray record = file.read(128);
+  return record.startsWith("SAUCE") ? static_cast<uint8_t>(record[105]) : 0;
 }
 
 bool Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
@@ -122,9 +134,16 @@ class Bench {
     const QString theirs = scratch_ + "/theirs.png";
     QFile::remove(ours);
     QFile::remove(theirs);
+    // ansilove takes a BinaryText file's width from its command line, not
+    // from the SAUCE record's FileType (and ignores the line with -S): the
+    // width and the iCE flag are given as options.
+    QStringList peerArguments{"-S", "-q", "-o", theirs, peerFile};
+    if (columns > 0 && peerFile.endsWith(".bin")) {
+      peerArguments = {"-q", "-c", QString::number(columns), "-o", theirs, peerFile};
+      if (SauceFlags(peerFile) & 1) peerArguments << "-i";
+    }
     if (!Run(QString::fromStdString(options_.viewer), {"--export-png", ours, file}, viewerEnv_) ||
-        !Run(QString::fromStdString(options_.ansilove), {"-S", "-q", "-o", theirs, peerFile},
-             peerEnv_)) {
+        !Run(QString::fromStdString(options_.ansilove), peerArguments, peerEnv_)) {
       return false;
     }
     const QImage ourImage(ours);
@@ -135,7 +154,12 @@ class Bench {
     }
     if (columns == 0) columns = ColumnsOf(peerFile);
     const int peerCellWidth = peerImage.width() / columns;
-    const CellColourGrid ourCells(ourImage, kOurCellWidth, kOurCellHeight);
+    // The export is as wide as the columns: its cell width tells its font.
+    const int ourCellWidth = ourImage.width() % columns == 0 && ourImage.width() / columns >= 8
+                                 ? ourImage.width() / columns
+                                 : kOurCellWidth;
+    const int ourCellHeight = ourCellWidth >= 8 ? kVgaCellHeight : kOurCellHeight;
+    const CellColourGrid ourCells(ourImage, ourCellWidth, ourCellHeight);
     const CellColourGrid peerCells(peerImage, peerCellWidth, peerCellHeight);
     measured = {name, ourCells.Rows(), peerCells.Rows(), CompareCells(ourCells, peerCells)};
     for (const std::string& cell : DisagreeingCells(ourCells, peerCells, options_.list)) {

@@ -33,8 +33,9 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   const EncodingChoice* forced =
       FindEncoding(settings.fileEncodings.value(QFileInfo(input).absoluteFilePath()));
   const EncodingChoice* encoding = command.encoding != nullptr ? command.encoding : forced;
-  const DecodeOptions options =
-      DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
+  DecodeOptions options = DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
+  // Its suffix tells an art format.
+  options.fileName = input.toStdString();
   // The picture's shape: --scale, --columns, and the font asked for, else
   // the remembered one.
   PictureShape shape;

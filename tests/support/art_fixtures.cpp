@@ -200,11 +200,11 @@ std::string IceDrawBytes(int columns, int rows, const std::vector<ArtCell>& cell
 uint32_t TundraInk(uint8_t attribute) { return Vga(attribute & 15) ^ 0x030102; }
 uint32_t TundraPaper(uint8_t attribute) { return Vga(attribute >> 4) ^ 0x010203; }
 
-std::string TundraDrawBytes(const std::vector<ArtCell>& cells) {
+std::string TundraDrawBytes(const std::vector<ArtCell>& cells, bool placeRows) {
   std::string out(kTundraMagic, 9);
   int last = -1;
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (i % 320 == 0) {
+    if (placeRows && i % 320 == 0) {
       out += '\x01';
       Big32(out, static_cast<uint32_t>(i / 80));
       Big32(out, 0);

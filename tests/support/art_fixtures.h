@@ -56,9 +56,11 @@ std::string IceDrawBytes(int columns, int rows, const std::vector<ArtCell>& cell
 uint32_t TundraInk(uint8_t attribute);
 uint32_t TundraPaper(uint8_t attribute);
 
-// TundraDraw: the cells (80 a row) with colour codes where they change and a
-// cursor placed at the start of every fourth row.
-std::string TundraDrawBytes(const std::vector<ArtCell>& cells);
+// TundraDraw: the cells (80 a row) with colour codes where they change and,
+// with `placeRows`, the cursor placed at the start of every fourth row.
+// (ansilove draws one row less than a file has once it places the cursor:
+// the bench's files leave it out.)
+std::string TundraDrawBytes(const std::vector<ArtCell>& cells, bool placeRows = true);
 
 // PCBoard: rows of `columns` cells (CR LF after each when narrower than 80)
 // with @X codes where the colours change, after @CLS@; the blanks that
