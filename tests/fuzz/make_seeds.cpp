@@ -238,6 +238,11 @@ std::vector<std::pair<std::string, std::string>> ArtSeeds() {
       {"art.bin", BinaryTextBytes(cells) + "\x1A" + SauceBytes(binarySauce)},
       {"art.xb", XBinBytes({16, 4, 8, true, true, true, true}, cells)},
       {"plain.xb", XBinBytes({16, 4}, ArtPattern(16, 4, false))},
+      {"art.adf", ArtWorxBytes(ArtPattern(80, 2, true))},
+      {"art.idf", IceDrawBytes(16, 4, cells)},
+      {"art.tnd", TundraDrawBytes(ArtPattern(80, 5, true))},
+      {"art.pcb", PcBoardBytes(16, ArtPattern(16, 4, false))},
+      {"art.avt", AvatarBytes(16, ArtPattern(16, 4, false))},
   };
 }
 
