@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-exit bench-export bench-ansi bench-png bench-start clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-hostile bench-exit bench-export bench-ansi bench-png bench-start clean
 
 all: build
 
@@ -82,6 +82,14 @@ bench-big-files:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target big_file_bench
 	./$(BUILD)/bench/big_file_bench
+
+# Small ANSI files that once froze the viewer, and a sparse 8 GB file read as
+# GBK: each export in under 1 s within 1.5 x the file plus 64 MB, and the
+# window's event loop never waiting over 100 ms while it opens them.
+bench-hostile:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target hostile_ansi_bench vorn-viewer vorn-picture-export
+	./$(BUILD)/bench/hostile_ansi_bench ./$(BUILD)/vorn-viewer
 
 # ANSI art as the viewer draws it against ansilove, cell by cell: the classic
 # pieces in ../shared/ansi and our own art. ANSI_KEEP=DIR keeps the pictures.

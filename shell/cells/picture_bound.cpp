@@ -41,6 +41,22 @@ std::string Refusal(uint64_t width, uint64_t rows, uint64_t cells, uint64_t cell
 
 }  // namespace
 
+std::string PictureTooLargeForCount(uint64_t lines, uint64_t cells, const PictureShape& shape) {
+  const uint64_t scale = static_cast<uint64_t>(std::max(1, shape.scale));
+  const uint64_t cellWidth = static_cast<uint64_t>(CellFontWidth(shape.font)) * scale;
+  const uint64_t cellHeight = static_cast<uint64_t>(CellFontHeight(shape.font)) * scale;
+  // Whatever the layout, every line takes a row (but an empty last one) and
+  // every cell its place; rows wrapped at N columns are N wide and hold at
+  // most N cells each.
+  const uint64_t rows = std::max<uint64_t>(1, lines > 0 ? lines - 1 : 0);
+  if (shape.columns && *shape.columns > 0) {
+    const uint64_t columns = *shape.columns;
+    return Refusal(columns, std::max(rows, (cells + columns - 1) / columns), cells, cellWidth,
+                   cellHeight);
+  }
+  return Refusal(1, rows, cells, cellWidth, cellHeight);
+}
+
 std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
                                           const DecodeOptions& options, const PictureShape& shape,
                                           const std::function<void(size_t)>& scanned) {
@@ -62,9 +78,14 @@ std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
     if (start.encoding == TextEncoding::Utf16) return {};
     first = start.markLength;
   }
-  const ByteCensus census = TakeByteCensus(data + first, length - first, [&](size_t offset) {
-    if (scanned) scanned(first + offset);
-  });
+  KnownZeros zeros;
+  if (options.knownZeros) zeros = [&](size_t offset) { return options.knownZeros(first + offset); };
+  const ByteCensus census = TakeByteCensus(
+      data + first, length - first,
+      [&](size_t offset) {
+        if (scanned) scanned(first + offset);
+      },
+      zeros);
   if (census.escapeBracket) return {};
 
   // Each LF ends one line, taking at most two CRs before it; every other CR

@@ -19,6 +19,12 @@
 // ANSI art (cursor moves place its cells), UTF-16 and code pages (converters
 // make their line ends and characters). `scanned` hears every few megabytes
 // how many bytes from `data` the count has passed.
+// Why the picture in `shape` of a text that holds at least `lines` lines and
+// `cells` cells is too large, as far as those counts tell; an empty string
+// when it may fit. For a text counted while it is decoded (see
+// DecodeOptions::counted), where the bytes alone cannot tell.
+std::string PictureTooLargeForCount(uint64_t lines, uint64_t cells, const PictureShape& shape);
+
 std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
                                           const DecodeOptions& options, const PictureShape& shape,
                                           const std::function<void(size_t offset)>& scanned = {});

@@ -72,7 +72,7 @@ void ShownFile::Load(const QString& path, LoadEnd end) {
   loader_.Cancel();
   const DecodeOptions options = OptionsFor(EncodingFor(path));
   const QFileInfo info(path);
-  if (!info.isFile() || info.size() <= kBackgroundLoadBytes) {
+  if (DecodesAtOnce(path, options)) {
     LoadedFile file;
     const QString error = LoadFile(path, options, file);
     if (error.isEmpty()) Show(path, file);

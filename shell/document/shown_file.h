@@ -113,9 +113,9 @@ class ShownFile : public QObject {
 
  private:
   using LoadEnd = std::function<void(bool loaded, const QString& error)>;
-  // Reads `path` in its encoding and shows it: a small file at once, a big
-  // one on the loader's thread. Any load under way is dropped first. `end`
-  // hears how it went, unless the load is cancelled.
+  // Reads `path` in its encoding and shows it: small plain text at once (see
+  // DecodesAtOnce), anything else on the loader's thread. Any load under way is dropped first.
+  // `end` hears how it went, unless the load is cancelled.
   void Load(const QString& path, LoadEnd end);
   void Show(const QString& path, LoadedFile& file);
   void Forget();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,4 +85,12 @@ void MappedFile::Release(size_t offset) {
     ::madvise(const_cast<uint8_t*>(data_) + released_, end - released_, MADV_DONTNEED);
     released_ = end;
   }
+}
+
+size_t MappedFile::ZerosAt(size_t offset) const {
+  if (handle_ < 0 || offset >= size_) return 0;
+  const off_t data = ::lseek(handle_, static_cast<off_t>(offset), SEEK_DATA);
+  // No data from `offset` on: the rest is a hole.
+  if (data < 0) return errno == ENXIO ? size_ - offset : 0;
+  return std::min(static_cast<size_t>(data), size_) - offset;
 }

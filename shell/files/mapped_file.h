@@ -39,6 +39,10 @@ class MappedFile {
   // True once the file is shorter than when it was mapped, or a read went
   // past its end: the bytes from some point on are zeros.
   bool CutShort() const;
+  // How many bytes from `offset` on lie in a hole of the file (a sparse
+  // file's part that holds no data), and so read as zeros; 0 when there is
+  // data at `offset`, or the file system cannot tell.
+  size_t ZerosAt(size_t offset) const;
 
  private:
   bool ok_ = false;

@@ -5,8 +5,10 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "file_bytes.h"
@@ -79,6 +81,9 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   reporting.progress = report;
   // Only its suffix is read, to tell an art format by.
   if (reporting.fileName.empty()) reporting.fileName = path.toStdString();
+  if (file.mapped.Size() > 0) {
+    reporting.knownZeros = [&](size_t offset) { return file.mapped.ZerosAt(offset); };
+  }
   try {
     if (check) {
       const QString refused =
@@ -107,6 +112,26 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   }
   out.size = static_cast<qint64>(file.Size());
   return QString();
+}
+
+bool DecodesAtOnce(const QString& path, const DecodeOptions& options) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return true;
+  if (info.size() > static_cast<qint64>(kQuickDecodeBytes)) return false;
+  if (options.encoding != TextEncoding::Auto && options.encoding != TextEncoding::Cp437 &&
+      options.encoding != TextEncoding::Utf8) {
+    return false;
+  }
+  const MappedFile file(QFile::encodeName(path).toStdString());
+  // A file that tells no size (as under /proc) is read on the spot.
+  if (!file.Ok() || file.Size() == 0) return true;
+  const uint8_t* data = file.Data();
+  const size_t size = std::min(file.Size(), kQuickDecodeBytes);
+  if (options.encoding == TextEncoding::Auto && size >= 2 && (data[0] == 0xFF || data[0] == 0xFE) &&
+      data[0] + data[1] == 0x1FD) {
+    return false;
+  }
+  return std::memchr(data, 0x1B, size) == nullptr;
 }
 
 size_t FileDigest(const QString& path, bool& ok) {

@@ -19,8 +19,19 @@
 #include "decode_options.h"
 #include "nfo_text.h"
 
-// Files up to this size are read on the spot; bigger ones on a thread.
+// Files up to this size are hashed as they are read (see LoadedFile).
 inline constexpr qint64 kBackgroundLoadBytes = qint64{4} << 20;
+// Plain text up to this size is decoded on the spot (see DecodesAtOnce).
+inline constexpr size_t kQuickDecodeBytes = size_t{1} << 20;
+
+// Whether `path` is decoded so fast that the window may wait for it: a
+// regular file of at most kQuickDecodeBytes, read as code page 437 or UTF-8
+// (or Auto, without a UTF-16 byte order mark), that holds no ESC byte. Plain
+// text costs a few nanoseconds a byte, so such a file decodes in a few
+// milliseconds. ANSI art's cost follows what its codes draw, not its size,
+// and converters are slower: those, and every bigger file, go to a thread.
+// Anything that is not a regular file is read on the spot, as before.
+bool DecodesAtOnce(const QString& path, const DecodeOptions& options);
 
 struct LoadedFile {
   NfoText text;

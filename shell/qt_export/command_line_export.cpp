@@ -13,6 +13,7 @@
 #include "program_files.h"
 #include "text_export.h"
 #include "text_font.h"
+#include "text_picture.h"
 #include "viewer_settings.h"
 
 namespace {
@@ -53,8 +54,22 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       return refused;
     };
   }
+  // Where the bytes cannot tell, the text is counted as it is decoded, and
+  // the decoding stops once the picture would be too large.
+  struct TooLarge {};
+  DecodeOptions counting = options;
+  if (picture) {
+    counting.counted = [&](size_t lines, size_t cells) {
+      refused = QString::fromStdString(PictureTooLargeForCount(lines, cells, shape));
+      if (!refused.isEmpty()) throw TooLarge{};
+    };
+  }
   LoadedFile file;
-  const QString error = LoadFile(input, options, file, {}, check);
+  QString error;
+  try {
+    error = LoadFile(input, counting, file, {}, check);
+  } catch (const TooLarge&) {
+  }
   if (!refused.isEmpty()) return Failure(refused);
   if (!error.isEmpty()) {
     return Failure(QStringLiteral("Cannot read \"%1\": %2").arg(input, error));
@@ -66,6 +81,10 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
       // ANSI art's SAUCE record may choose the font, as in the window,
       // unless --font chose it.
       shape.font = FontForText(shape.font, file.text, command.font.empty() && settings.sauceFont);
+      // A picture too large is refused before the fonts it would draw with
+      // are started, which takes longer than laying it out.
+      const std::string tooLarge = TextPicturePainter(file.text, shape, nullptr).Refusal();
+      if (!tooLarge.empty()) return Failure(QString::fromStdString(tooLarge));
       if (NeedsUnicodeGlyphs(file.text)) fonts.Start();
       written = WritePictureFile(file.text, output, input, shape, settings.textColor,
                                  settings.backgroundColor, writeError);

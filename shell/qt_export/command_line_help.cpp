@@ -38,6 +38,8 @@ std::string ViewerHelpText() {
          "   or: vorn-viewer --export-text OUT.txt [--encoding NAME] FILE\n"
          "Show a scene information file (.nfo, .diz) as code page 437 text art, with\n"
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
+         "A FILE that is a tracker module (.xm, .mod, .s3m, .it, ...) is played in full\n"
+         "instead of the built-in tune.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"

@@ -50,7 +50,9 @@ AnsiScreen::AnsiScreen(NfoText& text, const AnsiLayout& layout, size_t character
       iceColours_(layout.iceColours),
       maxRows_(AnsiRowLimit(columns_, characters)) {
   text_.lineStarts.clear();
-  rowLengths_.reserve(std::min(characters / columns_ + 1, maxRows_));
+  const size_t rows = std::min(characters / columns_ + 1, maxRows_);
+  rowLengths_.reserve(rows);
+  slotRows_.reserve(rows);
 }
 
 void AnsiScreen::UpdateColours() {
@@ -62,10 +64,16 @@ void AnsiScreen::UpdateColours() {
               background == kBlack ? kDefaultColour : background};
 }
 
-void AnsiScreen::EnsureRow(size_t row) {
-  if (row < rowLengths_.size()) return;
-  rowLengths_.resize(row + 1, 0);
-  store_.Resize(rowLengths_.size() * columns_);
+uint32_t AnsiScreen::EnsureRow(size_t row) {
+  if (const uint32_t slot = SlotOf(row); slot != kNoSlot) return slot;
+  const auto slot = static_cast<uint32_t>(slotRows_.size());
+  if (row >= rowSlots_.size()) rowSlots_.resize(row + 1, kNoSlot);
+  rowSlots_[row] = slot;
+  slotRows_.push_back(static_cast<uint32_t>(row));
+  rowLengths_.push_back(0);
+  store_.Resize(slotRows_.size() * columns_);
+  rows_ = std::max(rows_, row + 1);
+  return slot;
 }
 
 void AnsiScreen::StartSequence() {
@@ -163,13 +171,13 @@ void AnsiScreen::Write(uint32_t value) {
   }
   const size_t width = (value & kWideMark) && columns_ > 1 ? 2 : 1;
   if (column_ + width > columns_) NextRow();
-  EnsureRow(row_);
-  Unpair(row_, column_, column_ + width);
-  const size_t at = row_ * columns_ + column_;
+  const uint32_t slot = EnsureRow(row_);
+  Unpair(slot, column_, column_ + width);
+  const size_t at = slot * columns_ + column_;
   store_.Set(at, StreamValueCell(value), colours_);
   if (width == 2) store_.Set(at + 1, kWideTail, colours_);
   if (linkOpen_) AddToLink(width);
-  rowLengths_[row_] = std::max<uint32_t>(rowLengths_[row_], static_cast<uint32_t>(column_ + width));
+  rowLengths_[slot] = std::max<uint32_t>(rowLengths_[slot], static_cast<uint32_t>(column_ + width));
   Advance(width);
 }
 
@@ -243,8 +251,13 @@ void AnsiScreen::EndSequence(uint32_t final) {
       break;
     case 'J':
       if (Parameter(0, 0) != 2) return;
-      store_.Clear();
+      // Only the rows written are let go: the cost is theirs, not the
+      // screen's height.
+      for (const uint32_t row : slotRows_) rowSlots_[row] = kNoSlot;
+      slotRows_.clear();
       rowLengths_.clear();
+      rows_ = 0;
+      store_.Clear();
       linkRuns_.clear();
       row_ = column_ = 0;
       break;
@@ -283,9 +296,9 @@ void AnsiScreen::EndSequence(uint32_t final) {
   wrapped_ = false;
 }
 
-void AnsiScreen::Unpair(size_t row, size_t from, size_t to) {
-  if (!text_.IsWide() || row >= rowLengths_.size()) return;
-  const size_t first = row * columns_;
+void AnsiScreen::Unpair(uint32_t slot, size_t from, size_t to) {
+  if (!text_.IsWide() || slot == kNoSlot) return;
+  const size_t first = slot * columns_;
   const auto blank = [this](size_t at) { store_.Set(at, ' ', text_.ColoursAt(at)); };
   if (from > 0 && from < columns_ && text_.wideCells[first + from] == kWideTail)
     blank(first + from - 1);
@@ -293,23 +306,24 @@ void AnsiScreen::Unpair(size_t row, size_t from, size_t to) {
 }
 
 void AnsiScreen::Erase(size_t row, size_t from, size_t to) {
-  Unpair(row, from, to);
+  Unpair(SlotOf(row), from, to);
   const CellColours colours = colours_;
   if (Background(colours) != kDefaultColour) {
     // A coloured background shows on the erased cells.
-    EnsureRow(row);
+    const uint32_t slot = EnsureRow(row);
     for (size_t column = from; column < to; ++column) {
-      store_.Set(row * columns_ + column, ' ', colours);
+      store_.Set(slot * columns_ + column, ' ', colours);
     }
-    rowLengths_[row] = std::max<uint32_t>(rowLengths_[row], static_cast<uint32_t>(to));
+    rowLengths_[slot] = std::max<uint32_t>(rowLengths_[slot], static_cast<uint32_t>(to));
     return;
   }
-  if (row >= rowLengths_.size()) return;
-  const size_t length = rowLengths_[row];
+  const uint32_t slot = SlotOf(row);
+  if (slot == kNoSlot) return;
+  const size_t length = rowLengths_[slot];
   for (size_t column = from; column < std::min(to, length); ++column) {
-    store_.Set(row * columns_ + column, ' ', kDefaultColours);
+    store_.Set(slot * columns_ + column, ' ', kDefaultColours);
   }
-  if (to >= length) rowLengths_[row] = static_cast<uint32_t>(std::min(length, from));
+  if (to >= length) rowLengths_[slot] = static_cast<uint32_t>(std::min(length, from));
 }
 
 bool AnsiScreen::ExtendedColour(size_t& index, CellColour& colour) {
@@ -421,13 +435,15 @@ void AnsiScreen::Finish() {
   state_ = State::Text;
   // A row the cursor reached only by writing the last column holds nothing.
   const size_t cursorRows = wrapped_ ? row_ : row_ + 1;
-  const size_t rows = std::max(rowLengths_.size(), cursorRows);
+  const size_t rows = std::max(rows_, cursorRows);
+  SortSlots();
   text_.lineStarts.clear();
   text_.lineStarts.reserve(rows + 1);
   size_t out = 0;
   for (size_t row = 0; row < rows; ++row) {
-    const size_t length = row < rowLengths_.size() ? rowLengths_[row] : 0;
-    store_.MoveDown(row * columns_, out, length);
+    const uint32_t slot = SlotOf(row);
+    const size_t length = slot == kNoSlot ? 0 : rowLengths_[slot];
+    store_.MoveDown(slot * columns_, out, length);
     text_.lineStarts.push_back(out);
     out += length;
   }
@@ -439,7 +455,7 @@ void AnsiScreen::Finish() {
   text_.cellLinks.clear();
   text_.cellLinks.reserve(linkRuns_.size());
   for (const LinkRun& run : linkRuns_) {
-    const size_t length = run.row < rowLengths_.size() ? rowLengths_[run.row] : 0;
+    const size_t length = RowLength(run.row);
     const size_t to = std::min<size_t>(run.to, length);
     if (run.from >= to) continue;
     text_.cellLinks.push_back(
@@ -462,4 +478,41 @@ void AnsiScreen::Finish() {
   text_.cellLinks.resize(kept);
   std::vector<LinkRun>().swap(linkRuns_);
   std::vector<uint32_t>().swap(rowLengths_);
+  std::vector<uint32_t>().swap(slotRows_);
+  std::vector<uint32_t>().swap(rowSlots_);
+  rows_ = 0;
+}
+
+void AnsiScreen::SortSlots() {
+  if (std::is_sorted(slotRows_.begin(), slotRows_.end())) return;
+  // Art that goes back up to rows it has not written yet: the slots are
+  // swapped into place, each swap settling one, so no second copy of the
+  // cells is made.
+  const size_t count = slotRows_.size();
+  std::vector<uint32_t> wanted(count);  // per place: the slot that belongs there
+  for (uint32_t slot = 0; slot < count; ++slot) wanted[slot] = slot;
+  std::sort(wanted.begin(), wanted.end(),
+            [this](uint32_t a, uint32_t b) { return slotRows_[a] < slotRows_[b]; });
+  std::vector<uint32_t> place(count);   // per slot: where its cells are now
+  std::vector<uint32_t> holder(count);  // per place: whose cells are there now
+  for (uint32_t slot = 0; slot < count; ++slot) place[slot] = holder[slot] = slot;
+  for (uint32_t to = 0; to < count; ++to) {
+    const uint32_t slot = wanted[to];
+    const uint32_t from = place[slot];
+    if (from == to) continue;
+    store_.SwapRuns(from * columns_, to * columns_, columns_);
+    const uint32_t displaced = holder[to];
+    place[displaced] = from;
+    holder[from] = displaced;
+    place[slot] = to;
+    holder[to] = slot;
+  }
+  std::vector<uint32_t> rows(count), lengths(count);
+  for (uint32_t to = 0; to < count; ++to) {
+    rows[to] = slotRows_[wanted[to]];
+    lengths[to] = rowLengths_[wanted[to]];
+    rowSlots_[rows[to]] = to;
+  }
+  slotRows_ = std::move(rows);
+  rowLengths_ = std::move(lengths);
 }

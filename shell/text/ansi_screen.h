@@ -35,9 +35,15 @@
 //
 // Cursor positions stay on the screen and above AnsiRowLimit, so no code can
 // make the screen grow without bound, nor a short file make a screen of
-// millions of rows. Cells in the screen's own light grey on black keep the
-// default colours (kDefaultColour), so art that sets no other colour stores
-// none.
+// millions of rows. The screen holds cells only for the rows written to, each
+// taken when it is first written: a move far down costs nothing, and a row
+// written there costs one row, however far it lies. Cells in the screen's own
+// light grey on black keep the default colours (kDefaultColour), so art that
+// sets no other colour stores none.
+//
+// The screen takes its characters one at a time (through AnsiDecoder, a
+// piece of the file's bytes at a time), and its state can be read between
+// them: the cursor and the cells written so far.
 #pragma once
 
 #include <algorithm>
@@ -80,6 +86,12 @@ AnsiLayout AnsiLayoutOf(const std::optional<SauceRecord>& sauce);
 // 6 cube and 24 greys as 24-bit colours.
 CellColour Colour256(size_t n);
 
+// Where the cursor stands: the row from the top of the screen, the column.
+struct AnsiCursor {
+  size_t row = 0;
+  size_t column = 0;
+};
+
 class AnsiScreen {
  public:
   // Writes into `text`, which must be empty; `characters` is how many
@@ -89,11 +101,13 @@ class AnsiScreen {
   void Put(uint32_t value) {
     // Plain text, the common case, goes straight onto the screen.
     if (state_ == State::Text && value != 0x1B && value != '\t' && value < 0x100 && !text_.wide &&
-        !linkOpen_ && row_ < rowLengths_.size()) {
-      store_.Set(row_ * columns_ + column_, StreamValueCell(value), colours_);
-      if (rowLengths_[row_] <= column_) rowLengths_[row_] = static_cast<uint32_t>(column_ + 1);
-      Advance(1);
-      return;
+        !linkOpen_) {
+      if (const uint32_t slot = SlotOf(row_); slot != kNoSlot) {
+        store_.Set(slot * columns_ + column_, StreamValueCell(value), colours_);
+        if (rowLengths_[slot] <= column_) rowLengths_[slot] = static_cast<uint32_t>(column_ + 1);
+        Advance(1);
+        return;
+      }
     }
     PutSlowly(value);
   }
@@ -102,10 +116,29 @@ class AnsiScreen {
   // written cell, and the link runs into the text's cell links.
   void Finish();
 
+  // The state so far, cheap to read between characters.
+  size_t Columns() const { return columns_; }
+  AnsiCursor Cursor() const { return {row_, column_}; }
+  // The rows written so far: the last row written to is the last of them.
+  size_t Rows() const { return rows_; }
+  // Row `row`'s cells up to its last written one; 0 for a row never written.
+  size_t RowLength(size_t row) const {
+    const uint32_t slot = SlotOf(row);
+    return slot == kNoSlot ? 0 : rowLengths_[slot];
+  }
+  // A cell within RowLength(row), and its colours.
+  Cell CellAt(size_t row, size_t column) const {
+    return text_.CellAt(SlotOf(row) * columns_ + column);
+  }
+  CellColours ColoursAt(size_t row, size_t column) const {
+    return text_.ColoursAt(SlotOf(row) * columns_ + column);
+  }
+
  private:
   enum class State { Text, Escape, Sequence, Osc, OscEscape };
   static constexpr size_t kMaxParameters = 32;
   static constexpr uint32_t kNoLink = UINT32_MAX;
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
 
   // A link's cells on one row: columns [from, to).
   struct LinkRun {
@@ -136,10 +169,17 @@ class AnsiScreen {
   bool ExtendedColour(size_t& index, CellColour& colour);
   void EndOsc();
   void Erase(size_t row, size_t from, size_t to);
-  // Before cells [from, to) of `row` are overwritten: a wide character
-  // that only half lies there is blanked, so no half of one is left alone.
-  void Unpair(size_t row, size_t from, size_t to);
-  void EnsureRow(size_t row);
+  // Before cells [from, to) of the row in `slot` are overwritten: a wide
+  // character that only half lies there is blanked, so no half of one is
+  // left alone.
+  void Unpair(uint32_t slot, size_t from, size_t to);
+  // The slot holding row `row`'s cells, or kNoSlot.
+  uint32_t SlotOf(size_t row) const { return row < rowSlots_.size() ? rowSlots_[row] : kNoSlot; }
+  // The slot of row `row`, taken (as blanks) when the row has none.
+  uint32_t EnsureRow(size_t row);
+  // Puts the slots in the order of their rows, so that the rows can be moved
+  // down into lines in one pass.
+  void SortSlots();
   size_t Parameter(size_t index, size_t fallback) const;
   // Works out colours_ from the colour state.
   void UpdateColours();
@@ -151,7 +191,12 @@ class AnsiScreen {
   size_t columns_;
   bool iceColours_;
   size_t maxRows_;
-  std::vector<uint32_t> rowLengths_;  // cells up to the last written one, per row
+  // The written rows' cells lie in slots of `columns_` cells, one a row, in
+  // the order the rows were first written.
+  std::vector<uint32_t> rowSlots_;    // per row (up to the last one written): its slot
+  std::vector<uint32_t> slotRows_;    // per slot: its row
+  std::vector<uint32_t> rowLengths_;  // per slot: cells up to the last written one
+  size_t rows_ = 0;                   // the last row with a slot, plus one
   size_t row_ = 0;
   size_t column_ = 0;     // always on the screen: < columns_
   bool wrapped_ = false;  // the cursor came to its row by writing the last column

@@ -16,6 +16,7 @@ void DecodeTranslated(const std::string& ansi, const uint8_t*, size_t size,
                       const DecodeOptions& options, NfoText& text) {
   DecodeOptions cp437;
   cp437.encoding = TextEncoding::Cp437;
+  cp437.counted = options.counted;
   if (options.progress) {
     // Offsets into the translation scaled to the file's.
     const double scale = ansi.empty() ? 0.0 : static_cast<double>(size) / ansi.size();

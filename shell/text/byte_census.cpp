@@ -110,12 +110,20 @@ const uint8_t* CountBytes(const uint8_t* from, const uint8_t* to, const uint8_t*
 }  // namespace
 
 ByteCensus TakeByteCensus(const uint8_t* data, size_t size,
-                          const std::function<void(size_t)>& scanned) {
+                          const std::function<void(size_t)>& scanned, const KnownZeros& zeros) {
   ByteCensus census;
   size_t continuations = 0;
   const uint8_t* const limit = data + size;
   census.end = limit;
   for (const uint8_t* at = data; at < limit;) {
+    const size_t hole =
+        zeros ? std::min(zeros(static_cast<size_t>(at - data)), static_cast<size_t>(limit - at))
+              : 0;
+    if (hole > 0) {
+      at += hole;
+      if (scanned) scanned(static_cast<size_t>(at - data));
+      continue;
+    }
     const uint8_t* sliceEnd = at + std::min(kReportStep, static_cast<size_t>(limit - at));
     const uint8_t* stop = CountBytes(at, sliceEnd, limit, census, continuations);
     if (scanned) scanned(static_cast<size_t>(stop - data));

@@ -25,10 +25,17 @@ struct ByteCensus {
   bool escapeBracket = false;
 };
 
+// How many bytes from `offset` on are known to be zeros without reading them
+// (a hole of a sparse file); 0 when unknown.
+using KnownZeros = std::function<size_t(size_t offset)>;
+
 // Takes the census of [data, data + size). `scanned`, when given, hears every
-// few megabytes how many bytes from `data` are behind the scan.
+// few megabytes how many bytes from `data` are behind the scan. Runs of
+// bytes that `zeros` knows to be zeros are counted without being read: zeros
+// are plain characters that change no count but the characters'.
 ByteCensus TakeByteCensus(const uint8_t* data, size_t size,
-                          const std::function<void(size_t offset)>& scanned = {});
+                          const std::function<void(size_t offset)>& scanned = {},
+                          const KnownZeros& zeros = {});
 
 // The first CR, LF or tab in [from, to), or `to`.
 const uint8_t* FindLineBreakOrTab(const uint8_t* from, const uint8_t* to);

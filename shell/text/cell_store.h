@@ -91,6 +91,18 @@ class CellStore {
     }
   }
 
+  // Swaps cells [a, a + count) with [b, b + count), runs that do not overlap.
+  void SwapRuns(size_t a, size_t b, size_t count) {
+    const auto swap = [&](auto& cells) {
+      if (!cells.empty())
+        std::swap_ranges(cells.begin() + a, cells.begin() + a + count, cells.begin() + b);
+    };
+    swap(text_.cells);
+    swap(text_.wideCells);
+    swap(text_.colours);
+    swap(text_.fullColours);
+  }
+
   // Cuts the cells to `size`, and gives memory back when more than a third
   // of it would lie unused (giving it back copies the cells).
   void Shrink(size_t size) {

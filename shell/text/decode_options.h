@@ -44,4 +44,13 @@ struct DecodeOptions {
   // The file's name (a path will do), whose suffix tells an art format that
   // neither its first bytes nor its SAUCE record tell; empty for none.
   std::string fileName;
+  // Heard every few hundred thousand characters while a text is read line by
+  // line through a decoder (UTF-16, a code page, UTF-8 without ANSI codes):
+  // how many lines and cells the text holds so far, counts that only grow. It
+  // may throw to stop decoding, as `progress` may: a caller that refuses
+  // texts past some size learns it without decoding the rest.
+  std::function<void(size_t lines, size_t cells)> counted;
+  // How many bytes from an offset on are known to be zeros (a hole of a
+  // sparse file), so that the first pass counts them without reading them.
+  std::function<size_t(size_t offset)> knownZeros;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ansi_decoder.h"
 #include "ansi_screen.h"
 #include "art_formats.h"
 #include "byte_census.h"
@@ -59,18 +60,30 @@ class ProgressSteps {
   bool decoding_;
 };
 
-// A source that reports how far it has read every kProgressStep bytes.
+// How many characters pass between two calls to DecodeOptions::counted.
+constexpr size_t kCountStep = size_t{1} << 18;
+
+// A source that reports how far it has read every kProgressStep bytes, and
+// calls `counted` every kCountStep characters: a converter gives its
+// characters a slice of bytes at a time, so its place in the bytes runs
+// ahead of the characters counted.
 template <class Source>
 struct ReportingSource {
-  ReportingSource(Source plain, const Progress& progress)
-      : source(std::move(plain)), steps(progress, source.at, true) {}
+  ReportingSource(Source plain, const Progress& progress, std::function<void()> count)
+      : source(std::move(plain)), steps(progress, source.at, true), counted(std::move(count)) {}
   bool Next(uint32_t& value) {
     steps.Reach(source.at);
+    if (counted && --untilCount == 0) {
+      untilCount = kCountStep;
+      counted();
+    }
     return source.Next(value);
   }
 
   Source source;
   ProgressSteps steps;
+  std::function<void()> counted;
+  size_t untilCount = kCountStep;
 };
 
 // Code page 437 without ANSI codes, the common case, a run of plain bytes at
@@ -152,19 +165,32 @@ class LineSink {
 };
 
 // `expected` is about how many cells the plain text will have.
+// `counted`, when set, hears the lines and cells so far at each report.
 template <class Source>
-void DecodeStream(Source plain, const Progress& progress, bool ansi, const AnsiLayout& layout,
-                  size_t expected, NfoText& text) {
-  ReportingSource<Source> source(std::move(plain), progress);
-  if (ansi) {
-    AnsiScreen screen(text, layout, expected);
-    Drive(source, screen);
-    screen.Finish();
-  } else {
-    LineSink lines(text, expected);
-    Drive(source, lines);
-    lines.Finish();
+void DecodeStream(Source plain, const Progress& progress, size_t expected,
+                  const std::function<void(size_t, size_t)>& counted, NfoText& text) {
+  std::function<void()> stepped;
+  if (counted) stepped = [&] { counted(text.lineStarts.size(), text.CellCount()); };
+  ReportingSource<Source> source(std::move(plain), progress, std::move(stepped));
+  LineSink lines(text, expected);
+  Drive(source, lines);
+  lines.Finish();
+}
+
+// ANSI art in [data, end): fed to its decoder a slice at a time, the one
+// path for a whole file and for bytes that come a piece at a time.
+void DecodeAnsi(const uint8_t* data, const uint8_t* end, AnsiBytes bytes, CodePageConverter convert,
+                const Progress& progress, const AnsiLayout& layout, size_t expected,
+                NfoText& text) {
+  AnsiDecoder decoder(text, layout, expected, bytes, std::move(convert));
+  ProgressSteps steps(progress, data, true);
+  for (const uint8_t* at = data; at != end && !decoder.Ended();) {
+    steps.Reach(at);
+    const size_t slice = std::min(static_cast<size_t>(end - at), kCodePageSlice);
+    decoder.Feed(at, slice);
+    at += slice;
   }
+  decoder.Finish();
 }
 
 bool HasAnsiUnits(const uint8_t* data, size_t size, bool bigEndian, const Progress& progress) {
@@ -204,28 +230,41 @@ bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress&
 void DecodeTextOrAnsi(const uint8_t* data, size_t size, const DecodeOptions& options,
                       NfoText& text) {
   const Progress progress(options, data);
+  const uint8_t* const fileStart = data;
   const uint8_t* end = data + size;
   const AnsiLayout layout = AnsiLayoutOf(text.sauce);
 
   const TextStart start = ReadTextStart(data, size, options.encoding);
   TextEncoding encoding = start.encoding;
+  const bool bigEndian = start.bigEndian;
   const bool byteOrderMark = start.markLength > 0;
   data += start.markLength;
   if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
   if (encoding == TextEncoding::Utf16) {
-    text.encodingName = start.bigEndian ? "UTF-16 BE" : "UTF-16 LE";
+    text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
     const size_t textSize = static_cast<size_t>(end - data);
-    text.ansi = HasAnsiUnits(data, textSize, start.bigEndian, progress);
-    DecodeStream(Utf16Source{data, end, start.bigEndian}, progress, text.ansi, layout,
-                 textSize / 2 + 1, text);
+    text.ansi = HasAnsiUnits(data, textSize, bigEndian, progress);
+    if (text.ansi) {
+      DecodeAnsi(data, end, bigEndian ? AnsiBytes::Utf16Be : AnsiBytes::Utf16Le, {}, progress,
+                 layout, textSize / 2 + 1, text);
+    } else {
+      DecodeStream(Utf16Source{data, end, bigEndian}, progress, textSize / 2 + 1, options.counted,
+                   text);
+    }
     return;
   }
 
   // Every other encoding keeps ASCII's bytes as they are: one pass finds the
   // end-of-file mark, the ANSI codes and the counts the decoding needs.
-  const ByteCensus census =
-      TakeByteCensus(data, static_cast<size_t>(end - data),
-                     [&](size_t offset) { progress.Report(data + offset, false); });
+  KnownZeros zeros;
+  if (options.knownZeros) {
+    zeros = [&](size_t offset) {
+      return options.knownZeros(offset + static_cast<size_t>(data - fileStart));
+    };
+  }
+  const ByteCensus census = TakeByteCensus(
+      data, static_cast<size_t>(end - data),
+      [&](size_t offset) { progress.Report(data + offset, false); }, zeros);
   end = census.end;
   text.ansi = census.escapeBracket;
   const size_t textSize = static_cast<size_t>(end - data);
@@ -251,16 +290,25 @@ void DecodeTextOrAnsi(const uint8_t* data, size_t size, const DecodeOptions& opt
   switch (encoding) {
     case TextEncoding::Utf8:
       text.encodingName = byteOrderMark ? "UTF-8 with BOM" : "UTF-8";
-      DecodeStream(Utf8Source{data, end}, progress, text.ansi, layout, census.leadBytes, text);
+      if (text.ansi) {
+        DecodeAnsi(data, end, AnsiBytes::Utf8, {}, progress, layout, census.leadBytes, text);
+      } else {
+        DecodeStream(Utf8Source{data, end}, progress, census.leadBytes, options.counted, text);
+      }
       break;
     case TextEncoding::CodePage:
       text.encodingName = codePageName;
-      DecodeStream(CodePageSource(data, end, std::move(converter)), progress, text.ansi, layout,
-                   textSize, text);
+      if (text.ansi) {
+        DecodeAnsi(data, end, AnsiBytes::CodePage, std::move(converter), progress, layout, textSize,
+                   text);
+      } else {
+        DecodeStream(CodePageSource(data, end, std::move(converter)), progress, textSize,
+                     options.counted, text);
+      }
       break;
     default:
       if (text.ansi) {
-        DecodeStream(Cp437Source{data, end}, progress, true, layout, textSize, text);
+        DecodeAnsi(data, end, AnsiBytes::Cp437, {}, progress, layout, textSize, text);
       } else {
         DecodeCp437Lines(data, textSize, census, progress, text);
       }

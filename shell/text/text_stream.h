@@ -108,30 +108,49 @@ class CodePageSource {
   Utf16Source units_{nullptr, nullptr, std::endian::native == std::endian::big};
 };
 
-// Feeds a source to a sink: calls sink.LineEnd() for each CR LF, CR CR LF,
-// lone CR and lone LF, and sink.Put(value) for everything else, up to the
-// end-of-file mark.
-template <class Source, class Sink>
-void Drive(Source& source, Sink& sink) {
-  int pendingCr = 0;  // CRs seen whose meaning depends on what follows
-  uint32_t value;
-  while (source.Next(value)) {
+// The line ends of a stream of values, taken one value at a time: calls
+// sink.LineEnd() for each CR LF, CR CR LF, lone CR and lone LF, and
+// sink.Put(value) for everything else, up to the end-of-file mark.
+class LineEnds {
+ public:
+  // False once the end-of-file mark has come: nothing after it counts.
+  template <class Sink>
+  bool Take(uint32_t value, Sink& sink) {
     if (value == '\r') {
-      if (pendingCr == 2) {
+      if (pendingCr_ == 2) {
         sink.LineEnd();  // the first of three CRs was a lone one
       } else {
-        ++pendingCr;
+        ++pendingCr_;
       }
-      continue;
+      return true;
     }
     if (value == '\n') {
-      pendingCr = 0;
+      pendingCr_ = 0;
       sink.LineEnd();
-      continue;
+      return true;
     }
-    for (; pendingCr > 0; --pendingCr) sink.LineEnd();
-    if (value == 0x1A) return;
+    End(sink);
+    if (value == 0x1A) return false;
     sink.Put(value);
+    return true;
   }
-  for (; pendingCr > 0; --pendingCr) sink.LineEnd();
+  // The stream has ended: CRs still waiting end their lines.
+  template <class Sink>
+  void End(Sink& sink) {
+    for (; pendingCr_ > 0; --pendingCr_) sink.LineEnd();
+  }
+
+ private:
+  int pendingCr_ = 0;  // CRs seen whose meaning depends on what follows
+};
+
+// Feeds a whole source to a sink through LineEnds.
+template <class Source, class Sink>
+void Drive(Source& source, Sink& sink) {
+  LineEnds ends;
+  uint32_t value;
+  while (source.Next(value)) {
+    if (!ends.Take(value, sink)) return;
+  }
+  ends.End(sink);
 }

@@ -293,6 +293,11 @@ void TForm1::BuildMenu() {
       {2, &xm31,             "xm31",             ".xm #3",      &TForm1::xm31Click},
       {2, &xm41,             "xm41",             ".xm #4",      &TForm1::xm41Click},
       {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
+      {2, &N8,               "N8",               "-"},
+      {2, &NowPlaying1,      "NowPlaying1",      "Playing:"},
+      {2, &PlayFile1,        "PlayFile1",        "Play &File…", &TForm1::PlayFile1Click},
+      {2, &NextModule1,      "NextModule1",      "&Next Module", &TForm1::NextModule1Click},
+      {2, &StopMusic1,       "StopMusic1",       "&Stop",       &TForm1::StopMusic1Click},
       {1, &ransparency1,     "ransparency1",     "Transparency"},
       {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
       {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
@@ -357,6 +362,11 @@ void TForm1::BuildMenu() {
   // Shown only when no sound device could be opened; never a command.
   NoSound1.setEnabled(false);
   NoSound1.setVisible(false);
+  // Names the user's module playing; never a command. Next Module needs a
+  // module to go on from.
+  NowPlaying1.setEnabled(false);
+  NowPlaying1.setVisible(false);
+  NextModule1.setEnabled(false);
 
   // Recent Files' entries go above its separator; ShowRecentFiles names and
   // shows them.
@@ -428,7 +438,13 @@ void TForm1::FormCreate() {
     startTune_ = settings_.tune;
     QTimer::singleShot(kStartTuneLimitMilliseconds, this, &TForm1::StartTune);
   }
-  if (!startFile_.isEmpty()) {
+  if (!startFile_.isEmpty() && IsModuleFile(startFile_)) {
+    // A module named on the command line plays in place of the start-up
+    // tune, while the view shows what it shows without a file named.
+    startTune_ = 0;
+    PlayModuleFile(QFileInfo(startFile_).absoluteFilePath());
+  }
+  if (!startFile_.isEmpty() && !IsModuleFile(startFile_)) {
     // A file named on the command line is opened as the open dialog would.
     OpenChosenFile(QFileInfo(startFile_).absoluteFilePath());
   } else if (IsExistingFile(kDefaultFileName)) {
@@ -498,11 +514,23 @@ void TForm1::Open2Click() {
   // After a cancel the dialog still holds the last confirmed file, which is
   // read again. When the view shows that file and it has not changed on disk,
   // the view keeps its place and selection.
+  const QString before = OpenDialog1.FileName;
   const bool chosen = OpenDialog1.Execute(dialogs_, this);
+  if (chosen && IsModuleFile(OpenDialog1.FileName)) {
+    // A module is played, not shown; the dialog keeps the file shown.
+    const QString module = OpenDialog1.FileName;
+    OpenDialog1.FileName = before;
+    PlayModuleFile(module);
+    return;
+  }
   shownFile_.OpenFromDialog(OpenDialog1.FileName, chosen);
 }
 
 void TForm1::OpenChosenFile(const QString& path) {
+  if (IsModuleFile(path)) {
+    PlayModuleFile(path);
+    return;
+  }
   OpenDialog1.FileName = path;
   shownFile_.Open(path);
 }
@@ -629,6 +657,8 @@ void TForm1::SetColours(const QColor& text, const QColor& background) {
 // played before; cleared stops the music.
 void TForm1::Enabled1Click() {
   startTune_ = 0;  // the user's choice replaces the start-up tune
+  moduleReader_.Cancel();
+  ShowPlayingModule(QString());
   settings_.musicEnabled = Enabled1.isChecked();
   if (settings_.musicEnabled) settings_.tune = 1;
   SaveSettings();
@@ -642,6 +672,8 @@ void TForm1::Enabled1Click() {
 
 void TForm1::PlayTune(int n) {
   startTune_ = 0;  // the user's choice replaces the start-up tune
+  moduleReader_.Cancel();
+  ShowPlayingModule(QString());
   Enabled1.setChecked(true);
   settings_.musicEnabled = true;
   settings_.tune = n;
@@ -668,6 +700,78 @@ void TForm1::xm21Click() { PlayTune(2); }
 void TForm1::xm31Click() { PlayTune(3); }
 void TForm1::xm41Click() { PlayTune(4); }
 void TForm1::xm51Click() { PlayTune(5); }
+
+bool TForm1::IsModuleFile(const QString& path) const {
+  return music_ != nullptr && music_->IsModuleFile(QFile::encodeName(path).toStdString());
+}
+
+void TForm1::PlayFile1Click() {
+  if (music_ == nullptr) return;
+  // Both cases of each suffix, as the file system tells them apart.
+  QStringList patterns;
+  for (const std::string& suffix : music_->ModuleSuffixes()) {
+    const QString lower = QString::fromStdString(suffix);
+    patterns << "*." + lower << "*." + lower.toUpper();
+  }
+  const QString folder =
+      modulePath_.isEmpty() ? shownFile_.OpenFolder() : QFileInfo(modulePath_).absolutePath();
+  const std::optional<QString> chosen = dialogs_.ChooseFile(
+      this, modulePath_, folder,
+      {QStringLiteral("Modules (%1)").arg(patterns.join(' ')), QStringLiteral("All Filez (*)")});
+  if (chosen) PlayModuleFile(*chosen);
+}
+
+// The module after the one playing (or last asked for) among the modules of
+// its folder, in name order, round to the first after the last.
+void TForm1::NextModule1Click() {
+  if (modulePath_.isEmpty() || music_ == nullptr) return;
+  const QFileInfo current(modulePath_);
+  QStringList modules;
+  for (const QString& name :
+       current.absoluteDir().entryList(QDir::Files | QDir::Readable, QDir::Name)) {
+    if (IsModuleFile(name)) modules << name;
+  }
+  if (modules.isEmpty()) return;
+  qsizetype next = 0;
+  while (next < modules.size() && modules[next] <= current.fileName()) ++next;
+  if (next == modules.size()) next = 0;
+  PlayModuleFile(current.absoluteDir().filePath(modules[next]));
+}
+
+// Stops whatever plays, as clearing Music > Enabled does.
+void TForm1::StopMusic1Click() {
+  Enabled1.setChecked(false);
+  Enabled1Click();
+}
+
+void TForm1::PlayModuleFile(const QString& path) {
+  if (music_ == nullptr) return;
+  modulePath_ = path;
+  NextModule1.setEnabled(true);
+  moduleReader_.Read(music_->FileReader(), path);
+}
+
+void TForm1::ModuleRead(const QString& path, const ModuleReading& reading) {
+  const QString name = QFileInfo(path).fileName();
+  if (reading.module == nullptr) {
+    // The music that played goes on.
+    ShowNotice(
+        QStringLiteral("Cannot play %1: %2").arg(name, QString::fromStdString(reading.error)));
+    return;
+  }
+  startTune_ = 0;  // a module replaces the start-up tune
+  Enabled1.setChecked(true);
+  const bool playing = music_->PlayModule(reading.module);
+  ShowSoundDevice(playing);
+  ShowPlayingModule(QString::fromStdString(reading.title));
+}
+
+void TForm1::ShowPlayingModule(const QString& title) {
+  // An "&" in a title is doubled to show as itself.
+  NowPlaying1.setText("Playing: " + QString(title).replace('&', "&&"));
+  NowPlaying1.setVisible(!title.isEmpty());
+  NextModule1.setEnabled(!modulePath_.isEmpty());
+}
 
 // Enabled2 has flipped its mark already.
 void TForm1::Enabled2Click() {

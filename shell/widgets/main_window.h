@@ -16,6 +16,7 @@
 
 #include "encoding_choice.h"
 #include "find_bar.h"
+#include "module_reader.h"
 #include "music_front_end.h"
 #include "nfo_view.h"
 #include "shell_dialogs.h"
@@ -80,6 +81,9 @@ class TForm1 : public QWidget {
   void xm31Click();
   void xm41Click();
   void xm51Click();
+  void PlayFile1Click();
+  void NextModule1Click();
+  void StopMusic1Click();
   void Enabled2Click();
   void WordWrap1Click();
   void FontClick();
@@ -113,6 +117,16 @@ class TForm1 : public QWidget {
   void ShowStatus();
   // Stops the music and starts tune n (1 to 5), checking Enabled1.
   void PlayTune(int n);
+  // Reads the user's module at `path` on a thread of its own and plays it
+  // once read; a file that cannot be played is said in the status line and
+  // leaves the music as it was.
+  void PlayModuleFile(const QString& path);
+  // The end of PlayModuleFile, back on the window's thread.
+  void ModuleRead(const QString& path, const ModuleReading& reading);
+  // Music > Playing's note and Next Module's state, after the music changed.
+  void ShowPlayingModule(const QString& title);
+  // True when `path` is a user's module to play rather than a file to show.
+  bool IsModuleFile(const QString& path) const;
   void LayOut();
   // Sizes and places the controls: the specified layout at zoom 1 in Vorn
   // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
@@ -164,6 +178,12 @@ class TForm1 : public QWidget {
   ShownFile shownFile_;
   int noticeCount_ = 0;  // notices shown so far
   int startTune_ = 0;    // the tune to start after the first paint; 0: none
+  // The user's module playing, or last asked for (Next Module goes on from
+  // it); empty when none.
+  QString modulePath_;
+  BackgroundModuleReader moduleReader_{
+      [this](const QString& path, const ModuleReading& reading) { ModuleRead(path, reading); },
+      this};
 
  public:
   // The controls, under the names they were laid out with. Parents come
@@ -200,6 +220,11 @@ class TForm1 : public QWidget {
   QAction xm31{this};                // Music > .xm #3
   QAction xm41{this};                // Music > .xm #4
   QAction xm51{this};                // Music > .xm #5
+  QAction N8{this};                  // Music: separator before users' modules
+  QAction NowPlaying1{this};         // Music: a greyed note naming the user's module playing
+  QAction PlayFile1{this};           // Music > Play File… (a user's module)
+  QAction NextModule1{this};         // Music > Next Module (of the playing module's folder)
+  QAction StopMusic1{this};          // Music > Stop
   QMenu ransparency1{this};          // Options > Transparency submenu
   QAction Enabled2{this};            // Transparency > Enabled (checked while see-through)
   QAction WordWrap1{this};           // Options > Word Wrap (checked while lines wrap)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "art_fixtures.h"
+#include "hostile_ansi.h"
 #include "loader_fixtures.h"
 #include "sauce_writer.h"
 #include "xm_writer.h"
@@ -264,6 +265,12 @@ int main(int argc, char** argv) {
   for (const auto& [name, module] : Modules()) ok &= WriteBytes(xmDir / name, xm::Write(module));
   for (const auto& [name, text] : Texts) {
     ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  // The art that once froze the viewer, behind two bytes that the piece
+  // target reads as its split and the text target as text.
+  for (const HostileArt& art : HostileAnsiArt()) {
+    const std::string seed = "\x01\x07" + art.bytes;
+    ok &= WriteBytes(nfoDir / art.name, std::vector<uint8_t>(seed.begin(), seed.end()));
   }
   const std::string sauce = SauceSeed();
   ok &= WriteBytes(nfoDir / "sauce.ans", std::vector<uint8_t>(sauce.begin(), sauce.end()));

@@ -188,6 +188,12 @@ class Form1Test : public QObject {
         {2, ".xm #3", "xm31", "", -1},
         {2, ".xm #4", "xm41", "", -1},
         {2, ".xm #5", "xm51", "", -1},
+        // Users' modules, after the tunes (the note naming one is hidden
+        // until one plays).
+        {2, "-", "N8", "", -1},
+        {2, "Play &File…", "PlayFile1", "", -1},
+        {2, "&Next Module", "NextModule1", "", -1},
+        {2, "&Stop", "StopMusic1", "", -1},
         {1, "Transparency", "ransparency1", "", -1},
         {2, "Enabled", "Enabled2", "", 0},
         {1, "&Word Wrap", "WordWrap1", "", 1},
@@ -258,6 +264,8 @@ class Form1Test : public QObject {
     QVERIFY(action != nullptr);
     if (!action->isVisible()) QSKIP("this Qt build cannot decode the code page");
     action->trigger();
+    // A code page or UTF-16 is decoded on the loader's thread.
+    QTRY_VERIFY(!form.IsLoading());
     QCOMPARE(ViewText(form.Memo1), view);
     QVERIFY(action->isChecked());
     QCOMPARE(form.EncodingGroup.checkedAction(), action);
@@ -270,6 +278,7 @@ class Form1Test : public QObject {
     QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
     dialogs.fileAnswers = {Path("art.nfo")};
     form.Open2.trigger();
+    QTRY_VERIFY(!form.IsLoading());
     QCOMPARE(ViewText(form.Memo1), view);
     QVERIFY(action->isChecked());
     QVERIFY(dialogs.errors.empty());
@@ -321,6 +330,8 @@ class Form1Test : public QObject {
     TForm1 form(dialogs);
     dialogs.fileAnswers = {Path("art.ans")};
     form.Open2.trigger();
+    // ANSI art is decoded on the loader's thread.
+    QTRY_VERIFY(!form.IsLoading());
     form.Properties1.trigger();
     QCOMPARE(dialogs.informations.size(), size_t{1});
     QCOMPARE(dialogs.informations[0].title, QString("Properties"));
@@ -647,7 +658,12 @@ class Form1Test : public QObject {
     QTest::newRow("empty file") << "empty.nfo" << QByteArray() << "";
     QTest::newRow("binary") << "binary.dat" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
     // A .bin file is BinaryText: a character and a colour byte a cell.
-    QTest::newRow("BinaryText") << "art.bin" << QByteArray("A\x1E\xDB\x0C" "B\x07", 6) << "A█B";
+    QTest::newRow("BinaryText") << "art.bin"
+                                << QByteArray(
+                                       "A\x1E\xDB\x0C"
+                                       "B\x07",
+                                       6)
+                                << "A█B";
   }
   void OpensAnyFile() {
     QFETCH(QString, name);

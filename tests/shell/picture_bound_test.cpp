@@ -12,6 +12,7 @@
 #include "encoding_choice.h"
 #include "file_loader.h"
 #include "glyph_masks.h"
+#include "mapped_file.h"
 #include "nfo_decoder.h"
 #include "text_export.h"
 
@@ -156,6 +157,64 @@ class PictureBoundTest : public QObject {
         [](const uint8_t*, size_t, const std::function<void(size_t)>&) { return QString(); });
     QVERIFY2(none.isEmpty(), qPrintable(none));
     QCOMPARE(loaded.text.CellCount(), static_cast<size_t>(bytes.size()));
+  }
+
+  // Counted as decoded: a text refused by its lines and cells so far, in
+  // every layout, exactly where the least picture they make is too large.
+  void TellsFromTheCount_data() {
+    QTest::addColumn<quint64>("lines");
+    QTest::addColumn<quint64>("cells");
+    QTest::addColumn<PictureShape>("shape");
+    QTest::addColumn<bool>("refused");
+    const PictureShape plain{1, CellFont::kPixel, std::nullopt};
+    const PictureShape wrapped{1, CellFont::kPixel, 80};
+    const quint64 fitting = kMaxPictureBytes / (kCellWidth * kCellHeight * 4);
+    QTest::newRow("a small text") << quint64{100} << quint64{8000} << plain << false;
+    QTest::newRow("cells fill the bytes") << quint64{1} << fitting << plain << false;
+    QTest::newRow("one cell too many") << quint64{1} << fitting + 1 << plain << true;
+    QTest::newRow("rows too tall")
+        << quint64{kMaxPictureSide / kCellHeight + 2} << quint64{0} << plain << true;
+    QTest::newRow("the empty last line takes no row")
+        << quint64{kMaxPictureSide / kCellHeight + 1} << quint64{0} << plain << false;
+    QTest::newRow("wrapped rows too tall")
+        << quint64{1} << quint64{80 * (kMaxPictureSide / kCellHeight) + 1} << wrapped << true;
+  }
+  void TellsFromTheCount() {
+    QFETCH(quint64, lines);
+    QFETCH(quint64, cells);
+    QFETCH(PictureShape, shape);
+    QFETCH(bool, refused);
+    QCOMPARE(!PictureTooLargeForCount(lines, cells, shape).empty(), refused);
+  }
+
+  // A sparse 8 GB file read through a code page: its hole is counted without
+  // being read, and the decoding stops within its first megabytes, once the
+  // text counted so far is too large for a picture.
+  void SparseCodePageTextIsRefusedEarly() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sparse.nfo");
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(qint64{8} << 30));
+    }
+    if (MappedFile(path.toStdString()).ZerosAt(0) != size_t{8} << 30) {
+      QSKIP("this file system does not tell where holes are");
+    }
+    DecodeOptions options = Options("gbk");
+    if (!options.codePage) QSKIP("this Qt build cannot decode GBK");
+    struct TooLarge {};
+    std::string reason;
+    size_t counted = 0;
+    options.counted = [&](size_t lines, size_t cells) {
+      counted = cells;
+      reason = PictureTooLargeForCount(lines, cells, PictureShape{});
+      if (!reason.empty()) throw TooLarge{};
+    };
+    LoadedFile loaded;
+    QVERIFY_THROWS_EXCEPTION(TooLarge, LoadFile(path, options, loaded));
+    QVERIFY2(reason.find("MiB") != std::string::npos, reason.c_str());
+    QVERIFY(counted <= size_t{16} << 20);
   }
 };
 

@@ -174,6 +174,8 @@ class ViewComfortTest : public QObject {
     Write(plain, "\xC9\xCD\xBB");
     ScriptedDialogs dialogs;
     TForm1 form(dialogs, nullptr, art);
+    // ANSI art is decoded on the loader's thread.
+    QTRY_VERIFY(!form.IsLoading());
     QVERIFY(form.SauceFont1.isChecked());
     QCOMPARE(form.Memo1.Font(), CellFont::kVga9);
     form.SauceFont1.trigger();
