@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "art_formats.h"
 #include "disk_source.h"
 #include "encoding_options.h"
 #include "shown_name.h"
@@ -138,7 +139,15 @@ bool ShownFile::OpenRecent(int index) {
 bool ShownFile::OpenNeighbour(int step) {
   const SourceName& current = loader_.Busy() ? chosen_ : shown_;
   if (!current) return false;
-  const std::optional<SourceName> next = current->Neighbour(step, kNeighbourSuffixes);
+  // The suffixes of the art format table, which Next File and Previous File
+  // walk through.
+  static const std::vector<std::string> types = ArtSuffixes();
+  static const std::vector<const char*> suffixes = [] {
+    std::vector<const char*> names;
+    for (const std::string& type : types) names.push_back(type.c_str());
+    return names;
+  }();
+  const std::optional<SourceName> next = current->Neighbour(step, suffixes);
   if (!next) {
     Call(hooks_.notice, step > 0 ? QStringLiteral("No next file in this folder")
                                  : QStringLiteral("No previous file in this folder"));

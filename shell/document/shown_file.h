@@ -44,9 +44,6 @@ struct ShownFileHooks {
   std::function<void(const QString& name)> encodingChanged;
 };
 
-// The file types Next File and Previous File walk through.
-inline constexpr const char* kNeighbourSuffixes[] = {"nfo", "diz", "ans", "asc", "txt"};
-
 // The name of `file` as the caption, the status line and the menus show it
 // (ShownName); never used to reach the file.
 QString DisplayedText(const std::string& name);
@@ -100,7 +97,7 @@ class ShownFile : public QObject {
   // being read stay as they were: the reason goes to the status line.
   bool OpenRecent(int index);
   // Opens the next (`step` 1) or previous (-1) file in the shown file's
-  // folder, in name order, among the kNeighbourSuffixes types; as for a
+  // folder, in name order, among the suffixes of the art format table (ArtSuffixes); as for a
   // recent file, one that cannot be read leaves the view as it was. False,
   // with a note, when there is none that way.
   bool OpenNeighbour(int step);

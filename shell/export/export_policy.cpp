@@ -41,6 +41,8 @@ ExportPolicy ExportPolicyFor(const CommandLine& command, const ExportSettings& s
   const EncodingChoice* encoding =
       command.encoding != nullptr ? command.encoding : ForcedEncoding(settings, input);
   policy.options = DecodeOptionsFor(encoding != nullptr ? *encoding : kEncodingChoices[0]);
+  // Its suffix tells an art format.
+  policy.options.fileName = input;
   policy.shape.scale = command.scale;
   policy.shape.columns = command.columns;
   CellFontFromName(command.font.empty() ? settings.font : command.font, policy.shape.font);

@@ -54,6 +54,7 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
   } catch (const CutShort&) {
     return Failed(cannotRead + "The file changed while it was read");
   }
+  if (!text.refusal.empty()) return Failed(cannotRead + text.refusal);
   std::string error;
   try {
     if (!policy.picture) {

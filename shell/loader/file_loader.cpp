@@ -57,6 +57,8 @@ QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedF
   DecodeOptions reporting = options;
   reporting.progress = report;
   reporting.knownZeros = [&](size_t offset) { return file.ZerosAt(offset); };
+  // Only its name's suffix is read, to tell an art format by.
+  if (reporting.fileName.empty()) reporting.fileName = source->FileName();
   try {
     if (check) {
       const QString refused =
@@ -69,6 +71,11 @@ QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedF
     }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
     if (file.CutShort()) throw CutShort{};
+    if (!out.text.refusal.empty()) {
+      const QString refusal = QString::fromStdString(out.text.refusal);
+      out.text = NfoText{};
+      return refusal;
+    }
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");

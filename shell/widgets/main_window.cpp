@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "about_window.h"
+#include "art_formats.h"
 #include "disk_source.h"
 #include "encoding_options.h"
 #include "file_loader.h"
@@ -141,8 +142,10 @@ void TForm1::LayOut() {
                    QPoint(197, 117));
 
   // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
-  // offered, as the file system tells them apart.
-  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+  // offered, as the file system tells them apart. The third filter is every
+  // art format of the table.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                        QString::fromStdString("ANSi & Art Filez (" + ArtNamePatterns() + ")")};
 
   setAcceptDrops(true);
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "program_run.h"
+#include "sauce_writer.h"
 #include "scratch_config.h"
 
 namespace {
@@ -46,17 +47,14 @@ void Write(const QString& path, const QByteArray& bytes) {
 // A SAUCE record for ANSI art `width` columns wide in the font `font`, with
 // the letter-spacing flag for 9-pixel cells when `nine`.
 QByteArray Sauce(int width, const QByteArray& font, bool nine) {
-  QByteArray record("SAUCE00");
-  record += QByteArray(35 + 20 + 20, ' ') + "20261214" + QByteArray(4, '\0');
-  record += char(1);  // character data
-  record += char(1);  // ANSI
-  record += char(width & 0xFF);
-  record += char(width >> 8);
-  record += QByteArray(6, '\0');  // rows, TInfo3, TInfo4
-  record += char(0);              // no comments
-  record += char(nine ? 0x04 : 0x00);
-  record += font.leftJustified(22, '\0');
-  return "\x1A" + record;
+  SauceFields fields;
+  fields.date = "20261214";
+  fields.dataType = 1;  // character data
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = static_cast<uint16_t>(width);
+  fields.flags = nine ? 0x04 : 0x00;
+  fields.fontName = font.toStdString();
+  return "\x1A" + QByteArray::fromStdString(SauceBytes(fields));
 }
 
 // ANSI art of `count` cells, each on its own 24-bit background colour.
