@@ -95,8 +95,9 @@ void ShownFile::Load(const QString& path, LoadEnd end) {
 }
 
 void ShownFile::Show(const QString& path, LoadedFile& file) {
-  Call(hooks_.showText, std::move(file.text));
+  // The path first: the window may read the file's bytes again to play it.
   path_ = path;
+  Call(hooks_.showText, std::move(file.text));
   size_ = file.size;
   digest_ = file.digest;
   modified_ = QFileInfo(path).lastModified();

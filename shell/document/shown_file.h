@@ -105,7 +105,7 @@ class ShownFile : public QObject {
 
   bool IsLoading() const { return loader_.Busy(); }
   // The file the view shows as read from disk, as it was opened; empty while
-  // it shows anything else.
+  // it shows anything else. Set before the showText hook hears the text.
   const QString& Path() const { return path_; }
   qint64 Size() const { return size_; }
   // The caption the window shows.

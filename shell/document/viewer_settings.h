@@ -33,6 +33,9 @@ struct ViewerSettings {
   QString font = "pixel";
   bool sauceFont = true;
   int zoom = 1;
+  // Options > Playback speed: bits a second (one of kPlaybackSpeeds), 0 for
+  // Instant.
+  int playbackSpeed = 0;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its
@@ -47,7 +50,8 @@ QString ViewerSettingsFile();
 
 // Reads the settings file (settings_file.h). A missing, unreadable,
 // damaged or ignored file, and each value that is missing or not valid (a
-// colour that is not #rrggbb, a tune outside 1 to 5, a zoom outside 1 to
+// colour that is not #rrggbb, a tune outside 1 to 5, a playback speed not
+// offered, a zoom outside 1 to
 // kMaxZoom, a font with no such name, a switch that is neither true nor
 // false, a relative path), gives that value's default; every other value is
 // read. Never waits on a FIFO or device.

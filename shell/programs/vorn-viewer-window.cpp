@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
   QtShellDialogs dialogs;
   PlayerMusic music;
-  TForm1 Form1(dialogs, &music, QString::fromLocal8Bit(command.file));
+  TForm1 Form1(dialogs, &music, QString::fromLocal8Bit(command.file), nullptr, command.baud);
   QObject::connect(&Form1, &TForm1::Closed, &app, &QApplication::quit);
   // The about window is shown as soon as it is created; the main window is
   // shown after it, on top.

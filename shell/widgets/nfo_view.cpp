@@ -43,6 +43,26 @@ void NfoView::SetText(NfoText text) {
   emit TextReplaced();
 }
 
+void NfoView::ShowFrame(NfoText text, size_t follow) {
+  const size_t top = TopRow();
+  const int left = horizontalScrollBar()->value();
+  text_ = std::move(text);
+  anchor_ = cursor_ = TextPosition{};
+  selecting_ = false;
+  lineLinks_.clear();
+  currentMatch_ = {};
+  Relayout(false);
+  const size_t visible = VisibleRows();
+  const size_t row = rows_.RowOf(text_, {std::min(follow, text_.LineCount() - 1), 0});
+  size_t shown = top;
+  if (row < shown) shown = row;
+  if (row >= shown + visible) shown = row + 1 - visible;
+  verticalScrollBar()->setValue(static_cast<int>(std::min<size_t>(shown, INT_MAX)));
+  horizontalScrollBar()->setValue(left);
+  viewport()->update();
+  emit TextReplaced();
+}
+
 void NfoView::SetBackgroundColor(const QColor& color) {
   background_ = color;
   viewport()->update();

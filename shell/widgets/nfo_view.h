@@ -37,6 +37,10 @@ class NfoView : public QAbstractScrollArea {
   // Replaces all text with `bytes`, their encoding found as DecodeNfo does.
   void SetText(std::string_view bytes) { SetText(DecodeNfo(bytes)); }
   void Clear() { SetText(NfoText{}); }
+  // Replaces all text with a frame of art playing, as SetText does, but
+  // keeps the view where it was unless line `follow` (where the art's cursor
+  // is) lies outside it: then the view moves just far enough to show it.
+  void ShowFrame(NfoText text, size_t follow);
   const NfoText& Text() const { return text_; }
 
   QColor BackgroundColor() const { return background_; }
