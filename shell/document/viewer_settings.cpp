@@ -60,6 +60,7 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   int speed = -1;
   ReadNumber(file, kPlaybackSpeedKey, 0, INT_MAX, speed);
   if (speed >= 0 && IsPlaybackSpeed(static_cast<uint32_t>(speed))) settings.playbackSpeed = speed;
+  ReadSwitch(file, kSteadyBlinkKey, settings.steadyBlink);
   QStringList recent;
   for (const RecentEntry& entry : RecentEntries(file)) {
     const QString path = QString::fromStdString(entry.path);
@@ -98,6 +99,8 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kZoomKey, QString::number(settings.zoom), before && settings.zoom != before->zoom);
   put(kPlaybackSpeedKey, QString::number(settings.playbackSpeed),
       before && settings.playbackSpeed != before->playbackSpeed);
+  put(kSteadyBlinkKey, SwitchText(settings.steadyBlink),
+      before && settings.steadyBlink != before->steadyBlink);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");

@@ -36,6 +36,8 @@ struct ViewerSettings {
   // Options > Playback speed: bits a second (one of kPlaybackSpeeds), 0 for
   // Instant.
   int playbackSpeed = 0;
+  // Options > Steady Blink: blinking cells are drawn steadily.
+  bool steadyBlink = false;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its

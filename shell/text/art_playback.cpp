@@ -109,6 +109,7 @@ NfoText ArtPlayback::Frame() const {
   frame.lineStarts.push_back(0);
   std::vector<Cell> cells;
   std::vector<CellColours> colours;
+  std::vector<bool> blink;
   if (ansi_) {
     const AnsiScreen& screen = decoder_->Screen();
     const size_t rows = std::max(screen.Rows(), screen.Cursor().row + 1);
@@ -117,6 +118,7 @@ NfoText ArtPlayback::Frame() const {
       for (size_t column = 0; column < length; ++column) {
         cells.push_back(screen.CellAt(row, column));
         colours.push_back(screen.ColoursAt(row, column));
+        blink.push_back(screen.BlinksAt(row, column));
       }
       frame.lineStarts.push_back(cells.size());
     }
@@ -127,11 +129,14 @@ NfoText ArtPlayback::Frame() const {
     for (size_t cell = 0; cell < end; ++cell) {
       cells.push_back(shown_.CellAt(cell));
       colours.push_back(shown_.ColoursAt(cell));
+      blink.push_back(shown_.Blinks(cell));
     }
     for (size_t line = 1; line <= lines_; ++line)
       frame.lineStarts.push_back(shown_.lineStarts[line]);
     if (lines_ == 0) frame.lineStarts.push_back(0);
   }
+  if (std::find(blink.begin(), blink.end(), true) != blink.end())
+    frame.blinkCells = std::move(blink);
   StoreCells(frame, std::move(cells), std::move(colours));
   return frame;
 }

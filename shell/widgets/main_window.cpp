@@ -307,6 +307,7 @@ void TForm1::BuildMenu() {
       {2, &N7,               "N7",               "-"},
       {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
       {1, &PlaybackSpeed1,   "PlaybackSpeed1",   "&Playback Speed"},
+      {1, &SteadyBlink1,     "SteadyBlink1",     "Steady &Blink", &TForm1::SteadyBlink1Click, kNoKey,            kUnchecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
   };
@@ -433,6 +434,10 @@ void TForm1::FormCreate() {
   const uint32_t speed = baud_.value_or(static_cast<uint32_t>(settings_.playbackSpeed));
   for (QAction& item : speedItems_) item.setChecked(item.data().toUInt() == speed);
   player_.SetSpeed(speed);
+  // Qt 6.4 tells nothing of the desktop's reduce-motion setting: the choice
+  // is the reader's alone.
+  SteadyBlink1.setChecked(settings_.steadyBlink);
+  Memo1.SetBlinking(!settings_.steadyBlink);
   FitView();
   OpenDialog1.InitialDir = settings_.openFolder;
   shownFile_.SetOpenFolder(settings_.openFolder);
@@ -720,6 +725,13 @@ void TForm1::PlaybackSpeedClick() {
       settings_.playbackSpeed = item.data().toInt();
     }
   }
+  SaveSettings();
+}
+
+// SteadyBlink1 has flipped its mark already.
+void TForm1::SteadyBlink1Click() {
+  settings_.steadyBlink = SteadyBlink1.isChecked();
+  Memo1.SetBlinking(!settings_.steadyBlink);
   SaveSettings();
 }
 

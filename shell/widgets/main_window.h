@@ -97,6 +97,7 @@ class TForm1 : public QWidget {
   void FullScreen1Click();
   // One of Options > Playback speed's items was chosen.
   void PlaybackSpeedClick();
+  void SteadyBlink1Click();
   // Esc in full screen: back to the window.
   void LeaveFullScreen1Click();
   void About2Click();
@@ -231,20 +232,21 @@ class TForm1 : public QWidget {
   QMenu PlaybackSpeed1{this};        // Options > Playback speed submenu: Instant, then the
                                      // speeds of kPlaybackSpeeds (speedItems_)
   QActionGroup PlaybackSpeedGroup{this};  // makes the speeds exclusive
-  QMenu About1{this};                     // Help menu
-  QAction About2{this};                   // Help > About
-  QAction CancelLoad1{this};              // Esc, outside the menu: stops a load
-  NfoView Memo1{this};                    // the text view
-  QStatusBar StatusBar1{this};            // the status line
-  QLabel StatusPanel{kStatusText};        // its one panel
-  FindBar FindBar1{Memo1, this};          // the find bar, over the status line while open
-  QAction Find1{this};                    // Ctrl+F: opens the find bar
-  QAction FindNext1{this};                // F3: the next match
-  QAction FindPrevious1{this};            // Shift+F3: the previous match
-  QAction NextFile1{this};                // Alt+Right: the next file in the folder
-  QAction PreviousFile1{this};            // Alt+Left: the previous file in the folder
-  TOpenDialog OpenDialog1;                // File > Open's dialog, keeps the last file
-  TColorDialog ColorDialog1;              // Color > Text's and Background's dialog
+  QAction SteadyBlink1{this};       // Options > Steady Blink (checked: blinking cells held still)
+  QMenu About1{this};               // Help menu
+  QAction About2{this};             // Help > About
+  QAction CancelLoad1{this};        // Esc, outside the menu: stops a load
+  NfoView Memo1{this};              // the text view
+  QStatusBar StatusBar1{this};      // the status line
+  QLabel StatusPanel{kStatusText};  // its one panel
+  FindBar FindBar1{Memo1, this};    // the find bar, over the status line while open
+  QAction Find1{this};              // Ctrl+F: opens the find bar
+  QAction FindNext1{this};          // F3: the next match
+  QAction FindPrevious1{this};      // Shift+F3: the previous match
+  QAction NextFile1{this};          // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};      // Alt+Left: the previous file in the folder
+  TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
+  TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 
  private:
   // Recent Files' entries, newest first, above N5; those past the list's

@@ -5,6 +5,7 @@
 
 #include "ansi_art.h"
 #include "art_playback.h"
+#include "blink_phase.h"
 #include "decoded_lines.h"
 #include "nfo_decoder.h"
 #include "playback_clock.h"
@@ -174,6 +175,36 @@ class PlaybackTest : public QObject {
     NfoText codePage = utf8;
     codePage.encodingName = "GBK";
     QVERIFY(!ArtBytesOf(codePage, art));
+  }
+
+  // Blink: shown for 16 frames of 70 Hz, hidden for 16, from the start.
+  void BlinkPhaseFollowsTheClock() {
+    const std::pair<int64_t, bool> moments[] = {
+        {0, false},           {228 * kMs, false},
+        {229 * kMs, true},    {457 * kMs, true},
+        {458 * kMs, false},   {kSecond, false},
+        {10 * kSecond, true}, {10 * kSecond + 100 * kMs, false}};
+    for (const auto& [now, hidden] : moments) QCOMPARE(BlinkHidden(now), hidden);
+  }
+
+  // Without iCE colours, SGR 5 makes cells blink, 25 ends it, and the
+  // playback's frames keep the flag; with iCE, no cell blinks.
+  void BlinkingCellsAreKept() {
+    const std::string art = "a\x1B[5mbc\x1B[25md\r\n\x1B[5;31mX\x1B[2;1Hy";
+    const NfoText whole = DecodeNfo(art);
+    QCOMPARE(DecodedLines(whole), (QStringList{"abcd", "y"}));
+    const bool expected[] = {false, true, true, false, true};  // y blinks too
+    for (size_t cell = 0; cell < 5; ++cell) QCOMPARE(whole.Blinks(cell), expected[cell]);
+    ArtPlayback playback(whole, ArtBytesOf(whole, art));
+    playback.Reach(art.size() - 7);  // X written, not yet y over it
+    const NfoText frame = playback.Frame();
+    QCOMPARE(DecodedLines(frame), (QStringList{"abcd", "X"}));
+    QVERIFY(frame.Blinks(1) && frame.Blinks(4) && !frame.Blinks(0));
+    QByteArray ice = QByteArray::fromStdString(art);
+    ice += SauceBytes("t", "a", "g", 0, 1, 1);
+    ice[ice.size() - 128 + 105] = 1;  // the iCE colours flag
+    const NfoText iceText = DecodeNfo(ice.toStdString());
+    QVERIFY(iceText.blinkCells.empty());
   }
 
   // Plain text appears a line at a time: a line once its cells and its line
