@@ -104,5 +104,7 @@ std::string IgnoredEffectsWarning(const Song& song) {
   }
   std::string warning = Join(names, ", ") + ": not played";
   if (!consequences.empty()) warning += "; the render " + Join(consequences, " and ");
-  return warning;
+  // vorn-render is the renderer of the viewer's own player; the viewer plays
+  // users' modules through libopenmpt, every effect included.
+  return warning + " (vorn-viewer plays such modules in full)";
 }

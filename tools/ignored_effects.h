@@ -16,4 +16,5 @@
 // pitch nor volume, so it is named. An empty arpeggio (000), and F setting
 // the speed or tempo the song starts with, change nothing and are not named.
 // Patterns outside the order list are never played and are not looked at.
+// The warning ends by saying that vorn-viewer plays such modules in full.
 std::string IgnoredEffectsWarning(const Song& song);

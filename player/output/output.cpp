@@ -19,6 +19,16 @@
 
 namespace {
 
+// Mixes block fillBlock of playingSong into mixBuffer (defined below).
+void MixBlock();
+
+// The built-in path as a source: the playing song's ticks and its voices
+// mixed between them, converted into the block.
+class SongSource final : public MusicSource {
+ public:
+  void RenderFrames(int16_t* frames, int32_t frameCount) override;
+};
+
 // Everything the output holds between PlaySong and StopSong, in one place.
 struct OutputState {
   int32_t blockFrames = 0;
@@ -28,6 +38,8 @@ struct OutputState {
   int16_t* outputRing = nullptr;
   int32_t fillBlock = 0;
   Song* playingSong = nullptr;
+  MusicSource* playingSource = nullptr;
+  SongSource songSource;
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> rendering{false};
   std::atomic<bool> threadFinished{true};
@@ -65,6 +77,7 @@ float* const& mixBuffer = output.mixBuffer;
 int16_t* const& outputRing = output.outputRing;
 const int32_t& fillBlock = output.fillBlock;
 Song* const& playingSong = output.playingSong;
+MusicSource* const& playingSource = output.playingSource;
 const std::atomic<bool>& stopRequested = output.stopRequested;
 const std::atomic<bool>& rendering = output.rendering;
 const std::atomic<bool>& threadFinished = output.threadFinished;
@@ -134,21 +147,34 @@ void MixBlock() {
   song->tickSamplesLeft = left;
 }
 
+// Block fillBlock's place in outputRing.
+int16_t* FillBlockFrames() {
+  return output.outputRing + static_cast<int64_t>(output.fillBlock) * output.blockFrames * 2;
+}
+
+void NextFillBlock() {
+  output.fillBlock += 1;
+  if (output.fillBlock >= output.blockCount) output.fillBlock = 0;
+}
+
 // Converts the mixed block into its place in outputRing, zeroing the mix
 // buffer for the next block as it goes, and moves fillBlock on.
 void ConvertBlock() {
-  const int32_t frames = output.blockFrames;
-  ConvertAndClearMixBuffer(output.outputRing + static_cast<int64_t>(output.fillBlock) * frames * 2,
-                           output.mixBuffer, frames);
-  output.fillBlock += 1;
-  if (output.fillBlock >= output.blockCount) output.fillBlock = 0;
+  ConvertAndClearMixBuffer(FillBlockFrames(), output.mixBuffer, output.blockFrames);
+  NextFillBlock();
+}
+
+// The output asks for one block at a time, blockFrames frames.
+void SongSource::RenderFrames(int16_t* frames, int32_t frameCount) {
+  MixBlock();
+  ConvertAndClearMixBuffer(frames, output.mixBuffer, frameCount);
 }
 
 }  // namespace
 
 void RenderBlock() {
-  MixBlock();
-  ConvertBlock();
+  output.playingSource->RenderFrames(FillBlockFrames(), output.blockFrames);
+  NextFillBlock();
 }
 
 void RenderBlockWithGain(float gain) {
@@ -180,19 +206,25 @@ void OutputThread() {
 
 namespace {
 
-// The play-start state: sizes, mixer, voices, the song's playback state and
-// its channels. Nothing is allocated.
-void ResetForPlay(Song* song) {
+// The ring's sizes, the same for a song and a source.
+void SetRingSizes() {
   // 20 ms blocks, rounded up to a whole number of 4 frames: 884 frames
   // (20.045 ms) at 44100 Hz.
   output.blockFrames = (mixRate * 20 / 1000 + 3) / 4 * 4;
   output.ringFrames = (bufferLengthMs / 20) * output.blockFrames * 2;
   output.blockCount = output.ringFrames / output.blockFrames;
+}
+
+// The play-start state: sizes, mixer, voices, the song's playback state and
+// its channels. Nothing is allocated.
+void ResetForPlay(Song* song) {
+  SetRingSizes();
   ResetMixer();
   ResetVoiceTable();
   ResetPlaybackState(song);
   ResetChannelTable(song->channelCount);
   output.playingSong = song;
+  output.playingSource = &output.songSource;
 }
 
 void AllocateBuffers() {
@@ -213,13 +245,10 @@ void AllocateBuffers() {
   output.mixBuffer = AlignTo16(output.mixAllocation);
 }
 
-}  // namespace
-
-bool PlaySong(Song* song) {
-  if (song == nullptr) return false;
-  StopSong(song);
-  ResetForPlay(song);
-
+// Opens the device, fills the whole ring from playingSource on the calling
+// thread, hands the ring to the device and starts the output thread. False
+// when no device can be opened.
+bool StartOutput() {
   SoundDevice& device = ActiveSoundDevice();
   if (!device.Open(mixRate)) return false;
   output.openDevice = &device;
@@ -240,16 +269,8 @@ bool PlaySong(Song* song) {
   return true;
 }
 
-bool StartSongWithoutDevice(Song* song) {
-  if (song == nullptr) return false;
-  StopSong(song);
-  ResetForPlay(song);
-  AllocateBuffers();
-  return true;
-}
-
-bool StopSong(Song* song) {
-  if (song == nullptr) return false;
+// Ends the thread, lets the device go, releases the buffers.
+void StopOutput() {
   output.stopRequested.store(true, std::memory_order_release);
   while (output.rendering.load(std::memory_order_acquire)) std::this_thread::yield();
   if (output.outputThread.joinable()) {
@@ -273,6 +294,43 @@ bool StopSong(Song* song) {
   ReleaseArena(output.bufferArena);
   output.bufferArena = nullptr;
   output.playingSong = nullptr;
+  output.playingSource = nullptr;
   output.fillBlock = 0;
+}
+
+}  // namespace
+
+bool PlaySong(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
+  return StartOutput();
+}
+
+bool PlaySource(MusicSource* source) {
+  if (source == nullptr) return false;
+  StopOutput();
+  SetRingSizes();
+  output.playingSource = source;
+  return StartOutput();
+}
+
+bool StopSource(MusicSource* source) {
+  if (source == nullptr) return false;
+  StopOutput();
+  return true;
+}
+
+bool StartSongWithoutDevice(Song* song) {
+  if (song == nullptr) return false;
+  StopSong(song);
+  ResetForPlay(song);
+  AllocateBuffers();
+  return true;
+}
+
+bool StopSong(Song* song) {
+  if (song == nullptr) return false;
+  StopOutput();
   return true;
 }

@@ -1,12 +1,13 @@
-// Sound output: renders a Song into a ring of 16-bit stereo blocks that the
-// sound device plays in an endless loop, and refills each block from a
-// thread of its own once the device has played it.
+// Sound output: renders a Song, or pulls a MusicSource, into a ring of
+// 16-bit stereo blocks that the sound device plays in an endless loop, and
+// refills each block from a thread of its own once the device has played it.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "mix_rate.h"
+#include "music_source.h"
 #include "song.h"
 
 // Sets the ring's length: (bufferLengthMs / 20) * 2 blocks.
@@ -31,8 +32,12 @@ extern float* const& mixBuffer;
 extern int16_t* const& outputRing;
 // The block RenderBlock fills next; 0 while stopped.
 extern const int32_t& fillBlock;
-// The song RenderBlock renders; null while stopped.
+// The song RenderBlock renders; null while stopped and while a source plays.
 extern Song* const& playingSong;
+// The source RenderBlock pulls its block from: the playing song's own path
+// (sequencer and mixer) while a song plays, the source PlaySource was given
+// while that plays; null while stopped.
+extern MusicSource* const& playingSource;
 
 // The only synchronisation between the calling thread and the output thread.
 // Each is written by one side and read by the other: stores release, loads
@@ -59,13 +64,24 @@ bool StartSongWithoutDevice(Song* song);
 // nothing plays.
 bool StopSong(Song* song);
 
-// Renders block fillBlock of playingSong and moves fillBlock on: runs the
-// song's tick whenever one is due and mixes the voices between ticks.
+// PlaySong for a source: the same sizes, device, ring, first fill and output
+// thread, with every block pulled from `source` instead of mixed from a song.
+// The caller keeps the source alive until StopSource. Stops whatever played
+// before. False for a null source or when no device can be opened.
+bool PlaySource(MusicSource* source);
+
+// StopSong for a source: once it returns the source is no longer called.
+// False for a null source, else true.
+bool StopSource(MusicSource* source);
+
+// Fills block fillBlock of the ring from playingSource and moves fillBlock
+// on. For a song: runs the song's tick whenever one is due and mixes the
+// voices between ticks.
 void RenderBlock();
 
-// RenderBlock with the mix scaled by gain before it is converted to 16 bits
-// (values beyond the 16-bit range clip there as always). RenderBlock itself
-// never scales.
+// RenderBlock of a song with the mix scaled by gain before it is converted to
+// 16 bits (values beyond the 16-bit range clip there as always). RenderBlock
+// itself never scales.
 void RenderBlockWithGain(float gain);
 
 // The output thread: every 5 ms renders the blocks the device has finished

@@ -14,8 +14,17 @@ SongRenderer::SongRenderer(Song* song, uint64_t countOrigin)
   if (started_) freshEnd_ = FreshEnd();
 }
 
+SongRenderer::SongRenderer(MusicSource& source)
+    : source_(&source), previousDevice_(SetSoundDevice(&device_)), started_(PlaySource(&source)) {
+  if (started_) freshEnd_ = FreshEnd();
+}
+
 SongRenderer::~SongRenderer() {
-  StopSong(song_);
+  if (source_ != nullptr) {
+    StopSource(source_);
+  } else {
+    StopSong(song_);
+  }
   SetSoundDevice(previousDevice_);
 }
 

@@ -2,13 +2,15 @@
 // SongRenderer goes through the path that feeds the sound device while the
 // viewer plays: PlaySong with a device that plays as fast as it is asked, the
 // output thread refilling each block the device has played, RenderBlock with
-// the song's tick callback and the mixer. DirectRenderer calls RenderBlock on
-// the calling thread, block after block, with no device, thread or waiting.
+// the song's tick callback and the mixer. It also takes a music source in
+// place of a song (PlaySource). DirectRenderer calls RenderBlock on the
+// calling thread, block after block, with no device, thread or waiting.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "music_source.h"
 #include "render_sound_device.h"
 #include "song.h"
 
@@ -18,7 +20,11 @@ class SongRenderer {
   // its first order if it was playing). countOrigin is the device's count of
   // bytes played at the start (see RenderSoundDevice).
   explicit SongRenderer(Song* song, uint64_t countOrigin = 0);
-  // Stops the song and puts back the device that was installed before.
+  // The same for a source: started with PlaySource, its blocks pulled by the
+  // output thread as the device plays them. The caller keeps it alive for
+  // the renderer's life.
+  explicit SongRenderer(MusicSource& source);
+  // Stops the song (or source) and puts back the device that was installed before.
   ~SongRenderer();
   SongRenderer(const SongRenderer&) = delete;
   SongRenderer& operator=(const SongRenderer&) = delete;
@@ -36,7 +42,8 @@ class SongRenderer {
   // waiting for the output thread.
   uint64_t FreshEnd() const;
 
-  Song* song_;
+  Song* song_ = nullptr;
+  MusicSource* source_ = nullptr;
   RenderSoundDevice device_;
   SoundDevice* previousDevice_;
   bool started_;

@@ -1,5 +1,7 @@
 // The main window's music front end over the module player: tunes are the
-// player's embedded modules, started and stopped through its two calls.
+// player's embedded modules, started and stopped through its calls; users'
+// modules are read by libopenmpt and played through the player's output as
+// music sources.
 #pragma once
 
 #include "music_front_end.h"
@@ -18,4 +20,9 @@ class PlayerMusic final : public MusicFrontEnd {
   // tune is current.
   bool PlayResourceSong(const char* name, const char* type) override;
   void StopMusic() override;
+
+  std::vector<std::string> ModuleSuffixes() const override;
+  bool IsModuleFile(const std::string& path) const override;
+  ModuleFileReader FileReader() const override;
+  bool PlayModule(const std::shared_ptr<PreparedModule>& module) override;
 };

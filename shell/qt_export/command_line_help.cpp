@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string ViewerHelpText() {
   const QString encodings = QStringLiteral(
                                 "with an export: read FILE in this encoding, not the remembered "
                                 "one; NAME is one of ") +
-                            AvailableEncodingNames().join(", ");
+                            QString::fromStdString(AvailableEncodingNames());
   return "Usage: vorn-viewer [QT-OPTION]... [--baud N] [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE\n"
@@ -38,6 +38,8 @@ std::string ViewerHelpText() {
          "   or: vorn-viewer --export-text OUT.txt [--encoding NAME] FILE\n"
          "Show a scene information file (.nfo, .diz) as code page 437 text art, with\n"
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
+         "A FILE that is a tracker module (.xm, .mod, .s3m, .it, ...) is played in full\n"
+         "instead of the built-in tune.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"

@@ -11,9 +11,6 @@
 
 namespace {
 
-// ANSI art bigger than this is shown a line at a time rather than read again.
-constexpr qint64 kMostArtBytes = qint64{64} << 20;
-
 int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -36,19 +33,14 @@ void ArtPlayer::SetSpeed(uint32_t baud) {
   if (baud == 0) ShowAll();
 }
 
-void ArtPlayer::Show(NfoText&& text, const QString& path) {
+void ArtPlayer::Show(NfoText&& text, const std::function<std::string()>& read) {
   Stop();
   if (baud_ == 0 || text.LineCount() == 0) {
     view_.SetText(std::move(text));
     return;
   }
   std::string bytes;
-  if (text.ansi) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMostArtBytes) {
-      bytes = file.readAll().toStdString();
-    }
-  }
+  if (text.ansi) bytes = read();
   std::optional<ArtBytes> art = ArtBytesOf(text, bytes);
   playback_ = std::make_unique<ArtPlayback>(std::move(text), art);
   Start();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "art_playback.h"
 #include "nfo_view.h"
@@ -39,9 +40,9 @@ class ArtPlayer : public QObject {
   void SetSpeed(uint32_t baud);
   uint32_t Speed() const { return baud_; }
 
-  // Shows `text`, the whole file `path` decoded, at the speed set. The
-  // file's bytes are read again for ANSI art, to be drawn as they arrive.
-  void Show(NfoText&& text, const QString& path);
+  // Shows `text`, a whole file decoded, at the speed set. For ANSI art the
+  // file's bytes are read again through `bytes`, to be drawn as they arrive.
+  void Show(NfoText&& text, const std::function<std::string()>& bytes);
   // The view is given other text: nothing plays.
   void Stop();
 

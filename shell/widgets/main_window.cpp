@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyCombination>
 #include <QMimeData>
@@ -17,11 +18,13 @@
 #include <vector>
 
 #include "about_window.h"
-#include "encoding_choice.h"
-#include "file_bytes.h"
+#include "art_formats.h"
+#include "disk_source.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
+#include "shown_name.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "window_opacity.h"
@@ -47,15 +50,18 @@ constexpr int kStartTuneLimitMilliseconds = 1000;
 // Window opacity while Options > Transparency > Enabled is checked.
 constexpr uint8_t kTransparentAlpha = 190;
 
-// The file a drag carries when it is one local file (the first of several),
-// as an absolute path; empty otherwise. Folders are not taken.
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return QString();
+// The file a drag carries when it is one local file (the first of several);
+// none otherwise. Folders are not taken. The URL's percent escapes are the
+// name's bytes, taken as they are.
+SourceName DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
   const QUrl url = data->urls().front();
-  if (!url.isLocalFile()) return QString();
-  const QFileInfo file(url.toLocalFile());
-  if (file.isDir()) return QString();
-  return file.absoluteFilePath();
+  if (!url.isLocalFile()) return {};
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (path.isEmpty()) return {};
+  const SourceName file = DiskFile(path.toStdString());
+  if (IsFolder(file->DiskPath())) return {};
+  return file;
 }
 
 // The resource name of tune n (1 to 5).
@@ -78,9 +84,29 @@ struct MenuEntry {
   CheckMark check = CheckMark::kNone;
 };
 
+// One key outside the menu: an action the window holds, with no item to show.
+struct KeyEntry {
+  QAction* action;
+  const char* name;  // the action's object name
+  QKeyCombination key;
+  void (TForm1::*command)();
+  bool enabled = true;  // false: enabled only while the key means something
+};
+
+// Options > Font's faces: each item and the face it picks.
+struct FontItem {
+  QAction TForm1::*item;
+  CellFont font;
+};
+constexpr FontItem kFontItems[] = {
+    {&TForm1::PixelFont1, CellFont::kPixel},
+    {&TForm1::VgaFont1, CellFont::kVga},
+    {&TForm1::Vga9Font1, CellFont::kVga9},
+};
+
 }  // namespace
 
-TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
+TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const std::string& startFile,
                QWidget* parent, std::optional<uint32_t> baud)
     : QWidget(parent),
       dialogs_(dialogs),
@@ -112,65 +138,22 @@ void TForm1::LayOut() {
   StatusBar1.addWidget(&StatusPanel, 1);
   StatusBar1.raise();
   PlaceControls();
-  const std::pair<QAction*, QKeyCombination> findKeys[] = {
-      {&Find1, Qt::CTRL | Qt::Key_F},
-      {&FindNext1, Qt::Key_F3},
-      {&FindPrevious1, Qt::SHIFT | Qt::Key_F3}};
-  for (const auto& [action, key] : findKeys) {
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-  }
-  Find1.setObjectName("Find1");
-  FindNext1.setObjectName("FindNext1");
-  FindPrevious1.setObjectName("FindPrevious1");
-  connect(&Find1, &QAction::triggered, &FindBar1, &FindBar::Open);
-  // F3 and Shift+F3 open a closed bar, and go on with the text it holds.
-  connect(&FindNext1, &QAction::triggered, this, [this] {
-    if (!FindBar1.isVisible()) FindBar1.Open();
-    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
-  });
-  connect(&FindPrevious1, &QAction::triggered, this, [this] {
-    if (!FindBar1.isVisible()) FindBar1.Open();
-    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
-  });
+  BuildKeys();
   SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
                    QPoint(197, 117));
 
   // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
-  // offered, as the file system tells them apart.
-  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+  // offered, as the file system tells them apart. The third filter is every
+  // art format of the table.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                        QString::fromStdString("ANSi & Art Filez (" + ArtNamePatterns() + ")")};
 
   setAcceptDrops(true);
 
-  // Esc stops a load; the item is enabled only while one is under way, so
-  // that Esc means nothing else then.
-  CancelLoad1.setObjectName("CancelLoad1");
-  CancelLoad1.setShortcut(Qt::Key_Escape);
-  CancelLoad1.setEnabled(false);
-  connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
-  addAction(&CancelLoad1);
-  // Esc leaves full screen; enabled only there (and not while a load takes
-  // Esc), so that the two never compete.
-  LeaveFullScreen1.setObjectName("LeaveFullScreen1");
-  LeaveFullScreen1.setShortcut(Qt::Key_Escape);
-  LeaveFullScreen1.setEnabled(false);
-  connect(&LeaveFullScreen1, &QAction::triggered, this, &TForm1::LeaveFullScreen1Click);
-  addAction(&LeaveFullScreen1);
   connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
   connect(&Memo1, &NfoView::LinkNotOpened, this, &TForm1::ShowNotice);
   // Nothing to describe or export until a file is shown.
   for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
-  // Alt+Right and Alt+Left walk through the files of the shown file's folder.
-  const std::pair<QAction*, int> neighbours[] = {{&NextFile1, 1}, {&PreviousFile1, -1}};
-  for (const auto& [action, step] : neighbours) {
-    action->setShortcut(step > 0 ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, step] { shownFile_.OpenNeighbour(step); });
-  }
-  NextFile1.setObjectName("NextFile1");
-  PreviousFile1.setObjectName("PreviousFile1");
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -227,11 +210,15 @@ int TForm1::LargestZoom() const {
   return zoom;
 }
 
+CellFont TForm1::CheckedFont() const {
+  for (const FontItem& face : kFontItems) {
+    if ((this->*face.item).isChecked()) return face.font;
+  }
+  return CellFont::kPixel;
+}
+
 void TForm1::FitView() {
-  CellFont chosen = CellFont::kPixel;
-  if (VgaFont1.isChecked()) chosen = CellFont::kVga;
-  if (Vga9Font1.isChecked()) chosen = CellFont::kVga9;
-  Memo1.SetFont(FontForText(chosen, Memo1.Text(), SauceFont1.isChecked()));
+  Memo1.SetFont(FontForText(CheckedFont(), Memo1.Text(), SauceFont1.isChecked()));
   // The largest zoom depends on the font.
   Memo1.SetZoom(std::min(settings_.zoom, LargestZoom()));
   const bool full = Memo1.FullScreen();
@@ -291,6 +278,11 @@ void TForm1::BuildMenu() {
       {2, &xm31,             "xm31",             ".xm #3",      &TForm1::xm31Click},
       {2, &xm41,             "xm41",             ".xm #4",      &TForm1::xm41Click},
       {2, &xm51,             "xm51",             ".xm #5",      &TForm1::xm51Click},
+      {2, &N8,               "N8",               "-"},
+      {2, &NowPlaying1,      "NowPlaying1",      "Playing:"},
+      {2, &PlayFile1,        "PlayFile1",        "Play &File…", &TForm1::PlayFile1Click},
+      {2, &NextModule1,      "NextModule1",      "&Next Module", &TForm1::NextModule1Click},
+      {2, &StopMusic1,       "StopMusic1",       "&Stop",       &TForm1::StopMusic1Click},
       {1, &ransparency1,     "ransparency1",     "Transparency"},
       {2, &Enabled2,         "Enabled2",         "Enabled",     &TForm1::Enabled2Click,        kNoKey,              kUnchecked},
       {1, &WordWrap1,        "WordWrap1",        "&Word Wrap",  &TForm1::WordWrap1Click,       kNoKey,              kChecked},
@@ -348,7 +340,7 @@ void TForm1::BuildMenu() {
   // Options > Font's faces are radio items; Ctrl+= zooms in too (the plus
   // key without Shift), and so do the keypad's plus and minus.
   FontGroup.setExclusive(true);
-  for (QAction* face : {&PixelFont1, &VgaFont1, &Vga9Font1}) FontGroup.addAction(face);
+  for (const FontItem& face : kFontItems) FontGroup.addAction(&(this->*face.item));
   ZoomIn1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
                         QKeySequence(Qt::CTRL | Qt::Key_Equal),
                         QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
@@ -357,6 +349,11 @@ void TForm1::BuildMenu() {
   // Shown only when no sound device could be opened; never a command.
   NoSound1.setEnabled(false);
   NoSound1.setVisible(false);
+  // Names the user's module playing; never a command. Next Module needs a
+  // module to go on from.
+  NowPlaying1.setEnabled(false);
+  NowPlaying1.setVisible(false);
+  NextModule1.setEnabled(false);
 
   // Recent Files' entries go above its separator; ShowRecentFiles names and
   // shows them.
@@ -408,6 +405,34 @@ void TForm1::BuildMenu() {
   }
 }
 
+void TForm1::BuildKeys() {
+  constexpr QKeyCombination kEscape = Qt::Key_Escape;
+  // The keys, in the order the window takes them. Esc stops a load, and
+  // leaves full screen: CancelLoad1 is enabled only while a load is under
+  // way, LeaveFullScreen1 only in full screen and not while a load takes
+  // Esc, so that the two never compete.
+  // clang-format off
+  const KeyEntry entries[] = {
+      {&Find1,            "Find1",            Qt::CTRL | Qt::Key_F,      &TForm1::Find1Click},
+      {&FindNext1,        "FindNext1",        Qt::Key_F3,                &TForm1::FindNext1Click},
+      {&FindPrevious1,    "FindPrevious1",    Qt::SHIFT | Qt::Key_F3,    &TForm1::FindPrevious1Click},
+      {&CancelLoad1,      "CancelLoad1",      kEscape,                   &TForm1::CancelLoad1Click,      false},
+      {&LeaveFullScreen1, "LeaveFullScreen1", kEscape,                   &TForm1::LeaveFullScreen1Click, false},
+      {&NextFile1,        "NextFile1",        Qt::ALT | Qt::Key_Right,   &TForm1::NextFile1Click},
+      {&PreviousFile1,    "PreviousFile1",    Qt::ALT | Qt::Key_Left,    &TForm1::PreviousFile1Click},
+  };
+  // clang-format on
+  for (const KeyEntry& entry : entries) {
+    QAction& action = *entry.action;
+    action.setObjectName(entry.name);
+    action.setShortcut(entry.key);
+    action.setShortcutContext(Qt::WindowShortcut);
+    action.setEnabled(entry.enabled);
+    connect(&action, &QAction::triggered, this, entry.command);
+    addAction(&action);
+  }
+}
+
 void TForm1::FormCreate() {
   setWindowTitle(kMainCaption);
   // Left edge 146, top unchanged. The outer width of 544 is the 536-pixel
@@ -426,10 +451,9 @@ void TForm1::FormCreate() {
   Memo1.SetWordWrap(settings_.wordWrap);
   CellFont font = CellFont::kPixel;
   CellFontFromName(settings_.font.toStdString(), font);
-  (font == CellFont::kVga    ? VgaFont1
-   : font == CellFont::kVga9 ? Vga9Font1
-                             : PixelFont1)
-      .setChecked(true);
+  for (const FontItem& face : kFontItems) {
+    if (face.font == font) (this->*face.item).setChecked(true);
+  }
   SauceFont1.setChecked(settings_.sauceFont);
   const uint32_t speed = baud_.value_or(static_cast<uint32_t>(settings_.playbackSpeed));
   for (QAction& item : speedItems_) item.setChecked(item.data().toUInt() == speed);
@@ -439,7 +463,7 @@ void TForm1::FormCreate() {
   SteadyBlink1.setChecked(settings_.steadyBlink);
   Memo1.SetBlinking(!settings_.steadyBlink);
   FitView();
-  OpenDialog1.InitialDir = settings_.openFolder;
+  OpenDialog1.InitialDir = QFile::decodeName(settings_.openFolder.c_str());
   shownFile_.SetOpenFolder(settings_.openFolder);
   shownFile_.SetRecentFiles(settings_.recentFiles);
   ShowRecentFiles();
@@ -451,10 +475,17 @@ void TForm1::FormCreate() {
     startTune_ = settings_.tune;
     QTimer::singleShot(kStartTuneLimitMilliseconds, this, &TForm1::StartTune);
   }
-  if (!startFile_.isEmpty()) {
+  const QString startName = QFile::decodeName(DiskFile(startFile_)->DiskPath().c_str());
+  if (!startFile_.empty() && IsModuleFile(startName)) {
+    // A module named on the command line plays in place of the start-up
+    // tune, while the view shows what it shows without a file named.
+    startTune_ = 0;
+    PlayModuleFile(startName);
+  }
+  if (!startFile_.empty() && !IsModuleFile(startName)) {
     // A file named on the command line is opened as the open dialog would.
-    OpenChosenFile(QFileInfo(startFile_).absoluteFilePath());
-  } else if (IsExistingFile(kDefaultFileName)) {
+    OpenChosenFile(DiskFile(startFile_));
+  } else if (DiskFile(kDefaultFileName)->Stamp().ok) {
     shownFile_.OpenDefault();
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
@@ -473,7 +504,14 @@ ShownFileHooks TForm1::ShownFileView() {
   ShownFileHooks hooks;
   // ANSI art's SAUCE record may ask for another font.
   hooks.showText = [this](NfoText&& text) {
-    player_.Show(std::move(text), shownFile_.Path());
+    player_.Show(std::move(text), [this] {
+      std::string error;
+      const SourceName& shown = shownFile_.Shown();
+      const std::unique_ptr<SourceBytes> bytes = shown ? shown->Read(error) : nullptr;
+      return bytes && bytes->Data() != nullptr
+                 ? std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->Size())
+                 : std::string();
+    });
     FitView();
   };
   hooks.clearText = [this] {
@@ -494,14 +532,17 @@ ShownFileHooks TForm1::ShownFileView() {
     dialogs_.ShowError(this, message, title);
   };
   hooks.notice = [this](const QString& text) { ShowNotice(text); };
-  hooks.opened = [this](const QString& path) { OpenDialog1.FileName = path; };
+  hooks.opened = [this](const SourceName& file) {
+    dialogFile_ = file;
+    OpenDialog1.FileName = QFile::decodeName(file->DiskPath().c_str());
+  };
   // Export and Properties need a file to work on.
   hooks.shownChanged = [this] {
-    const bool shown = !shownFile_.Path().isEmpty();
+    const bool shown = !shownFile_.Shown().IsNone();
     for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
   };
   hooks.encodingChanged = [this](const QString& name) {
-    if (const EncodingChoice* choice = FindEncoding(name)) {
+    if (const EncodingChoice* choice = FindEncoding(name.toStdString())) {
       encodingItems_[choice - kEncodingChoices].setChecked(true);
     }
   };
@@ -518,17 +559,56 @@ void TForm1::ShowStatus() {
 
 void TForm1::CancelLoad1Click() { shownFile_.CancelLoad(); }
 
+void TForm1::Find1Click() { FindBar1.Open(); }
+
+// F3 and Shift+F3 open a closed bar, and go on with the text it holds.
+void TForm1::FindNext1Click() {
+  if (!FindBar1.isVisible()) FindBar1.Open();
+  if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
+}
+
+void TForm1::FindPrevious1Click() {
+  if (!FindBar1.isVisible()) FindBar1.Open();
+  if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
+}
+
+// Alt+Right and Alt+Left walk through the files of the shown file's folder.
+void TForm1::NextFile1Click() { shownFile_.OpenNeighbour(1); }
+void TForm1::PreviousFile1Click() { shownFile_.OpenNeighbour(-1); }
+
 void TForm1::Open2Click() {
   // After a cancel the dialog still holds the last confirmed file, which is
   // read again. When the view shows that file and it has not changed on disk,
   // the view keeps its place and selection.
+  const QString before = OpenDialog1.FileName;
   const bool chosen = OpenDialog1.Execute(dialogs_, this);
-  shownFile_.OpenFromDialog(OpenDialog1.FileName, chosen);
+  if (chosen && IsModuleFile(OpenDialog1.FileName)) {
+    // A module is played, not shown; the dialog keeps the file shown.
+    const QString module = OpenDialog1.FileName;
+    OpenDialog1.FileName = before;
+    PlayModuleFile(module);
+    return;
+  }
+  // The dialog names the file it returns as text; after a cancel it still
+  // holds the file given to it, kept as bytes.
+  const QString held = dialogFile_ ? QFile::decodeName(dialogFile_->DiskPath().c_str()) : QString();
+  if (chosen || OpenDialog1.FileName != held) {
+    dialogFile_ = OpenDialog1.FileName.isEmpty()
+                      ? SourceName()
+                      : DiskFile(QFile::encodeName(OpenDialog1.FileName).toStdString());
+  }
+  shownFile_.OpenFromDialog(dialogFile_, chosen);
 }
 
-void TForm1::OpenChosenFile(const QString& path) {
+void TForm1::OpenChosenFile(const SourceName& file) {
+  const QString path = QFile::decodeName(file->DiskPath().c_str());
+  if (!path.isEmpty() && IsModuleFile(path)) {
+    PlayModuleFile(path);
+    return;
+  }
+  dialogFile_ = file;
   OpenDialog1.FileName = path;
-  shownFile_.Open(path);
+  shownFile_.Open(file);
 }
 
 void TForm1::Close1Click() { shownFile_.Close(); }
@@ -547,41 +627,54 @@ void TForm1::ShowNotice(const QString& text) {
 void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
 
 void TForm1::ShowRecentFiles() {
-  const QStringList& files = shownFile_.RecentFiles();
+  const std::vector<std::string>& files = shownFile_.RecentFiles();
+  const int count = static_cast<int>(files.size());
   for (int i = 0; i < kRecentFileCount; ++i) {
     QAction& item = recentItems_[i];
-    item.setVisible(i < files.size());
-    if (i >= files.size()) continue;
+    item.setVisible(i < count);
+    if (i >= count) continue;
     // "&1" to "&9", then "1&0": the last digit picks the entry from the
     // keyboard. An "&" in a path is doubled to show as itself.
     QString number = QString::number(i + 1);
     number.insert(number.size() - 1, '&');
-    item.setText(number + ' ' + QString(files[i]).replace('&', "&&"));
+    item.setText(number + ' ' + DisplayedText(files[static_cast<size_t>(i)]).replace('&', "&&"));
   }
   // Greyed while there is nothing to list.
-  RecentFiles1.menuAction()->setEnabled(!files.isEmpty());
+  RecentFiles1.menuAction()->setEnabled(!files.empty());
 }
 
 void TForm1::Properties1Click() {
-  const QString text = shownFile_.Path().isEmpty()
-                           ? QStringLiteral("No file is shown.")
-                           : FilePropertiesText(QFileInfo(shownFile_.Path()).absoluteFilePath(),
-                                                shownFile_.Size(), Memo1.Text());
+  const QString text =
+      shownFile_.Shown().IsNone()
+          ? QStringLiteral("No file is shown.")
+          : FilePropertiesText(DisplayedText(shownFile_.Shown()), shownFile_.Size(), Memo1.Text());
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
 }
 
+// The file on disk the shown text came from, which an export never writes
+// over; empty for none.
+std::string TForm1::ShownDiskPath() const {
+  return shownFile_.Shown().IsNone() ? std::string() : shownFile_.Shown()->DiskPath();
+}
+
 // The file offered for an export: the shown file's name with `suffix` in
-// place of its own, beside it; "vorn" when no file is shown.
-QString TForm1::ExportFileName(const QString& suffix) const {
-  const QFileInfo shown(shownFile_.Path().isEmpty() ? QStringLiteral("vorn") : shownFile_.Path());
-  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+// place of its own, beside it, or with `suffix` after the whole name when
+// `wholeName`; "vorn" in the working folder when no file is shown. The save
+// dialog takes it as text.
+QString TForm1::ExportFileName(const QString& suffix, bool wholeName) const {
+  const SourceName& file = shownFile_.Shown();
+  const SourceName place = file.IsNone() || file->Folder().empty() ? DiskFile("vorn") : file;
+  std::string name = file.IsNone() ? std::string("vorn") : file->FileName();
+  if (const size_t dot = name.rfind('.'); !wholeName && dot != std::string::npos) name.resize(dot);
+  const std::string folder = place->Folder();
+  return QFile::decodeName((folder == "/" ? "/" + name : folder + "/" + name).c_str()) + suffix;
 }
 
 // The picture in the colours and font shown now, at the size the filter
 // chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"),
+      this, ExportFileName(".png", true),
       {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
   if (!choice) return;
   // In the font shown; "as shown" also wraps where the view wraps and keeps
@@ -593,10 +686,11 @@ void TForm1::ExportPng1Click() {
     shape.scale = Memo1.Scale();
     shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
   }
-  QString error;
-  if (!WritePictureFile(Memo1.Text(), choice->path, shownFile_.Path(), shape, Memo1.TextColor(),
-                        Memo1.BackgroundColor(), error)) {
-    dialogs_.ShowError(this, error, "Error");
+  std::string error;
+  if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(),
+                        ShownDiskPath(), shape, Memo1.TextColor(), Memo1.BackgroundColor(),
+                        error)) {
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 
@@ -604,16 +698,18 @@ void TForm1::ExportText1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice =
       dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
   if (!choice) return;
-  QString error;
-  if (!WriteTextFile(Memo1.Text(), choice->path, shownFile_.Path(), error)) {
-    dialogs_.ShowError(this, error, "Error");
+  std::string error;
+  if (!WriteTextFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(), ShownDiskPath(),
+                     error)) {
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 
 // The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked())
+      shownFile_.ForceEncoding(QString::fromStdString(EncodingName(kEncodingChoices[i])));
   }
 }
 
@@ -653,6 +749,8 @@ void TForm1::SetColours(const QColor& text, const QColor& background) {
 // played before; cleared stops the music.
 void TForm1::Enabled1Click() {
   startTune_ = 0;  // the user's choice replaces the start-up tune
+  moduleReader_.Cancel();
+  ShowPlayingModule(QString());
   settings_.musicEnabled = Enabled1.isChecked();
   if (settings_.musicEnabled) settings_.tune = 1;
   SaveSettings();
@@ -666,6 +764,8 @@ void TForm1::Enabled1Click() {
 
 void TForm1::PlayTune(int n) {
   startTune_ = 0;  // the user's choice replaces the start-up tune
+  moduleReader_.Cancel();
+  ShowPlayingModule(QString());
   Enabled1.setChecked(true);
   settings_.musicEnabled = true;
   settings_.tune = n;
@@ -693,6 +793,78 @@ void TForm1::xm31Click() { PlayTune(3); }
 void TForm1::xm41Click() { PlayTune(4); }
 void TForm1::xm51Click() { PlayTune(5); }
 
+bool TForm1::IsModuleFile(const QString& path) const {
+  return music_ != nullptr && music_->IsModuleFile(QFile::encodeName(path).toStdString());
+}
+
+void TForm1::PlayFile1Click() {
+  if (music_ == nullptr) return;
+  // Both cases of each suffix, as the file system tells them apart.
+  QStringList patterns;
+  for (const std::string& suffix : music_->ModuleSuffixes()) {
+    const QString lower = QString::fromStdString(suffix);
+    patterns << "*." + lower << "*." + lower.toUpper();
+  }
+  const QString folder = modulePath_.isEmpty() ? QFile::decodeName(shownFile_.OpenFolder().c_str())
+                                               : QFileInfo(modulePath_).absolutePath();
+  const std::optional<QString> chosen = dialogs_.ChooseFile(
+      this, modulePath_, folder,
+      {QStringLiteral("Modules (%1)").arg(patterns.join(' ')), QStringLiteral("All Filez (*)")});
+  if (chosen) PlayModuleFile(*chosen);
+}
+
+// The module after the one playing (or last asked for) among the modules of
+// its folder, in name order, round to the first after the last.
+void TForm1::NextModule1Click() {
+  if (modulePath_.isEmpty() || music_ == nullptr) return;
+  const QFileInfo current(modulePath_);
+  QStringList modules;
+  for (const QString& name :
+       current.absoluteDir().entryList(QDir::Files | QDir::Readable, QDir::Name)) {
+    if (IsModuleFile(name)) modules << name;
+  }
+  if (modules.isEmpty()) return;
+  qsizetype next = 0;
+  while (next < modules.size() && modules[next] <= current.fileName()) ++next;
+  if (next == modules.size()) next = 0;
+  PlayModuleFile(current.absoluteDir().filePath(modules[next]));
+}
+
+// Stops whatever plays, as clearing Music > Enabled does.
+void TForm1::StopMusic1Click() {
+  Enabled1.setChecked(false);
+  Enabled1Click();
+}
+
+void TForm1::PlayModuleFile(const QString& path) {
+  if (music_ == nullptr) return;
+  modulePath_ = path;
+  NextModule1.setEnabled(true);
+  moduleReader_.Read(music_->FileReader(), path);
+}
+
+void TForm1::ModuleRead(const QString& path, const ModuleReading& reading) {
+  const QString name = QFileInfo(path).fileName();
+  if (reading.module == nullptr) {
+    // The music that played goes on.
+    ShowNotice(
+        QStringLiteral("Cannot play %1: %2").arg(name, QString::fromStdString(reading.error)));
+    return;
+  }
+  startTune_ = 0;  // a module replaces the start-up tune
+  Enabled1.setChecked(true);
+  const bool playing = music_->PlayModule(reading.module);
+  ShowSoundDevice(playing);
+  ShowPlayingModule(QString::fromStdString(reading.title));
+}
+
+void TForm1::ShowPlayingModule(const QString& title) {
+  // An "&" in a title is doubled to show as itself.
+  NowPlaying1.setText("Playing: " + QString(title).replace('&', "&&"));
+  NowPlaying1.setVisible(!title.isEmpty());
+  NextModule1.setEnabled(!modulePath_.isEmpty());
+}
+
 // Enabled2 has flipped its mark already.
 void TForm1::Enabled2Click() {
   SetWindowAlpha(this, Enabled2.isChecked() ? kTransparentAlpha : 255);
@@ -707,11 +879,7 @@ void TForm1::WordWrap1Click() {
 }
 
 void TForm1::FontClick() {
-  for (const auto& [item, font] :
-       {std::pair{&PixelFont1, CellFont::kPixel}, std::pair{&VgaFont1, CellFont::kVga},
-        std::pair{&Vga9Font1, CellFont::kVga9}}) {
-    if (item->isChecked()) settings_.font = QString::fromUtf8(CellFontName(font).data());
-  }
+  settings_.font = QString::fromUtf8(CellFontName(CheckedFont()).data());
   FitView();
   SaveSettings();
 }
@@ -813,10 +981,9 @@ void TForm1::RememberWordWrap(bool on) {
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
   settings_.fileEncodings.clear();
-  for (const QString& path : settings_.recentFiles) {
-    if (shownFile_.ForcedEncodings().contains(path)) {
-      settings_.fileEncodings.insert(path, shownFile_.ForcedEncodings().value(path));
-    }
+  for (const std::string& file : settings_.recentFiles) {
+    const auto forced = shownFile_.ForcedEncodings().find(file);
+    if (forced != shownFile_.ForcedEncodings().end()) settings_.fileEncodings.insert(*forced);
   }
   settings_.openFolder = shownFile_.OpenFolder();
   settingsKeeper_.Save(settings_);
@@ -832,12 +999,12 @@ void TForm1::ShowSettingsNotes() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!DroppedFile(event->mimeData()).IsNone()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (file.isEmpty()) return;
+  const SourceName file = DroppedFile(event->mimeData());
+  if (file.IsNone()) return;
   event->acceptProposedAction();
   // Opened once the drop has finished, so that an error box does not hold up
   // the program the file came from.

@@ -17,8 +17,9 @@
 #include <optional>
 
 #include "art_player.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "find_bar.h"
+#include "module_reader.h"
 #include "music_front_end.h"
 #include "nfo_view.h"
 #include "playback_clock.h"
@@ -38,11 +39,12 @@ class TForm1 : public QWidget {
   // Lays the window out and runs FormCreate. `music` may be null while no
   // player is attached. The dialogs and the music front end must outlive the
   // window. A non-empty `startFile` is opened at start-up in place of the
-  // default file, as if it had been chosen in the open dialog. `baud` (one
-  // of kPlaybackSpeeds), when given, is the playback speed of this run in
-  // place of the remembered one.
+  // default file, as if it had been chosen in the open dialog.
+  // The start file is a path as the system gave it (bytes). `baud` (one of
+  // kPlaybackSpeeds), when given, is this run's playback speed in place of
+  // the remembered one.
   explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
-                  const QString& startFile = QString(), QWidget* parent = nullptr,
+                  const std::string& startFile = {}, QWidget* parent = nullptr,
                   std::optional<uint32_t> baud = std::nullopt);
   // Runs FormDestroy.
   ~TForm1() override;
@@ -87,6 +89,9 @@ class TForm1 : public QWidget {
   void xm31Click();
   void xm41Click();
   void xm51Click();
+  void PlayFile1Click();
+  void NextModule1Click();
+  void StopMusic1Click();
   void Enabled2Click();
   void WordWrap1Click();
   void FontClick();
@@ -104,6 +109,14 @@ class TForm1 : public QWidget {
   // Esc while a big file loads: the load stops and the view keeps what it
   // showed before.
   void CancelLoad1Click();
+  // The keys outside the menu (tied to their action in the key table): Ctrl+F
+  // opens the find bar, F3 and Shift+F3 find the next and previous match,
+  // Alt+Right and Alt+Left open the next and previous file of the folder.
+  void Find1Click();
+  void FindNext1Click();
+  void FindPrevious1Click();
+  void NextFile1Click();
+  void PreviousFile1Click();
 
  signals:
   // The window was closed: the program ends.
@@ -125,6 +138,16 @@ class TForm1 : public QWidget {
   void ShowStatus();
   // Stops the music and starts tune n (1 to 5), checking Enabled1.
   void PlayTune(int n);
+  // Reads the user's module at `path` on a thread of its own and plays it
+  // once read; a file that cannot be played is said in the status line and
+  // leaves the music as it was.
+  void PlayModuleFile(const QString& path);
+  // The end of PlayModuleFile, back on the window's thread.
+  void ModuleRead(const QString& path, const ModuleReading& reading);
+  // Music > Playing's note and Next Module's state, after the music changed.
+  void ShowPlayingModule(const QString& title);
+  // True when `path` is a user's module to play rather than a file to show.
+  bool IsModuleFile(const QString& path) const;
   void LayOut();
   // Sizes and places the controls: the specified layout at zoom 1 in Vorn
   // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
@@ -147,10 +170,14 @@ class TForm1 : public QWidget {
   // Builds the menu bar from the menu table, and Options > Encoding from
   // the table of encodings.
   void BuildMenu();
+  // Gives the window the keys outside the menu, from the key table.
+  void BuildKeys();
+  // The face of Options > Font's checked item.
+  CellFont CheckedFont() const;
   // How the shown file reaches the view, the caption and the status line.
   ShownFileHooks ShownFileView();
-  // Opens `path` as if it had been chosen in the open dialog.
-  void OpenChosenFile(const QString& path);
+  // Opens `file` as if it had been chosen in the open dialog.
+  void OpenChosenFile(const SourceName& file);
   // Opens entry `index` of the recent files so.
   void OpenRecentFile(int index);
   // Sets the text view's colours, warns in the status line when they are
@@ -163,24 +190,38 @@ class TForm1 : public QWidget {
   void ShowSettingsNotes();
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
-  QString ExportFileName(const QString& suffix) const;
+  // The name an export suggests, beside the shown file: its name without
+  // its extension and `suffix`, or with `suffix` after the whole name
+  // (art.nfo.png, as --export-png-dir names pictures) when `wholeName`.
+  QString ExportFileName(const QString& suffix, bool wholeName = false) const;
+  std::string ShownDiskPath() const;
   // Shows `text` in the status line for a few seconds.
   void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
-  QString startFile_;
+  std::string startFile_;
+  // The file the open dialog holds, as bytes: OpenDialog1.FileName only
+  // shows it, and a name that is not valid UTF-8 does not survive that.
+  SourceName dialogFile_;
   TForm3* Form3 = nullptr;
   SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;
   ShownFile shownFile_;
   int noticeCount_ = 0;  // notices shown so far
   int startTune_ = 0;    // the tune to start after the first paint; 0: none
+  // The user's module playing, or last asked for (Next Module goes on from
+  // it); empty when none.
+  QString modulePath_;
+  BackgroundModuleReader moduleReader_{
+      [this](const QString& path, const ModuleReading& reading) { ModuleRead(path, reading); },
+      this};
 
  public:
   // The controls, under the names they were laid out with. Parents come
   // before their children. The menu's captions, shortcuts, check marks and
-  // commands are set from the menu table in main_window.cpp.
+  // commands are set from the menu table in main_window.cpp, and the keys
+  // outside the menu from the key table beside it.
   QMenuBar MainMenu1{this};          // the menu bar
   QMenu Open1{this};                 // File menu
   QAction Open2{this};               // File > Open
@@ -212,6 +253,11 @@ class TForm1 : public QWidget {
   QAction xm31{this};                // Music > .xm #3
   QAction xm41{this};                // Music > .xm #4
   QAction xm51{this};                // Music > .xm #5
+  QAction N8{this};                  // Music: separator before users' modules
+  QAction NowPlaying1{this};         // Music: a greyed note naming the user's module playing
+  QAction PlayFile1{this};           // Music > Play File… (a user's module)
+  QAction NextModule1{this};         // Music > Next Module (of the playing module's folder)
+  QAction StopMusic1{this};          // Music > Stop
   QMenu ransparency1{this};          // Options > Transparency submenu
   QAction Enabled2{this};            // Transparency > Enabled (checked while see-through)
   QAction WordWrap1{this};           // Options > Word Wrap (checked while lines wrap)

@@ -71,7 +71,7 @@ class PlaybackWindowTest : public QObject {
     ArtPlayer player(view);
     player.SetClock([&now] { return now; });
     player.SetSpeed(9600);
-    player.Show(NfoText(fixture.whole), fixture.path);
+    player.Show(NfoText(fixture.whole), [&fixture] { return fixture.bytes; });
     QVERIFY(player.Playing());
     QVERIFY(player.FrameInterval() >= 1 && player.FrameInterval() <= 1000);
     // Nothing yet: an empty screen.
@@ -108,7 +108,7 @@ class PlaybackWindowTest : public QObject {
     ArtPlayer player(view);
     player.SetClock([&now] { return now; });
     player.SetSpeed(2400);
-    player.Show(NfoText(fixture.whole), fixture.path);
+    player.Show(NfoText(fixture.whole), [&fixture] { return fixture.bytes; });
     now = kSecond;  // 240 bytes
     player.Step();
     QVERIFY(player.Playing());
@@ -145,7 +145,7 @@ class PlaybackWindowTest : public QObject {
     ArtPlayer player(view);
     player.SetClock([&now] { return now; });
     player.SetSpeed(115200);
-    player.Show(DecodeNfo(text), dir.filePath("none.txt"));
+    player.Show(DecodeNfo(text), [] { return std::string(); });
     // 1152 bytes: lines 0-9 take 7 each, 10-99 8, 100 on 9, line ends
     // counted: 140 whole lines.
     now = kSecond / 10;

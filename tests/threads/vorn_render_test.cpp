@@ -196,7 +196,7 @@ TEST_F(VornRenderTest, WarnsOnceNamingExactlyTheEffectsThePlayerIgnores) {
   EXPECT_EQ(run.errors,
             "vorn-render: 1, 5, 9, E1x, E6x, F (speed/tempo), G: not played; the render keeps "
             "the first speed, tempo and global volume and plays the order list straight "
-            "through\n");
+            "through (vorn-viewer plays such modules in full)\n");
 
   const ToolRun quiet = Render("--quiet --seconds 0.1 '" + path + "' '" + Path("out.wav") + "'");
   ASSERT_EQ(quiet.status, 0) << quiet.errors;
