@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "cell_font.h"
 #include "encoding_table.h"
+#include "playback_clock.h"
 #include "shown_name.h"
 
 namespace {
@@ -204,6 +206,19 @@ class Reader {
       } else {
         Fail("--columns takes a whole number from 0 to " + std::to_string(kMaxExportColumns));
       }
+    } else if (Valued(argument, "--baud", value)) {
+      baudGiven_ = true;
+      size_t baud = 0;
+      if (Number(value, 0, kPlaybackSpeeds[std::size(kPlaybackSpeeds) - 1], baud) &&
+          IsPlaybackSpeed(static_cast<uint32_t>(baud))) {
+        line_.baud = static_cast<uint32_t>(baud);
+      } else {
+        std::string speeds;
+        for (const uint32_t speed : kPlaybackSpeeds) {
+          speeds += (speeds.empty() ? "" : ", ") + std::to_string(speed);
+        }
+        Fail("--baud takes " + speeds + " (0 shows the file at once)");
+      }
     } else if (Valued(argument, "--encoding", value)) {
       encodingGiven_ = true;
       std::string name(value.value_or(""));
@@ -239,6 +254,7 @@ class Reader {
     if (scaleGiven_ && !picture) Fail("--scale goes with --export-png or --export-png-dir");
     if (fontGiven_ && !picture) Fail("--font goes with --export-png or --export-png-dir");
     if (columnsGiven_ && !picture) Fail("--columns goes with --export-png or --export-png-dir");
+    if (baudGiven_ && exporting) Fail("--baud goes with the window, not with an export");
     if (encodingGiven_ && !exporting) {
       Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
     }
@@ -260,6 +276,7 @@ class Reader {
   bool fontGiven_ = false;
   bool columnsGiven_ = false;
   bool encodingGiven_ = false;
+  bool baudGiven_ = false;
   std::optional<CommandLine::Action> answer_;
   std::vector<std::string> files_;
   CommandLine line_;

@@ -1,7 +1,7 @@
 // vorn-viewer's command line, read in one pass before Qt starts: what the
 // program is to do, or why the arguments are wrong.
 //
-//   vorn-viewer [QT-OPTION]... [--] [FILE]
+//   vorn-viewer [QT-OPTION]... [--baud N] [--] [FILE]
 //   vorn-viewer --help | -h | --version
 //   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
 //                            [--encoding NAME] FILE
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct CommandLine {
   // How an export reads the file (--encoding); null for the remembered
   // encoding.
   const EncodingChoice* encoding = nullptr;
+  // Run: the speed the file plays at, in bits a second (--baud, one of
+  // kPlaybackSpeeds; 0 for Instant); not set for the remembered one.
+  std::optional<uint32_t> baud;
   // Qt's own options with their values, in the order given: QApplication is
   // started with these alone.
   std::vector<std::string> qtArguments;

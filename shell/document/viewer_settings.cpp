@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 
 #include "cell_font.h"
+#include "playback_clock.h"
 #include "settings_file.h"
 #include "settings_values.h"
 
@@ -55,6 +57,10 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   }
   ReadSwitch(file, kSauceFontKey, settings.sauceFont);
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
+  int speed = -1;
+  ReadNumber(file, kPlaybackSpeedKey, 0, INT_MAX, speed);
+  if (speed >= 0 && IsPlaybackSpeed(static_cast<uint32_t>(speed))) settings.playbackSpeed = speed;
+  ReadSwitch(file, kSteadyBlinkKey, settings.steadyBlink);
   for (const RecentEntry& entry : RecentEntries(file)) {
     settings.recentFiles.push_back(entry.path);
     if (entry.encoding)
@@ -90,6 +96,10 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kSauceFontKey, SwitchText(settings.sauceFont),
       before && settings.sauceFont != before->sauceFont);
   put(kZoomKey, QString::number(settings.zoom), before && settings.zoom != before->zoom);
+  put(kPlaybackSpeedKey, QString::number(settings.playbackSpeed),
+      before && settings.playbackSpeed != before->playbackSpeed);
+  put(kSteadyBlinkKey, SwitchText(settings.steadyBlink),
+      before && settings.steadyBlink != before->steadyBlink);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");

@@ -30,7 +30,7 @@ std::string ViewerHelpText() {
                                 "with an export: read FILE in this encoding, not the remembered "
                                 "one; NAME is one of ") +
                             QString::fromStdString(AvailableEncodingNames());
-  return "Usage: vorn-viewer [QT-OPTION]... [--] [FILE]\n"
+  return "Usage: vorn-viewer [QT-OPTION]... [--baud N] [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE\n"
          "   or: vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]\n"
@@ -43,6 +43,9 @@ std::string ViewerHelpText() {
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"
+         "      --baud N   play FILE into the window at N bits a second (2400, 9600,\n"
+         "                 14400, 28800, 38400, 57600 or 115200; 0 at once) for this\n"
+         "                 run, in place of Options > Playback Speed\n"
          "      --export-png OUT.png FILE\n"
          "                 write the whole text of FILE as a PNG picture in the\n"
          "                 remembered colours and font, and exit; ANSI art and text\n"

@@ -19,7 +19,7 @@
 //   the cursor), erase line (K, 0 K 1 K 2 K).
 // - Colours (m): reset 0; bold 1 brightens the foreground, 22 undoes it;
 //   blink 5 (and 6) brightens the background when the SAUCE record asks for
-//   iCE colours and is otherwise ignored (drawn steadily, not blinking), 25
+//   iCE colours and otherwise makes the cells blink (NfoText::blinkCells), 25
 //   undoes it; inverse 7, 27; foreground 30-37, 90-97, 39 (light grey),
 //   background 40-47, 100-107, 49 (black); 38;5;n and 48;5;n from the
 //   256-colour table, 38;2;r;g;b and 48;2;r;g;b in 24 bits (with ':' between
@@ -108,7 +108,7 @@ class AnsiScreen {
     if (state_ == State::Text && value != 0x1B && value != '\t' && value < 0x100 && !text_.wide &&
         !linkOpen_) {
       if (const uint32_t slot = SlotOf(row_); slot != kNoSlot) {
-        store_.Set(slot * columns_ + column_, StreamValueCell(value), colours_);
+        store_.Set(slot * columns_ + column_, StreamValueCell(value), colours_, blinking_);
         if (rowLengths_[slot] <= column_) rowLengths_[slot] = static_cast<uint32_t>(column_ + 1);
         Advance(1);
         return;
@@ -142,6 +142,9 @@ class AnsiScreen {
   }
   CellColours ColoursAt(size_t row, size_t column) const {
     return text_.ColoursAt(SlotOf(row) * columns_ + column);
+  }
+  bool BlinksAt(size_t row, size_t column) const {
+    return text_.Blinks(SlotOf(row) * columns_ + column);
   }
 
  private:
@@ -230,6 +233,7 @@ class AnsiScreen {
   bool blink_ = false;
   bool inverse_ = false;
   CellColours colours_ = kDefaultColours;  // of the cells written now
+  bool blinking_ = false;                  // the cells written now blink
 
   State state_ = State::Text;
   size_t parameters_[kMaxParameters];

@@ -214,6 +214,17 @@ class CommandLineTest : public QObject {
     QCOMPARE(Strings(line.qtArguments), QStringList({"-font", "fixed"}));
   }
 
+  // --baud: the window's playback speed, one of those the menu offers.
+  void ReadsTheBaud() {
+    CommandLine line = Read({"--baud", "115200", "a.ans"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.baud, std::optional<uint32_t>(115200));
+    QCOMPARE(line.file, std::string("a.ans"));
+    QCOMPARE(Read({"--baud=0"}).baud, std::optional<uint32_t>(0));
+    QCOMPARE(Read({"--baud=2400"}).baud, std::optional<uint32_t>(2400));
+    QVERIFY(!Read({"a.ans"}).baud);
+  }
+
   // --export-png-dir: the folder, every file in order (also after "--"), and
   // the picture's options as for --export-png.
   void ReadsABatch() {
@@ -319,6 +330,15 @@ class CommandLineTest : public QObject {
     QTest::newRow("encoding for the window")
         << QStringList{"--encoding", "gbk", "a.nfo"}
         << "--encoding goes with --export-png, --export-png-dir or --export-text";
+    const QString speeds =
+        "--baud takes 0, 2400, 9600, 14400, 28800, 38400, 57600, 115200 (0 shows the file at once)";
+    QTest::newRow("baud not offered") << QStringList{"--baud", "19200", "a.ans"} << speeds;
+    QTest::newRow("baud not a number") << QStringList{"--baud=fast", "a.ans"} << speeds;
+    QTest::newRow("baud without a value") << QStringList{"a.ans", "--baud"} << speeds;
+    QTest::newRow("baud too high") << QStringList{"--baud", "99999999999999999999"} << speeds;
+    QTest::newRow("baud for an export")
+        << QStringList{"--export-png", "o.png", "--baud", "2400", "a.ans"}
+        << "--baud goes with the window";
     QTest::newRow("batch without a folder")
         << QStringList{"--export-png-dir"} << "--export-png-dir needs an output folder";
     QTest::newRow("batch without files")
