@@ -34,6 +34,10 @@ void TestArchiveWriter::Open(FixtureFormat format) {
       status = archive_write_set_format_zip(w);
       if (status == ARCHIVE_OK) status = archive_write_set_options(w, "zip:compression=store");
       break;
+    case FixtureFormat::FastZip:
+      status = archive_write_set_format_zip(w);
+      if (status == ARCHIVE_OK) status = archive_write_set_options(w, "zip:compression-level=1");
+      break;
     case FixtureFormat::EncryptedZip:
       status = archive_write_set_format_zip(w);
       if (status == ARCHIVE_OK) status = archive_write_set_options(w, "zip:encryption=zipcrypt");

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-enum class FixtureFormat { Zip, StoredZip, EncryptedZip, TarGz, TarBz2, TarXz, SevenZip };
+// FastZip deflates at the fastest level (the benches' gigabytes of zeros).
+enum class FixtureFormat { Zip, StoredZip, FastZip, EncryptedZip, TarGz, TarBz2, TarXz, SevenZip };
 
 class TestArchiveWriter {
  public:
