@@ -83,7 +83,8 @@ std::vector<uint8_t> ArtPack() {
   for (int k = 0; k < 200; ++k) {
     const size_t size = 20000 + static_cast<size_t>(k) * 180000 / 199;
     std::string art;
-    for (int piece = 0; art.size() < size; ++piece) art += pieces[static_cast<size_t>(k + piece) % pieces.size()].bytes;
+    for (int piece = 0; art.size() < size; ++piece)
+      art += pieces[static_cast<size_t>(k + piece) % pieces.size()].bytes;
     art.resize(size);
     writer.AddFile("pack/art" + std::to_string(k) + suffixes[k % 4], art, 1700000000 + k);
   }
@@ -110,9 +111,10 @@ void BenchArtPack() {
   }
   std::sort(listTimes.begin(), listTimes.end());
   std::sort(readTimes.begin(), readTimes.end());
-  std::printf("200-file art zip (%.1f MB, %zu entries): listed in %.2f ms, every entry read in %.1f ms\n",
-              pack.size() / 1e6, entries, listTimes[listTimes.size() / 2] * 1e3,
-              readTimes[readTimes.size() / 2] * 1e3);
+  std::printf(
+      "200-file art zip (%.1f MB, %zu entries): listed in %.2f ms, every entry read in %.1f ms\n",
+      pack.size() / 1e6, entries, listTimes[listTimes.size() / 2] * 1e3,
+      readTimes[readTimes.size() / 2] * 1e3);
 }
 
 void BenchBigZip(const fs::path& scratch) {
@@ -121,7 +123,8 @@ void BenchBigZip(const fs::path& scratch) {
   {
     TestArchiveWriter writer(FixtureFormat::StoredZip, path.string());
     const std::string file = Noise(16384, 7);
-    for (int k = 0; k < 65536; ++k) writer.AddFile("d" + std::to_string(k / 1000) + "/f" + std::to_string(k) + ".nfo", file);
+    for (int k = 0; k < 65536; ++k)
+      writer.AddFile("d" + std::to_string(k / 1000) + "/f" + std::to_string(k) + ".nfo", file);
     writer.Finish();
   }
   std::printf("1 GB zip of small files: %.2f GB written in %.1f s\n",

@@ -48,8 +48,8 @@ ArchiveEntry Describe(archive_entry* entry, const ArchiveLimits& limits) {
   if (described.encrypted) {
     described.refusal = "The entry is encrypted; the viewer does not ask for passwords.";
   } else if (described.sizeKnown && described.size > limits.maxEntryBytes) {
-    described.refusal = "The entry is larger than " +
-                        std::to_string(limits.maxEntryBytes >> 20) + " MB, the most read.";
+    described.refusal = "The entry is larger than " + std::to_string(limits.maxEntryBytes >> 20) +
+                        " MB, the most read.";
   }
   return described;
 }
@@ -60,8 +60,7 @@ ArchiveListing ListArchive(const ArchiveInput& input, const ArchiveLimits& limit
   ArchiveListing listing;
   if (input.depth > limits.maxDepth) {
     listing.messages.push_back("The archive lies inside more than " +
-                               std::to_string(limits.maxDepth) +
-                               " others, and is not opened.");
+                               std::to_string(limits.maxDepth) + " others, and is not opened.");
     return listing;
   }
   ArchiveReader reader(input, limits);

@@ -36,7 +36,8 @@ la_ssize_t ReadFile(archive* reader, void* data, const void** buffer) {
 
 la_int64_t SkipFile(archive*, void* data, la_int64_t request) {
   auto* state = static_cast<ArchiveReader::FileState*>(data);
-  const la_int64_t skipped = std::max<la_int64_t>(0, std::min(request, state->size - state->offset));
+  const la_int64_t skipped =
+      std::max<la_int64_t>(0, std::min(request, state->size - state->offset));
   state->offset += skipped;
   return skipped;
 }

@@ -43,8 +43,7 @@ bool IsControl(uint32_t codePoint) {
 // Characters that reorder the text shown after them.
 bool IsDirectionOverride(uint32_t codePoint) {
   return (codePoint >= 0x202A && codePoint <= 0x202E) ||
-         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x200E ||
-         codePoint == 0x200F;
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x200E || codePoint == 0x200F;
 }
 
 std::string Hex(const char* format, uint32_t value) {
@@ -57,8 +56,7 @@ std::string Hex(const char* format, uint32_t value) {
 // UTF-8 written through `escapeByte`, and direction overrides through
 // `escapeCodePoint`.
 template <typename EscapeByte, typename EscapeCodePoint>
-std::string Escaped(std::string_view part, EscapeByte escapeByte,
-                    EscapeCodePoint escapeCodePoint) {
+std::string Escaped(std::string_view part, EscapeByte escapeByte, EscapeCodePoint escapeCodePoint) {
   std::string out;
   out.reserve(part.size());
   for (size_t at = 0; at < part.size();) {

@@ -37,8 +37,8 @@ EntryBytes ReadData(ArchiveReader& reader, archive_entry* entry, const ArchiveLi
   for (;;) {
     const size_t before = read.bytes.size();
     read.bytes.resize(before + limits.blockBytes);
-    const la_ssize_t got = archive_read_data(reader.Get(), read.bytes.data() + before,
-                                             limits.blockBytes);
+    const la_ssize_t got =
+        archive_read_data(reader.Get(), read.bytes.data() + before, limits.blockBytes);
     if (got < 0) {
       const std::string why = ArchiveErrorText(reader.Get(), "unreadable data");
       return Refused("The entry is damaged: " + why + ".");

@@ -30,7 +30,8 @@ std::string ArtText(int seed) {
   std::string text;
   for (int line = 0; line < 60; ++line) {
     text += "\x1b[1;3" + std::to_string((line + seed) % 8) + "m";
-    for (int column = 0; column < 79; ++column) text += "\xdb\xb2\xb1\xb0 "[(line * seed + column) % 5];
+    for (int column = 0; column < 79; ++column)
+      text += "\xdb\xb2\xb1\xb0 "[(line * seed + column) % 5];
     text += "\r\n";
   }
   return text;

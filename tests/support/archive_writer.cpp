@@ -105,8 +105,7 @@ void TestArchiveWriter::AddFile(const std::string& path, const std::vector<uint8
   archive_entry_free(entry);
 }
 
-void TestArchiveWriter::AddFile(const std::string& path, const std::string& text,
-                                int64_t mtime) {
+void TestArchiveWriter::AddFile(const std::string& path, const std::string& text, int64_t mtime) {
   AddFile(path, std::vector<uint8_t>(text.begin(), text.end()), mtime);
 }
 
