@@ -5,18 +5,21 @@
 //  - the peak resident memory of listing a 1 GB zip of 65,536 small files
 //    from its file (target: under 300 MB), in a child process of its own;
 //  - the time and the extra peak memory of refusing an entry of zeros that
-//    expands to 10 GB, its sizes given nowhere a streaming reader sees
-//    (targets: under a second, under 100 MB more).
-// Usage: archive_bench [SCRATCH_PARENT] (default: $TMPDIR or /tmp)
+//    expands to 10 GB, its size given nowhere before its data (targets:
+//    under a second, under 100 MB more).
+// Usage: archive_bench [SCRATCH_PARENT [list|bomb|big]] (default: $TMPDIR or
+// /tmp, and all three)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -146,50 +149,82 @@ void BenchBigZip(const fs::path& scratch) {
   fs::remove(path);
 }
 
-// The end of the central directory broken, so that the reader streams the
-// local headers, which give no sizes (they follow the data).
-void HideCentralDirectory(std::vector<uint8_t>& zip) {
-  for (size_t at = zip.size() >= 22 ? zip.size() - 22 : 0; at-- > 0;) {
-    if (zip[at] == 'P' && zip[at + 1] == 'K' && zip[at + 2] == 5 && zip[at + 3] == 6) {
-      zip[at + 3] = 0;
-      return;
-    }
-  }
+// A zip as a streaming writer leaves it: one entry whose local header gives
+// no sizes (they would follow the data), deflated zeros expanding to
+// `gigabytes` GB, and no central directory, so the reader learns the size
+// only by expanding. The deflate stream is one fully flushed block of 1 MB of
+// zeros repeated (each starts afresh, so the same bytes serve every
+// megabyte): libarchive's writer would take minutes to deflate 10 GB.
+std::vector<uint8_t> StreamedBomb(int gigabytes, int level) {
+  // Version 2.0, sizes after the data (bit 3), deflated, a fixed time.
+  std::vector<uint8_t> zip = {'P', 'K', 3, 4, 20, 0, 8, 0, 8, 0, 0, 0, 0x21, 0};
+  zip.resize(zip.size() + 12, 0);  // CRC and sizes: in the data descriptor
+  const std::string name = "bomb.bin";
+  zip.insert(zip.end(), {static_cast<uint8_t>(name.size()), 0, 0, 0});
+  zip.insert(zip.end(), name.begin(), name.end());
+  z_stream stream{};
+  deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> zeros(1 << 20, 0), chunk(1 << 16);
+  const auto deflatePiece = [&](uint8_t* in, size_t length, int flush) {
+    std::vector<uint8_t> out;
+    stream.next_in = in;
+    stream.avail_in = static_cast<uInt>(length);
+    do {
+      stream.next_out = chunk.data();
+      stream.avail_out = static_cast<uInt>(chunk.size());
+      deflate(&stream, flush);
+      out.insert(out.end(), chunk.data(), stream.next_out);
+    } while (stream.avail_out == 0);
+    return out;
+  };
+  const std::vector<uint8_t> first = deflatePiece(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+  const std::vector<uint8_t> megabyte = deflatePiece(zeros.data(), zeros.size(), Z_FULL_FLUSH);
+  zip.insert(zip.end(), first.begin(), first.end());
+  for (int k = 1; k < gigabytes * 1024; ++k)
+    zip.insert(zip.end(), megabyte.begin(), megabyte.end());
+  const std::vector<uint8_t> last = deflatePiece(nullptr, 0, Z_FINISH);
+  zip.insert(zip.end(), last.begin(), last.end());
+  deflateEnd(&stream);
+  zip.insert(zip.end(), {'P', 'K', 7, 8});
+  zip.resize(zip.size() + 12, 0);
+  return zip;
 }
 
-void BenchBomb(const fs::path& scratch) {
+// `level` 9 packs zeros about 1000 to 1 (refused by the expansion ratio),
+// level 1 about 200 to 1 (under the ratio: refused by the size limit).
+void BenchBomb(const fs::path& scratch, int level) {
   const fs::path path = scratch / "bomb.zip";
   auto start = Clock::now();
   {
-    TestArchiveWriter writer(FixtureFormat::FastZip);
-    writer.AddZeros("bomb.bin", 10ull << 30, false);
-    writer.AddFile("after.nfo", "still listed");
-    std::vector<uint8_t> zip = writer.Finish();
-    HideCentralDirectory(zip);
+    const std::vector<uint8_t> zip = StreamedBomb(10, level);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
   }
-  std::printf("10 GB bomb: %.1f MB zip written in %.1f s\n", fs::file_size(path) / 1e6,
-              Seconds(start));
+  std::printf("10 GB bomb, level %d: %.1f MB zip written in %.1f s\n", level,
+              fs::file_size(path) / 1e6, Seconds(start));
   const std::string result = InChild([&] {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const ArchiveListing listing = ListArchive(FileArchive(fd));
     const long before = PeakKilobytes();
     const auto readStart = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     const EntryBytes bomb = ReadEntry(FileArchive(fd), 0);
     const double seconds = Seconds(readStart);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const long after = PeakKilobytes();
     close(fd);
     char line[512];
     std::snprintf(line, sizeof line,
-                  "%zu entries listed (size %s); refused in %.3f s (target < 1 s), %.1f MB more "
+                  "%zu entries listed (size %s); refused in %.3f s (%.3f s of CPU; target < 1 s), "
+                  "%.1f MB more "
                   "at peak (target < 100 MB): %s",
                   listing.entries.size(),
                   !listing.entries.empty() && listing.entries[0].sizeKnown ? "given" : "unknown",
-                  seconds, (after - before) / 1024.0, bomb.ok ? "NOT REFUSED" : bomb.error.c_str());
+                  seconds, cpu, (after - before) / 1024.0,
+                  bomb.ok ? "NOT REFUSED" : bomb.error.c_str());
     return std::string(line);
   });
-  std::printf("10 GB bomb: %s\n", result.c_str());
+  std::printf("10 GB bomb, level %d: %s\n", level, result.c_str());
   fs::remove(path);
 }
 
@@ -205,9 +240,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path scratch = pattern;
-  BenchArtPack();
-  BenchBomb(scratch);
-  BenchBigZip(scratch);
+  const std::string only = argc > 2 ? argv[2] : "";
+  if (only.empty() || only == "list") BenchArtPack();
+  if (only.empty() || only == "bomb") {
+    BenchBomb(scratch, 9);
+    BenchBomb(scratch, 1);
+  }
+  if (only.empty() || only == "big") BenchBigZip(scratch);
   fs::remove_all(scratch);
   return 0;
 }

@@ -34,18 +34,17 @@ EntryBytes ReadData(ArchiveReader& reader, archive_entry* entry, const ArchiveLi
   // only the bytes actually read count.
   read.bytes.reserve(static_cast<size_t>(declared));
   const uint64_t consumedAtStart = reader.BytesConsumed();
+  std::vector<uint8_t> block(limits.blockBytes);
   for (;;) {
-    const size_t before = read.bytes.size();
-    read.bytes.resize(before + limits.blockBytes);
-    const la_ssize_t got =
-        archive_read_data(reader.Get(), read.bytes.data() + before, limits.blockBytes);
+    const la_ssize_t got = archive_read_data(reader.Get(), block.data(), block.size());
     if (got < 0) {
       const std::string why = ArchiveErrorText(reader.Get(), "unreadable data");
       return Refused("The entry is damaged: " + why + ".");
     }
-    read.bytes.resize(before + static_cast<size_t>(got));
     if (got == 0) break;
-    const uint64_t expanded = read.bytes.size();
+    // The limits are checked before the block is kept, so that the bytes
+    // held never pass the size limit.
+    const uint64_t expanded = read.bytes.size() + static_cast<uint64_t>(got);
     if (expanded > limits.maxEntryBytes) {
       return Refused("The entry expands to more than " + Megabytes(limits.maxEntryBytes) +
                      ", the most read.");
@@ -55,6 +54,12 @@ EntryBytes ReadData(ArchiveReader& reader, archive_entry* entry, const ArchiveLi
       return Refused("The entry expands more than " + std::to_string(limits.maxExpansionRatio) +
                      " times its stored size (a zip bomb?), and is not read.");
     }
+    // Grown by doubling, but never past the limit.
+    if (expanded > read.bytes.capacity()) {
+      read.bytes.reserve(static_cast<size_t>(
+          std::min(std::max<uint64_t>(expanded, 2 * read.bytes.capacity()), limits.maxEntryBytes)));
+    }
+    read.bytes.insert(read.bytes.end(), block.data(), block.data() + got);
   }
   read.bytes.shrink_to_fit();
   read.ok = true;
