@@ -7,6 +7,7 @@
 
 #include "cell_font.h"
 #include "encoding_table.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ bool Number(std::optional<std::string_view> text, size_t lowest, size_t highest,
 
 class Reader {
  public:
-  Reader(int argc, const char* const* argv, EncodingAvailable available)
-      : argc_(argc), argv_(argv), available_(available) {}
+  Reader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
 
   CommandLine Read() {
     for (next_ = 1; next_ < argc_;) {
@@ -122,7 +122,10 @@ class Reader {
   bool Valued(std::string_view argument, std::string_view name,
               std::optional<std::string_view>& value) {
     if (argument == name) {
-      if (next_ < argc_) value = argv_[next_++];
+      if (next_ < argc_) {
+        value = argv_[next_++];
+        valueSeparate_ = true;
+      }
       return true;
     }
     if (argument.starts_with(name) && argument.size() > name.size() &&
@@ -133,8 +136,23 @@ class Reader {
     return false;
   }
 
+  // The file name an option takes, as its value; an option in its place
+  // (--export-png --scale=2 a.nfo) is refused rather than taken for the
+  // name. Given after "=" (--export-png=--scale=2) it is a name whatever it
+  // looks like.
+  std::optional<std::string_view> FileValue(std::string_view option,
+                                            std::optional<std::string_view> value) {
+    if (value && valueSeparate_ && value->size() > 1 && value->starts_with('-')) {
+      Fail(std::string(option) + " takes a file name, not the option " + ShownName(*value) +
+           " (a file of that name: " + std::string(option) + "=" + ShownName(*value) + ")");
+      return std::nullopt;
+    }
+    return value;
+  }
+
   void ReadOption(std::string_view argument) {
     std::optional<std::string_view> value;
+    valueSeparate_ = false;
     if (argument == "--help" || argument == "-h") {
       if (!answer_) answer_ = CommandLine::Action::Help;
     } else if (argument == "--version") {
@@ -144,6 +162,8 @@ class Reader {
       const bool picture = argument.starts_with("--export-png");
       if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
       line_.action = picture ? CommandLine::Action::ExportPicture : CommandLine::Action::ExportText;
+      value = FileValue(picture ? "--export-png" : "--export-text", value);
+      if (!line_.usageError.empty()) return;
       if (value && !value->empty()) {
         line_.output = *value;
       } else {
@@ -152,6 +172,8 @@ class Reader {
     } else if (Valued(argument, "--export-png-dir", value)) {
       if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
       line_.action = CommandLine::Action::ExportPictures;
+      value = FileValue("--export-png-dir", value);
+      if (!line_.usageError.empty()) return;
       if (value && !value->empty()) {
         line_.output = *value;
       } else {
@@ -186,14 +208,13 @@ class Reader {
       encodingGiven_ = true;
       std::string name(value.value_or(""));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      line_.encoding = FindEncodingNamed(name, available_);
+      line_.encoding = FindEncoding(name);
       if (line_.encoding == nullptr) {
         std::string names;
         for (const EncodingChoice& choice : kEncodingChoices) {
-          if (available_ != nullptr && !available_(choice)) continue;
-          names += (names.empty() ? "" : ", ") + EncodingNameOf(choice);
+          names += (names.empty() ? "" : ", ") + EncodingName(choice);
         }
-        Fail((value ? "unknown encoding " + std::string(*value) : std::string("no encoding")) +
+        Fail((value ? "unknown encoding " + ShownName(*value) : std::string("no encoding")) +
              "; --encoding takes " + names);
       }
     } else if (const QtMatch qt = FindQtOption(argument); qt.option != nullptr) {
@@ -202,11 +223,11 @@ class Reader {
         if (next_ < argc_) {
           line_.qtArguments.emplace_back(argv_[next_++]);
         } else {
-          Fail(std::string(argument) + " needs a value");
+          Fail(ShownName(argument) + " needs a value");
         }
       }
     } else {
-      Fail("unknown option " + std::string(argument));
+      Fail("unknown option " + ShownName(argument));
     }
   }
 
@@ -232,9 +253,9 @@ class Reader {
 
   const int argc_;
   const char* const* const argv_;
-  const EncodingAvailable available_;
   int next_ = 1;
   bool optionsEnded_ = false;
+  bool valueSeparate_ = false;  // the last option's value was the next argument
   bool scaleGiven_ = false;
   bool fontGiven_ = false;
   bool columnsGiven_ = false;
@@ -246,8 +267,6 @@ class Reader {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, const char* const* argv, EncodingAvailable available) {
-  return Reader(argc, argv, available).Read();
-}
+CommandLine ReadCommandLine(int argc, const char* const* argv) { return Reader(argc, argv).Read(); }
 
 std::string ViewerVersionText() { return "vorn-viewer " VORN_VERSION "\n"; }

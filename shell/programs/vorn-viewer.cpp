@@ -1,9 +1,9 @@
 // vorn-viewer: the command line, read before anything else starts. Nothing
-// but the C++ runtime is loaded until it is known what to do: a picture
-// export loads the exporter (vorn-picture-export.so), which needs no Qt; the
-// window, the text export, --help and the pictures that need Qt's converters
-// or fonts run in the window program (vorn-viewer-window), which takes this
-// process's place with the same arguments.
+// but the C++ runtime is loaded until it is known what to do: an export
+// loads the exporter (vorn-picture-export.so), which needs no Qt; the
+// window, --help and the pictures that need Qt's fallback fonts run in the
+// window program (vorn-viewer-window), which takes this process's place with
+// the same arguments.
 #include <dlfcn.h>
 
 #include <clocale>
@@ -15,12 +15,13 @@
 
 namespace {
 
-// Runs the picture export in the exporter; kHandToWindowProgram when the
-// window program is to do it.
+// Runs the export in the exporter; kHandToWindowProgram when the window
+// program is to do it.
 int ExportPictures(const CommandLine& command) {
-  const std::string path = ProgramFilePath(kPictureExporter);
+  std::string why;
+  const std::string path = ProgramFilePath(kPictureExporter, &why);
   if (path.empty()) {
-    SayProgramError(std::string("Cannot start the exporter: ") + kPictureExporter + " is missing");
+    SayProgramError("Cannot start the exporter: " + why);
     return kExportFileError;
   }
   // Never closed: the process ends with the export.
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
       return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandLine::Action::ExportPicture:
-    case CommandLine::Action::ExportPictures: {
+    case CommandLine::Action::ExportPictures:
+    case CommandLine::Action::ExportText: {
       // The user's locale: the system's error messages are worded in it.
       std::setlocale(LC_ALL, "");
       const int status = ExportPictures(command);
@@ -60,7 +62,6 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Action::Run:
     case CommandLine::Action::Help:
-    case CommandLine::Action::ExportText:
       return ExecWindowProgram(argv);
   }
   return ExecWindowProgram(argv);

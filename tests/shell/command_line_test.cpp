@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -156,9 +156,11 @@ class CommandLineTest : public QObject {
     QTest::newRow("file after --")
         << QStringList{"--export-text", "o.txt", "--", "--help"} << text << "--help"
         << "o.txt" << 1 << "" << none;
-    QTest::newRow("output starting with -")
-        << QStringList{"--export-text", "-o.txt", "a.nfo"} << text << "a.nfo"
+    QTest::newRow("output starting with -, after =")
+        << QStringList{"--export-text=-o.txt", "a.nfo"} << text << "a.nfo"
         << "-o.txt" << 1 << "" << none;
+    QTest::newRow("output named -") << QStringList{"--export-text", "-", "a.nfo"} << text << "a.nfo"
+                                    << "-" << 1 << "" << none;
     QTest::newRow("with Qt options")
         << QStringList{"-platform", "offscreen", "--export-text", "o.txt", "a.nfo", "-reverse"}
         << text << "a.nfo"
@@ -187,7 +189,9 @@ class CommandLineTest : public QObject {
     QCOMPARE(QString::fromStdString(line.file), file);
     QCOMPARE(QString::fromStdString(line.output), output);
     QCOMPARE(line.scale, scale);
-    QCOMPARE(line.encoding != nullptr ? EncodingName(*line.encoding) : QString(), encoding);
+    QCOMPARE(
+        line.encoding != nullptr ? QString::fromStdString(EncodingName(*line.encoding)) : QString(),
+        encoding);
     QCOMPARE(Strings(line.qtArguments), qt);
   }
 
@@ -257,6 +261,18 @@ class CommandLineTest : public QObject {
                                << "--export-png needs an output file";
     QTest::newRow("empty output") << QStringList{"--export-text=", "a.nfo"}
                                   << "--export-text needs an output file";
+    // An option where the output's name is expected is no name.
+    QTest::newRow("option as the output")
+        << QStringList{"--export-png", "--scale=2", "a.nfo"}
+        << "--export-png takes a file name, not the option --scale=2 (a file of that name: "
+           "--export-png=--scale=2)";
+    QTest::newRow("option-like output") << QStringList{"--export-text", "-o.txt", "a.nfo"}
+                                        << "--export-text takes a file name, not the option -o.txt";
+    QTest::newRow("option as the batch folder")
+        << QStringList{"--export-png-dir", "--font=vga", "a.nfo"}
+        << "--export-png-dir takes a file name, not the option --font=vga";
+    QTest::newRow("control characters shown escaped")
+        << QStringList{"--bo\x1b[2J\ngus"} << "unknown option --bo\\x1b[2J\\x0agus";
     QTest::newRow("no file") << QStringList{"--export-text", "o.txt"} << "no file to export";
     QTest::newRow("no file but Qt's value")
         << QStringList{"--export-text", "o.txt", "-style", "fusion"} << "no file to export";
@@ -296,7 +312,8 @@ class CommandLineTest : public QObject {
                                  << "only one export at a time";
     QTest::newRow("unknown encoding")
         << QStringList{"--export-text", "o.txt", "a.nfo", "--encoding", "latin9"}
-        << "unknown encoding latin9; --encoding takes " + AvailableEncodingNames().join(", ");
+        << "unknown encoding latin9; --encoding takes " +
+               QString::fromStdString(AvailableEncodingNames());
     QTest::newRow("no encoding") << QStringList{"--export-text", "o.txt", "a.nfo", "--encoding"}
                                  << "no encoding; --encoding takes auto, ";
     QTest::newRow("encoding for the window")
@@ -319,14 +336,13 @@ class CommandLineTest : public QObject {
   }
 
   // --encoding names the same encodings as the menu and the settings file,
-  // all of them on a Qt with ICU.
+  // all of them with ICU.
   void KnowsEveryEncoding() {
     QCOMPARE(AvailableEncodingNames(),
-             QStringList({"auto", "cp437", "utf-8", "utf-16", "windows-1252", "iso-8859-1", "gbk",
-                          "big5", "shift_jis"}));
+             "auto, cp437, utf-8, utf-16, windows-1252, iso-8859-1, gbk, big5, shift_jis");
     for (const EncodingChoice& choice : kEncodingChoices) {
-      const CommandLine line =
-          Read({"--export-text", "o.txt", "--encoding", EncodingName(choice), "a.nfo"});
+      const CommandLine line = Read({"--export-text", "o.txt", "--encoding",
+                                     QString::fromStdString(EncodingName(choice)), "a.nfo"});
       QVERIFY2(line.usageError.empty(), line.usageError.c_str());
       QCOMPARE(line.encoding, &choice);
     }
