@@ -1,7 +1,7 @@
 // The archive layer's costs, on packs of our own written into memory or a
 // scratch folder (deleted after):
-//  - listing, and reading every entry of, a zip of 200 art files of 20 to
-//    200 KB (the median of 20 runs);
+//  - listing a zip of 200 art files of 20 to 200 KB (the median of 20 runs),
+//    and reading every entry, one at a time and in one pass (of 5);
 //  - the peak resident memory of listing a 1 GB zip of 65,536 small files
 //    from its file (target: under 300 MB), in a child process of its own;
 //  - the time and the extra peak memory of refusing an entry of zeros that
@@ -97,7 +97,7 @@ std::vector<uint8_t> ArtPack() {
 void BenchArtPack() {
   const std::vector<uint8_t> pack = ArtPack();
   const ArchiveInput input = MemoryArchive(pack.data(), pack.size());
-  std::vector<double> listTimes, readTimes;
+  std::vector<double> listTimes, readTimes, passTimes;
   size_t entries = 0;
   for (int run = 0; run < 20; ++run) {
     auto start = Clock::now();
@@ -110,14 +110,25 @@ void BenchArtPack() {
         if (!ReadEntry(input, k).ok) std::printf("entry %zu not read\n", k);
       }
       readTimes.push_back(Seconds(start));
+      start = Clock::now();
+      std::string error;
+      ReadEachEntry(
+          input,
+          [](size_t k, EntryBytes&& bytes) {
+            if (!bytes.ok) std::printf("entry %zu not read\n", k);
+          },
+          error);
+      passTimes.push_back(Seconds(start));
     }
   }
   std::sort(listTimes.begin(), listTimes.end());
   std::sort(readTimes.begin(), readTimes.end());
+  std::sort(passTimes.begin(), passTimes.end());
   std::printf(
-      "200-file art zip (%.1f MB, %zu entries): listed in %.2f ms, every entry read in %.1f ms\n",
+      "200-file art zip (%.1f MB, %zu entries): listed in %.2f ms, every entry read alone in %.1f "
+      "ms, all in one pass in %.1f ms\n",
       pack.size() / 1e6, entries, listTimes[listTimes.size() / 2] * 1e3,
-      readTimes[readTimes.size() / 2] * 1e3);
+      readTimes[readTimes.size() / 2] * 1e3, passTimes[passTimes.size() / 2] * 1e3);
 }
 
 void BenchBigZip(const fs::path& scratch) {

@@ -90,3 +90,33 @@ EntryBytes ReadEntry(const ArchiveInput& input, size_t index, const ArchiveLimit
     if (at == index) return ReadData(reader, entry, limits);
   }
 }
+
+bool ReadEachEntry(const ArchiveInput& input,
+                   const std::function<void(size_t index, EntryBytes&& bytes)>& each,
+                   std::string& error, const ArchiveLimits& limits) {
+  if (input.depth > limits.maxDepth) {
+    error = "The archive lies inside more than " + std::to_string(limits.maxDepth) +
+            " others, and is not opened.";
+    return false;
+  }
+  ArchiveReader reader(input, limits);
+  if (reader.Get() == nullptr) {
+    error = "Not an archive the viewer reads: " + reader.Error();
+    return false;
+  }
+  for (size_t at = 0; at < limits.maxEntries; ++at) {
+    archive_entry* entry = nullptr;
+    int status = archive_read_next_header(reader.Get(), &entry);
+    for (int retries = 0; status == ARCHIVE_RETRY && retries < 16; ++retries) {
+      status = archive_read_next_header(reader.Get(), &entry);
+    }
+    if (status == ARCHIVE_EOF) return true;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+      error = "The archive is damaged or cut short after " + std::to_string(at) +
+              " entries: " + ArchiveErrorText(reader.Get(), "unreadable header") + ".";
+      return false;
+    }
+    if (archive_entry_filetype(entry) == AE_IFREG) each(at, ReadData(reader, entry, limits));
+  }
+  return true;
+}

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,11 @@ struct EntryBytes {
 
 // Reads the entry at `index` of the listing of `input` (ListArchive's order).
 EntryBytes ReadEntry(const ArchiveInput& input, size_t index, const ArchiveLimits& limits = {});
+
+// Reads every file entry in one pass over the archive (an export of the whole
+// pack, thumbnails), each under the same limits: `each` gets the entry's
+// index and its bytes or refusal. Stops at damage, after calling `each` for
+// no further entry; gives false then, with the reason in `error`.
+bool ReadEachEntry(const ArchiveInput& input,
+                   const std::function<void(size_t index, EntryBytes&& bytes)>& each,
+                   std::string& error, const ArchiveLimits& limits = {});

@@ -344,6 +344,34 @@ TEST(Archives, TruncatedAndDamagedKeepWhatWasRead) {
   }
 }
 
+// One pass gives each file entry's bytes as reading it alone does, and
+// stops at damage with the entries before it given.
+TEST(Archives, EachEntryReadInOnePass) {
+  for (const bool damaged : {false, true}) {
+    Bytes pack = ThreeEntryPack(FixtureFormat::TarGz);
+    if (damaged) pack.resize(pack.size() / 2);
+    std::vector<size_t> indexes;
+    std::string error;
+    const bool whole = ReadEachEntry(
+        Memory(pack),
+        [&](size_t index, EntryBytes&& bytes) {
+          indexes.push_back(index);
+          if (bytes.ok) {
+            EXPECT_EQ(Text(bytes.bytes), Noise(static_cast<int>(index)));
+          }
+        },
+        error);
+    EXPECT_EQ(whole, !damaged);
+    EXPECT_EQ(error.empty(), !damaged);
+    if (damaged) {
+      EXPECT_NE(error.find("damaged or cut short"), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(indexes, (std::vector<size_t>{0, 1, 2}));
+    }
+    ASSERT_FALSE(indexes.empty());
+  }
+}
+
 TEST(Archives, EntryCountLimitKeepsTheFirst) {
   ArchiveLimits limits;
   limits.maxEntries = 2;
