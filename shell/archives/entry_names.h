@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-// The path as shown: UTF-8 kept, each control character (C0, DEL, C1) and
-// each direction override written as \xNN or \u{NNNN}, and each byte that is
-// not part of valid UTF-8 written as \xNN. A backslash stays a backslash.
+// The path as shown: ShownName() of it, the one rule for every name shown
+// (control characters and bytes that are not valid UTF-8 written as \xhh).
 std::string DisplayName(std::string_view pathBytes);
 
 // A relative path that stays inside any folder it is appended to: `/` and `\`

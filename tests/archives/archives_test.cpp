@@ -237,9 +237,11 @@ TEST(Archives, PathTricksListedSafely) {
       {"/abs/path.nfo", "/abs/path.nfo", "abs/path.nfo"},
       {"C:/dos/../x.nfo", "C:/dos/../x.nfo", "dos/x.nfo"},
       {"a/./b//c.nfo", "a/./b//c.nfo", "a/b/c.nfo"},
-      {"esc\x1b[2Jred.nfo", "esc\\x1B[2Jred.nfo", "esc%1B[2Jred.nfo"},
-      {"bad\xff\xfe.nfo", "bad\\xFF\\xFE.nfo", "bad%FF%FE.nfo"},
-      {"rtl\xe2\x80\xaeofn.exe", "rtl\\u{202E}ofn.exe", "rtl%u202Eofn.exe"},
+      {"esc\x1b[2Jred.nfo", "esc\\x1b[2Jred.nfo", "esc%1B[2Jred.nfo"},
+      {"bad\xff\xfe.nfo", "bad\\xff\\xfe.nfo", "bad%FF%FE.nfo"},
+      {"csi\xc2\x9b"
+       "2J.nfo",
+       "csi\\xc2\\x9b2J.nfo", "csi%C2%9B2J.nfo"},
       {"..", "..", ""},
   };
   TestArchiveWriter writer(FixtureFormat::Zip);
