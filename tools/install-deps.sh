@@ -11,10 +11,11 @@ packages=(
   fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
   libicu-dev libxcb1-dev libpng-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
-  libopenmpt-dev
+  libopenmpt-dev libarchive-dev
 )
 # libopenmpt-dev above: the viewer plays users' own modules through it (never
-# inside player/).
+# inside player/). libarchive-dev: packs (zip, 7z, RAR, LHA, tar) are read
+# through it.
 # make bench: the peer players (libraries, and openmpt123 for the
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.
