@@ -5,10 +5,12 @@
 
 #include "mapped_file.h"
 #include "nfo_decoder.h"
+#include "output_file.h"
 #include "picture_bound.h"
 #include "shown_name.h"
 #include "text_font.h"
 #include "text_picture.h"
+#include "text_thumbnail.h"
 
 ExportSettings ReadExportSettings() {
   const SettingsFile file = SettingsFile::Load(SettingsFilePath());
@@ -43,10 +45,16 @@ QuickExport Failed(std::string error) { return {false, {kExportFileError, std::m
 QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSettings& settings,
                                  const std::string& input, const std::string& output) {
   const QuickExport kNeedsQt{true, {}};
+  // A thumbnail is never handed on: it is drawn here, whatever the file, so
+  // that a file manager's thumbnailer needs no Qt. Its code pages beyond
+  // Qt's are read as Auto reads them, and cells beyond code page 437 are
+  // blank (too small to read in a thumbnail anyway).
+  const bool thumbnail = command.action == CommandLine::Action::Thumbnail;
   // --encoding, else the encoding forced for this file in the viewer, else
   // Auto; a code page takes Qt's converters.
   const EncodingChoice* encoding =
       command.encoding != nullptr ? command.encoding : ForcedEncoding(settings, input);
+  if (thumbnail && encoding != nullptr && encoding->codec != nullptr) encoding = nullptr;
   if (encoding != nullptr && encoding->codec != nullptr) return kNeedsQt;
   DecodeOptions options;
   options.encoding = encoding != nullptr ? encoding->encoding : TextEncoding::Auto;
@@ -69,7 +77,13 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   const std::string cannotRead = "Cannot read \"" + ShownName(input) + "\": ";
   if (!file.Ok()) return Failed(cannotRead + file.Error());
   // A file that tells no size is read rather than mapped, by the loader.
-  if (file.Size() == 0) return kNeedsQt;
+  if (file.Size() == 0) {
+    return thumbnail ? Failed(cannotRead + "The file is empty or tells no size") : kNeedsQt;
+  }
+  if (thumbnail && file.Size() > kMaxThumbnailFileBytes) {
+    return Failed(cannotRead + "More than " + std::to_string(kMaxThumbnailFileBytes >> 20) +
+                  " MiB, too large for a thumbnail");
+  }
   // Raised once the file turned out shorter than when it was mapped: what
   // is left to read is zeros, not the file.
   struct CutShort {};
@@ -82,8 +96,10 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   try {
     // A picture that would be too large is refused before the file is
     // decoded when one count of its bytes can tell.
+    // (A thumbnail draws only the top of the picture.)
     const std::string refused =
-        PictureTooLargeBeforeDecoding(file.Data(), file.Size(), options, shape, passed);
+        thumbnail ? std::string()
+                  : PictureTooLargeBeforeDecoding(file.Data(), file.Size(), options, shape, passed);
     if (file.CutShort()) throw CutShort{};
     if (!refused.empty()) return Failed(refused);
     text = DecodeNfo(file.Data(), file.Size(), options);
@@ -93,10 +109,20 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   } catch (const CutShort&) {
     return Failed(cannotRead + "The file changed while it was read");
   }
-  if (codePageFound || NeedsUnicodeGlyphs(text)) return kNeedsQt;
+  if (!thumbnail && (codePageFound || NeedsUnicodeGlyphs(text))) return kNeedsQt;
   // ANSI art's SAUCE record may choose the font, as in the window, unless
   // --font chose it.
   shape.font = FontForText(shape.font, text, command.font.empty() && settings.sauceFont);
+  if (thumbnail) {
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!TextThumbnailPng(text, shape, command.thumbnailSize, settings.textColour,
+                          settings.background, png, error)) {
+      return Failed(error);
+    }
+    error = WriteFileOrSayWhy(output, png.data(), png.size(), input);
+    return error.empty() ? QuickExport{} : Failed(error);
+  }
   const std::string error =
       WritePicture(text, shape, settings.textColour, settings.background, nullptr, output, input);
   return error.empty() ? QuickExport{} : Failed(error);

@@ -32,7 +32,11 @@ struct QuickExport {
   ExportResult result;
 };
 
-// Exports `input` as the picture `output` as `command` asks (ExportPicture
-// or ExportPictures).
+// The largest file a thumbnail is drawn of: a file manager asks for every
+// file of a folder, and no art is this large.
+inline constexpr size_t kMaxThumbnailFileBytes = size_t{64} << 20;
+
+// Exports `input` as the picture `output` as `command` asks (ExportPicture,
+// ExportPictures, or Thumbnail, which is never handed back).
 QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSettings& settings,
                                  const std::string& input, const std::string& output);

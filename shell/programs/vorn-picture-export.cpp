@@ -9,7 +9,8 @@
 extern "C" __attribute__((visibility("default"))) int VornExportPictures(
     const CommandLine& command) {
   const ExportSettings settings = ReadExportSettings();
-  if (command.action == CommandLine::Action::ExportPicture) {
+  if (command.action == CommandLine::Action::ExportPicture ||
+      command.action == CommandLine::Action::Thumbnail) {
     const QuickExport quick = ExportPictureQuickly(command, settings, command.file, command.output);
     if (quick.needsQt) return kHandToWindowProgram;
     if (quick.result.status != kExportDone) SayProgramError(quick.result.error);

@@ -1,9 +1,9 @@
 // vorn-viewer: the command line, read before anything else starts. Nothing
 // but the C++ runtime is loaded until it is known what to do: a picture
-// export loads the exporter (vorn-picture-export.so), which needs no Qt; the
-// window, the text export, --help and the pictures that need Qt's converters
-// or fonts run in the window program (vorn-viewer-window), which takes this
-// process's place with the same arguments.
+// export or a thumbnail loads the exporter (vorn-picture-export.so), which
+// needs no Qt; the window, the text export, --help and the pictures that need
+// Qt's converters or fonts run in the window program (vorn-viewer-window),
+// which takes this process's place with the same arguments.
 #include <dlfcn.h>
 
 #include <clocale>
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
       return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandLine::Action::ExportPicture:
-    case CommandLine::Action::ExportPictures: {
+    case CommandLine::Action::ExportPictures:
+    case CommandLine::Action::Thumbnail: {
       // The user's locale: the system's error messages are worded in it.
       std::setlocale(LC_ALL, "");
       const int status = ExportPictures(command);
