@@ -113,10 +113,11 @@ for program in vorn-viewer vorn-render; do
 done
 
 # The thumbnailer: its Exec line, from the installed file, run the way
-# GNOME's file manager runs it, under bubblewrap: /usr read-only (the
-# package's files bound over it where it installs them), no network, no
-# home, a clean environment, the input read-only and only the output's
-# folder writable. Each PNG is at most %s pixels on its longer side.
+# GNOME's file manager runs it, under bubblewrap: /usr read-only, no
+# network, no home, a clean environment, the input read-only and only the
+# output's folder writable. The package's /usr is bound read-only beside the
+# system's (a file cannot be added to a read-only /usr), first on PATH, so
+# that the programs find each other as installed. Each PNG is at most %s pixels on its longer side.
 thumbnailer="$root/usr/share/thumbnailers/vorn-viewer.thumbnailer"
 exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
 [[ "$exec_line" == "vorn-viewer "*%s*%i*%o* ]] || fail "the thumbnailer's Exec line: '$exec_line'"
@@ -139,15 +140,14 @@ mkdir -p "$input" "$output"
 ' $((40 + line % 8)) $((line % 7))       "$(printf 'Ü%.0s' $(seq 1 80))"
   done
 } >"$input/art.ans"
-sandbox=(bwrap --ro-bind /usr /usr --ro-bind "$root/usr/bin/vorn-viewer" /usr/bin/vorn-viewer
-  --ro-bind "$root/usr/libexec/vorn-viewer" /usr/libexec/vorn-viewer
+sandbox=(bwrap --ro-bind /usr /usr --ro-bind "$root/usr" /package/usr
   --ro-bind-try /etc/ld.so.cache /etc/ld.so.cache --ro-bind-try /etc/alternatives /etc/alternatives
   --proc /proc --dev /dev --tmpfs /tmp --symlink usr/lib /lib --symlink usr/lib64 /lib64
   --symlink usr/bin /bin --symlink usr/sbin /sbin --unshare-all --die-with-parent --clearenv
-  --setenv PATH /usr/bin:/bin)
+  --setenv PATH /package/usr/bin:/usr/bin:/bin)
 for name in art.nfo art.ans; do
   for size in 128 256; do
-    out="$output/${name%.*}-$size.png"
+    out="$output/$name-$size.png"
     read -r -a words <<<"$exec_line"
     command=()
     for word in "${words[@]}"; do
