@@ -1,9 +1,9 @@
 // vorn-viewer: the command line, read before anything else starts. Nothing
-// but the C++ runtime is loaded until it is known what to do: a picture
-// export or a thumbnail loads the exporter (vorn-picture-export.so), which
-// needs no Qt; the window, the text export, --help and the pictures that need
-// Qt's converters or fonts run in the window program (vorn-viewer-window),
-// which takes this process's place with the same arguments.
+// but the C++ runtime is loaded until it is known what to do: an export or
+// a thumbnail loads the exporter (vorn-picture-export.so), which needs no Qt; the
+// window, --help and the pictures that need Qt's fallback fonts run in the
+// window program (vorn-viewer-window), which takes this process's place with
+// the same arguments.
 #include <dlfcn.h>
 
 #include <clocale>
@@ -15,8 +15,8 @@
 
 namespace {
 
-// Runs the picture export in the exporter; kHandToWindowProgram when the
-// window program is to do it.
+// Runs the export in the exporter; kHandToWindowProgram when the window
+// program is to do it.
 int ExportPictures(const CommandLine& command) {
   std::string why;
   const std::string path = ProgramFilePath(kPictureExporter, &why);
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Action::ExportPicture:
     case CommandLine::Action::ExportPictures:
+    case CommandLine::Action::ExportText:
     case CommandLine::Action::Thumbnail: {
       // The user's locale: the system's error messages are worded in it.
       std::setlocale(LC_ALL, "");
@@ -62,7 +63,6 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Action::Run:
     case CommandLine::Action::Help:
-    case CommandLine::Action::ExportText:
       return ExecWindowProgram(argv);
   }
   return ExecWindowProgram(argv);

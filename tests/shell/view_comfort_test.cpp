@@ -173,7 +173,7 @@ class ViewComfortTest : public QObject {
     const QString plain = folders_->Path("plain.nfo");
     Write(plain, "\xC9\xCD\xBB");
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     // ANSI art is decoded on the loader's thread.
     QTRY_VERIFY(!form.IsLoading());
     QVERIFY(form.SauceFont1.isChecked());
@@ -207,7 +207,7 @@ class ViewComfortTest : public QObject {
     const QString art = folders_->Path("art.nfo");
     Write(art, kArt);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     if (font == CellFont::kVga9) form.Vga9Font1.trigger();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -238,7 +238,7 @@ class ViewComfortTest : public QObject {
     const QString art = folders_->Path("wide.nfo");
     Write(art, QByteArray(200, '\xDB') + "\r\nend\r\n");
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.VgaFont1.trigger();
