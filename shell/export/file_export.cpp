@@ -29,6 +29,7 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
   MappedFile file(input);
   const std::string cannotRead = "Cannot read \"" + ShownName(input) + "\": ";
   if (!file.Ok()) return Failed(cannotRead + file.Error());
+  if (thumbnail && file.Size() == 0) return Failed(cannotRead + "The file is empty");
   if (thumbnail && file.Size() > kMaxThumbnailFileBytes) {
     return Failed(cannotRead + "More than " + std::to_string(kMaxThumbnailFileBytes >> 20) +
                   " MiB, too large for a thumbnail");

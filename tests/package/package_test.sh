@@ -113,7 +113,7 @@ for program in vorn-viewer vorn-render; do
 done
 
 # The thumbnailer: its Exec line, from the installed file, run the way
-# GNOME's file manager runs it, under bubblewrap: /usr read-only, no
+# GNOME's file manager runs it (on an NFO, ANSI art and XBin), under bubblewrap: /usr read-only, no
 # network, no home, a clean environment, the input read-only and only the
 # output's folder writable. The package's /usr is bound read-only beside the
 # system's (a file cannot be added to a read-only /usr), first on PATH, so
@@ -129,7 +129,7 @@ if ! bwrap --ro-bind / / --unshare-all true 2>"$work/bwrap.log"; then
 fi
 input="$work/thumb-in" output="$work/thumb-out"
 mkdir -p "$input" "$output"
-# Art of our own: an NFO of long lines, and ANSI art taller than wide.
+# Art of our own: an NFO of long lines, ANSI art taller than wide, and XBin.
 {
   for line in $(seq 1 60); do printf '%*sÛÛ±° line %d
 ' $((line % 30)) '' "$line"; done
@@ -140,12 +140,17 @@ mkdir -p "$input" "$output"
 ' $((40 + line % 8)) $((line % 7))       "$(printf 'Ü%.0s' $(seq 1 80))"
   done
 } >"$input/art.ans"
+# XBin: 80 x 60 cells of shaded blocks in every colour, no palette or font.
+{
+  printf 'XBIN\x1a\x50\x00\x3c\x00\x10\x00'
+  for cell in $(seq 0 4799); do printf "\\x$(printf %02x $((176 + cell % 3)))\\x$(printf %02x $((cell % 256)))"; done
+} >"$input/art.xb"
 sandbox=(bwrap --ro-bind /usr /usr --ro-bind "$root/usr" /package/usr
   --ro-bind-try /etc/ld.so.cache /etc/ld.so.cache --ro-bind-try /etc/alternatives /etc/alternatives
   --proc /proc --dev /dev --tmpfs /tmp --symlink usr/lib /lib --symlink usr/lib64 /lib64
   --symlink usr/bin /bin --symlink usr/sbin /sbin --unshare-all --die-with-parent --clearenv
   --setenv PATH /package/usr/bin:/usr/bin:/bin)
-for name in art.nfo art.ans; do
+for name in art.nfo art.ans art.xb; do
   for size in 128 256; do
     out="$output/$name-$size.png"
     read -r -a words <<<"$exec_line"

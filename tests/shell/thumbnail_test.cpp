@@ -160,7 +160,7 @@ class ThumbnailTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");  // null: no such file
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << QByteArray() << "Cannot read";
-    QTest::newRow("empty") << QByteArray("") << "The picture would be empty";
+    QTest::newRow("empty") << QByteArray("") << "The file is empty";
   }
   void SaysWhyItCannot() {
     QFETCH(QByteArray, bytes);
