@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
-  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
+  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian bubblewrap
   libicu-dev libxcb1-dev libpng-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
   libopenmpt-dev libarchive-dev

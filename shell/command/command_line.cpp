@@ -181,6 +181,16 @@ class Reader {
       } else {
         Fail("--export-png-dir needs an output folder");
       }
+    } else if (Valued(argument, "--thumbnail", value)) {
+      if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
+      line_.action = CommandLine::Action::Thumbnail;
+      size_t size = 0;
+      if (Number(value, kMinThumbnailSize, kMaxThumbnailSize, size)) {
+        line_.thumbnailSize = static_cast<int>(size);
+      } else {
+        Fail("--thumbnail takes a size from " + std::to_string(kMinThumbnailSize) + " to " +
+             std::to_string(kMaxThumbnailSize) + " pixels, then the file and the picture");
+      }
     } else if (Valued(argument, "--scale", value)) {
       scaleGiven_ = true;
       size_t scale = 0;
@@ -249,14 +259,24 @@ class Reader {
   // Whether the options and files make sense together.
   void Check() {
     const bool exporting = line_.action != CommandLine::Action::Run;
+    const bool thumbnail = line_.action == CommandLine::Action::Thumbnail;
     const bool picture = line_.action == CommandLine::Action::ExportPicture ||
-                         line_.action == CommandLine::Action::ExportPictures;
-    if (scaleGiven_ && !picture) Fail("--scale goes with --export-png or --export-png-dir");
+                         line_.action == CommandLine::Action::ExportPictures || thumbnail;
+    if (scaleGiven_ && (!picture || thumbnail)) {
+      Fail("--scale goes with --export-png or --export-png-dir");
+    }
     if (fontGiven_ && !picture) Fail("--font goes with --export-png or --export-png-dir");
     if (columnsGiven_ && !picture) Fail("--columns goes with --export-png or --export-png-dir");
     if (baudGiven_ && exporting) Fail("--baud goes with the window, not with an export");
     if (encodingGiven_ && !exporting) {
       Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
+    }
+    if (thumbnail) {
+      // The file, then the picture written.
+      if (files_.size() != 2) Fail("--thumbnail takes a size, the file and the picture to write");
+      if (files_.size() == 2) line_.output = files_[1];
+      if (!files_.empty()) line_.file = files_.front();
+      return;
     }
     if (exporting && files_.empty()) Fail("no file to export");
     if (line_.action == CommandLine::Action::ExportPictures) {

@@ -6,6 +6,8 @@
 //   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
 //                            [--encoding NAME] FILE
 //   vorn-viewer --export-text OUT.txt [--encoding NAME] FILE
+//   vorn-viewer --thumbnail SIZE [--font NAME] [--columns N]
+//                            [--encoding NAME] FILE OUT.png
 //   vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]
 //                                [--encoding NAME] FILE...
 //
@@ -25,10 +27,13 @@
 #include <vector>
 
 #include "encoding_table.h"
+#include "text_thumbnail.h"
 
 struct CommandLine {
   // ExportPictures: each file's picture into a folder (--export-png-dir).
-  enum class Action { Run, Help, Version, ExportPicture, ExportPictures, ExportText };
+  // Thumbnail: a small picture of the file (--thumbnail), as file managers
+  // ask a thumbnailer for one.
+  enum class Action { Run, Help, Version, ExportPicture, ExportPictures, ExportText, Thumbnail };
   Action action = Action::Run;
   // Run: the file to open, empty for the default one (the first file named;
   // any others are not opened). An export: the file to read.
@@ -43,6 +48,9 @@ struct CommandLine {
   // (--columns; not set for the usual shape, see DefaultPictureColumns).
   int scale = 1;
   std::string font;
+  // Thumbnail: the longest side in pixels (kMinThumbnailSize to
+  // kMaxThumbnailSize).
+  int thumbnailSize = 0;
   std::optional<size_t> columns;
   // How an export reads the file (--encoding); null for the remembered
   // encoding.

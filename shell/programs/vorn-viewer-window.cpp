@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
       });
       return RunExport(command);
     }
+    case CommandLine::Action::Thumbnail:
+      // Drawn by vorn-viewer's exporter alone, which never hands one on.
+      std::fputs("vorn-viewer: thumbnails are made by vorn-viewer itself\n", stderr);
+      return kUsageError;
     case CommandLine::Action::Run:
       break;
   }

@@ -36,6 +36,8 @@ std::string ViewerHelpText() {
          "   or: vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE...\n"
          "   or: vorn-viewer --export-text OUT.txt [--encoding NAME] FILE\n"
+         "   or: vorn-viewer --thumbnail SIZE [--font NAME] [--columns N]\n"
+         "                   [--encoding NAME] FILE OUT.png\n"
          "Show a scene information file (.nfo, .diz) as code page 437 text art, with\n"
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
          "A FILE that is a tracker module (.xm, .mod, .s3m, .it, ...) is played in full\n"
@@ -61,6 +63,9 @@ std::string ViewerHelpText() {
          "                 or vga9 (VGA 9x16) instead of the remembered font\n"
          "      --columns N\n"
          "                 with a picture: wrap at N columns (0: each line one row)\n"
+         "      --thumbnail SIZE FILE OUT.png\n"
+         "                 write a thumbnail of FILE, its longer side at most SIZE\n"
+         "                 pixels (8 to 2048), and exit; tall art shows its top\n"
          "      --export-text OUT.txt FILE\n"
          "                 write the decoded text of FILE as UTF-8 and exit\n"
          "      --encoding NAME\n" +

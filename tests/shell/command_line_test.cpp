@@ -246,6 +246,23 @@ class CommandLineTest : public QObject {
     QVERIFY(Read({"--export-png", "o.png", "a.nfo"}).files.empty());
   }
 
+  // --thumbnail: the size, then the file and the picture, with the picture's
+  // options but the scale.
+  void ReadsAThumbnail() {
+    CommandLine line = Read({"--thumbnail", "256", "--font=vga", "a.ans", "out.png"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.action, Action::Thumbnail);
+    QCOMPARE(line.thumbnailSize, 256);
+    QCOMPARE(line.file, std::string("a.ans"));
+    QCOMPARE(line.output, std::string("out.png"));
+    QCOMPARE(line.font, std::string("vga"));
+    line = Read({"--thumbnail=8", "--", "-a.nfo", "-o.png"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.thumbnailSize, 8);
+    QCOMPARE(line.file, std::string("-a.nfo"));
+    QCOMPARE(line.output, std::string("-o.png"));
+  }
+
   // Wrong lines: the reason starts with `reason`.
   void RefusesWrongArguments_data() {
     QTest::addColumn<QStringList>("arguments");
@@ -345,6 +362,24 @@ class CommandLineTest : public QObject {
         << QStringList{"--export-png-dir", "out"} << "no file to export";
     QTest::newRow("batch and a single export")
         << QStringList{"--export-png-dir", "out", "--export-png", "o.png", "a.nfo"}
+        << "only one export at a time";
+    QTest::newRow("thumbnail too small")
+        << QStringList{"--thumbnail", "7", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail too large")
+        << QStringList{"--thumbnail=2049", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail without a size")
+        << QStringList{"--thumbnail", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail without its picture")
+        << QStringList{"--thumbnail", "64", "a.nfo"}
+        << "--thumbnail takes a size, the file and the picture";
+    QTest::newRow("thumbnail with three files")
+        << QStringList{"--thumbnail", "64", "a.nfo", "b.nfo", "o.png"}
+        << "--thumbnail takes a size, the file and the picture";
+    QTest::newRow("thumbnail with a scale")
+        << QStringList{"--thumbnail", "64", "--scale=2", "a.nfo", "o.png"}
+        << "--scale goes with --export-png or --export-png-dir";
+    QTest::newRow("thumbnail and an export")
+        << QStringList{"--thumbnail", "64", "--export-png", "o.png", "a.nfo"}
         << "only one export at a time";
   }
   void RefusesWrongArguments() {
