@@ -193,7 +193,7 @@ class ModuleCommandsTest : public QObject {
   void CommandLineModulePlaysInPlaceOfTheTune() {
     ScriptedDialogs dialogs;
     PlayerMusic music;
-    TForm1 form(dialogs, &music, Path("c.XM"));
+    TForm1 form(dialogs, &music, Path("c.XM").toStdString());
     form.show();
     QVERIFY(!form.StartTunePending());
     QVERIFY(ModulePlays(form, "second module"));
@@ -207,7 +207,7 @@ class ModuleCommandsTest : public QObject {
   void OpenOfAModulePlaysIt() {
     ScriptedDialogs dialogs;
     PlayerMusic music;
-    TForm1 form(dialogs, &music, Path("notes.nfo"));
+    TForm1 form(dialogs, &music, Path("notes.nfo").toStdString());
     QVERIFY(StartUpTuneStarted(form));
     const QString caption = form.windowTitle();
     dialogs.fileAnswers = {Path("a.xm")};
