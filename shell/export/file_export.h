@@ -30,6 +30,6 @@ struct ExportOutcome {
 // Exports `input` into `output` as `command` asks (ExportPicture,
 // ExportPictures or ExportText), with the remembered `settings`; `fonts`
 // empty in vorn-viewer.
-ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& settings,
+ExportOutcome ExportFile(const CommandLine& command, const ViewerSettings& settings,
                          const std::string& input, const std::string& output,
                          const FallbackFonts& fonts = {});

@@ -19,9 +19,9 @@
 #include "module_reader.h"
 #include "music_front_end.h"
 #include "nfo_view.h"
+#include "settings_keeper.h"
 #include "shell_dialogs.h"
 #include "shown_file.h"
-#include "viewer_settings.h"
 #include "viewer_texts.h"
 
 class QDragEnterEvent;
