@@ -48,6 +48,7 @@ AnsiScreen::AnsiScreen(NfoText& text, const AnsiLayout& layout, size_t character
       store_(text, std::min(characters, kMaxAnsiCells)),
       columns_(std::clamp<size_t>(layout.columns, 1, kMaxAnsiColumns)),
       iceColours_(layout.iceColours),
+      holdWrap_(layout.holdWrap),
       maxRows_(AnsiRowLimit(columns_, characters)) {
   text_.lineStarts.clear();
   const size_t rows = std::min(characters / columns_ + 1, maxRows_);
@@ -204,9 +205,11 @@ void AnsiScreen::AddToLink(size_t width) {
 void AnsiScreen::LineEnd() {
   if (state_ == State::Escape) Write(kEscape);
   state_ = State::Text;
+  ++lineEnds_;
+  if (wrapped_) ++fullWidthLineEnds_;
   // Terminals hold the wrap back after the last column: the line end that
   // follows only ends that row.
-  if (wrapped_ && terminalArt_) {
+  if (wrapped_ && (terminalArt_ || holdWrap_)) {
     wrapped_ = false;
     return;
   }
