@@ -6,35 +6,18 @@
 #include "picture_bound.h"
 #include "text_font.h"
 
-ExportSettings ReadExportSettings() {
-  const SettingsFile file = SettingsFile::Load(SettingsFilePath());
-  ExportSettings settings;
-  if (const std::optional<uint32_t> rgb = ColourValue(file, kTextColorKey)) {
-    settings.textColour = *rgb;
-  }
-  if (const std::optional<uint32_t> rgb = ColourValue(file, kBackgroundColorKey)) {
-    settings.background = *rgb;
-  }
-  if (std::optional<std::string> font = FontValue(file)) settings.font = std::move(*font);
-  if (const std::optional<bool> on = SwitchValue(file, kSauceFontKey)) settings.sauceFont = *on;
-  settings.recentFiles = RecentEntries(file);
-  return settings;
-}
-
 namespace {
 
 // The encoding forced for `input` in the window, if any.
-const EncodingChoice* ForcedEncoding(const ExportSettings& settings, const std::string& input) {
+const EncodingChoice* ForcedEncoding(const ViewerSettings& settings, const std::string& input) {
   const std::string path = AbsoluteFilePath(input);
-  for (const RecentEntry& entry : settings.recentFiles) {
-    if (entry.path == path && entry.encoding) return FindEncoding(*entry.encoding);
-  }
-  return nullptr;
+  const auto forced = settings.fileEncodings.find(path);
+  return forced != settings.fileEncodings.end() ? FindEncoding(forced->second) : nullptr;
 }
 
 }  // namespace
 
-ExportPolicy ExportPolicyFor(const CommandLine& command, const ExportSettings& settings,
+ExportPolicy ExportPolicyFor(const CommandLine& command, const ViewerSettings& settings,
                              const std::string& input) {
   ExportPolicy policy;
   policy.picture = command.action != CommandLine::Action::ExportText;
@@ -46,8 +29,8 @@ ExportPolicy ExportPolicyFor(const CommandLine& command, const ExportSettings& s
   policy.shape.scale = command.scale;
   policy.shape.columns = command.columns;
   CellFontFromName(command.font.empty() ? settings.font : command.font, policy.shape.font);
-  policy.textColour = settings.textColour;
-  policy.background = settings.background;
+  policy.textColour = settings.textColor;
+  policy.background = settings.backgroundColor;
   policy.sauceChoosesFont = command.font.empty() && settings.sauceFont;
   return policy;
 }

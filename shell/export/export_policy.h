@@ -16,17 +16,7 @@
 #include "nfo_text.h"
 #include "settings_values.h"
 #include "text_picture.h"
-
-// The remembered values an export takes, read from the settings file by the
-// window's rules (settings_values.h).
-struct ExportSettings {
-  Rgb textColour = 0xFFFFFFFF;
-  Rgb background = 0xFF000000;
-  std::string font = "pixel";
-  bool sauceFont = true;
-  std::vector<RecentEntry> recentFiles;  // with the encodings forced for them
-};
-ExportSettings ReadExportSettings();
+#include "viewer_settings.h"
 
 struct ExportPolicy {
   bool picture = true;  // false for --export-text
@@ -56,6 +46,7 @@ struct ExportPolicy {
 };
 
 // The policy for exporting `input` as `command` asks (ExportPicture,
-// ExportPictures or ExportText), with the remembered `settings`.
-ExportPolicy ExportPolicyFor(const CommandLine& command, const ExportSettings& settings,
+// ExportPictures or ExportText), with the remembered `settings`
+// (ReadViewerSettings).
+ExportPolicy ExportPolicyFor(const CommandLine& command, const ViewerSettings& settings,
                              const std::string& input);

@@ -16,7 +16,7 @@ ExportOutcome Failed(std::string error) { return {false, {kExportFileError, std:
 
 }  // namespace
 
-ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& settings,
+ExportOutcome ExportFile(const CommandLine& command, const ViewerSettings& settings,
                          const std::string& input, const std::string& output,
                          const FallbackFonts& fonts) {
   ExportPolicy policy = ExportPolicyFor(command, settings, input);

@@ -32,8 +32,8 @@ struct ExportOutcome {
 inline constexpr size_t kMaxThumbnailFileBytes = size_t{64} << 20;
 
 // Exports `input` into `output` as `command` asks (ExportPicture,
-// ExportPictures, ExportText, or Thumbnail, which is never handed back), with the remembered
-// `settings`; `fonts` empty in vorn-viewer.
-ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& settings,
+// ExportPictures, ExportText, or Thumbnail, which is never handed back), with
+// the remembered `settings`; `fonts` empty in vorn-viewer.
+ExportOutcome ExportFile(const CommandLine& command, const ViewerSettings& settings,
                          const std::string& input, const std::string& output,
                          const FallbackFonts& fonts = {});

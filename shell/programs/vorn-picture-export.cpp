@@ -9,7 +9,7 @@
 
 extern "C" __attribute__((visibility("default"))) int VornExportPictures(
     const CommandLine& command) {
-  const ExportSettings settings = ReadExportSettings();
+  const ViewerSettings settings = ReadViewerSettings();
   if (command.action != CommandLine::Action::ExportPictures) {
     const ExportOutcome done = ExportFile(command, settings, command.file, command.output);
     if (done.needsFallbackFonts) return kHandToWindowProgram;

@@ -13,7 +13,7 @@ int RunExport(const CommandLine& command) {
     started.Start();
     return FallbackGlyphsFor(shape.scale, shape.font);
   };
-  const ExportSettings settings = ReadExportSettings();
+  const ViewerSettings settings = ReadViewerSettings();
   const auto exportFile = [&](const std::string& input, const std::string& output) {
     return ExportFile(command, settings, input, output, fonts).result;
   };

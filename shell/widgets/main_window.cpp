@@ -442,15 +442,15 @@ void TForm1::FormCreate() {
   // folder and the recent files. Without a settings file these are the
   // values laid out above.
   settings_ = settingsKeeper_.Load();
-  SetColours(settings_.textColor, settings_.backgroundColor);
+  SetColours(ColorOf(settings_.textColor), ColorOf(settings_.backgroundColor));
   Enabled2.setChecked(settings_.transparent);
   if (settings_.transparent) SetWindowAlpha(this, kTransparentAlpha);
   Enabled1.setChecked(settings_.musicEnabled);
-  shownFile_.SetForcedEncodings(settings_.fileEncodings);
+  shownFile_.SetForcedEncodings(QtEncodings(settings_.fileEncodings));
   WordWrap1.setChecked(settings_.wordWrap);
   Memo1.SetWordWrap(settings_.wordWrap);
   CellFont font = CellFont::kPixel;
-  CellFontFromName(settings_.font.toStdString(), font);
+  CellFontFromName(settings_.font, font);
   for (const FontItem& face : kFontItems) {
     if (face.font == font) (this->*face.item).setChecked(true);
   }
@@ -738,8 +738,8 @@ void TForm1::Default1Click() {
 void TForm1::SetColours(const QColor& text, const QColor& background) {
   Memo1.SetTextColor(text);
   Memo1.SetBackgroundColor(background);
-  settings_.textColor = text;
-  settings_.backgroundColor = background;
+  settings_.textColor = RgbOf(text);
+  settings_.backgroundColor = RgbOf(background);
   // The choice stands, but the status line says why the text has gone until
   // the colours differ again.
   ShowStatus();
@@ -879,7 +879,7 @@ void TForm1::WordWrap1Click() {
 }
 
 void TForm1::FontClick() {
-  settings_.font = QString::fromUtf8(CellFontName(CheckedFont()).data());
+  settings_.font = std::string(CellFontName(CheckedFont()));
   FitView();
   SaveSettings();
 }
@@ -983,7 +983,9 @@ void TForm1::SaveSettings() {
   settings_.fileEncodings.clear();
   for (const std::string& file : settings_.recentFiles) {
     const auto forced = shownFile_.ForcedEncodings().find(file);
-    if (forced != shownFile_.ForcedEncodings().end()) settings_.fileEncodings.insert(*forced);
+    if (forced != shownFile_.ForcedEncodings().end()) {
+      settings_.fileEncodings[file] = forced->second.toStdString();
+    }
   }
   settings_.openFolder = shownFile_.OpenFolder();
   settingsKeeper_.Save(settings_);

@@ -23,9 +23,9 @@
 #include "music_front_end.h"
 #include "nfo_view.h"
 #include "playback_clock.h"
+#include "settings_keeper.h"
 #include "shell_dialogs.h"
 #include "shown_file.h"
-#include "viewer_settings.h"
 #include "viewer_texts.h"
 
 class QDragEnterEvent;

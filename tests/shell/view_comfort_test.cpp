@@ -153,7 +153,8 @@ class ViewComfortTest : public QObject {
         QCOMPARE(form.Memo1.VisibleRows(), size_t{29});
         QCOMPARE(form.Memo1.ViewColumns(), size_t{86});
         QCOMPARE(form.Memo1.TextArea().width(), 86 * CellFontWidth(font));
-        QCOMPARE(QString(CellFontName(font).data()), ReadViewerSettings().font);
+        QCOMPARE(QString(CellFontName(font).data()),
+                 QString::fromStdString(ReadViewerSettings().font));
       }
       form.PixelFont1.trigger();
       QCOMPARE(form.size(), SpecifiedSize(form));

@@ -18,13 +18,16 @@
 #include "private_mounts.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
+#include "settings_keeper.h"
 #include "start_tune.h"
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
-QString EncodingsText(const std::map<std::string, QString>& encodings) {
+QString EncodingsText(const std::map<std::string, std::string>& encodings) {
   QStringList entries;
-  for (const auto& [file, name] : encodings) entries << QString::fromStdString(file) + "=" + name;
+  for (const auto& [file, name] : encodings) {
+    entries << QString::fromStdString(file) + "=" + QString::fromStdString(name);
+  }
   return entries.join(" | ");
 }
 
@@ -39,14 +42,14 @@ char* toString(const ViewerSettings& s) {
       QString(
           "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encodings '%7', "
           "wrap %8, recent [%9], font %10, SAUCE font %11, zoom %12")
-          .arg(s.textColor.name(), s.backgroundColor.name())
+          .arg(ColorOf(s.textColor).name(), ColorOf(s.backgroundColor).name())
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
           .arg(QString::fromStdString(s.openFolder), EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
           .arg(PathsText(s.recentFiles))
-          .arg(s.font)
+          .arg(QString::fromStdString(s.font))
           .arg(s.sauceFont)
           .arg(s.zoom);
   return qstrdup(text.toUtf8().constData());
@@ -57,8 +60,8 @@ namespace {
 // A first start's values, spelled out.
 ViewerSettings FirstStart() {
   ViewerSettings settings;
-  settings.textColor = QColor(0xFF, 0xFF, 0xFF);
-  settings.backgroundColor = QColor(0, 0, 0);
+  settings.textColor = 0xFFFFFFFF;
+  settings.backgroundColor = 0xFF000000;
   settings.transparent = false;
   settings.musicEnabled = true;
   settings.tune = 1;
@@ -75,8 +78,8 @@ ViewerSettings FirstStart() {
 // Every value other than a first start's.
 ViewerSettings Changed() {
   ViewerSettings settings;
-  settings.textColor = QColor(0x12, 0xAB, 0xEF);
-  settings.backgroundColor = QColor(0xFE, 0x01, 0x80);
+  settings.textColor = 0xFF12ABEF;
+  settings.backgroundColor = 0xFFFE0180;
   settings.transparent = true;
   settings.musicEnabled = false;
   settings.tune = 4;
@@ -145,7 +148,7 @@ const QByteArray kGoodLines =
 
 ViewerSettings GoodValues() {
   ViewerSettings settings = FirstStart();
-  settings.backgroundColor = QColor(0x10, 0x20, 0x30);
+  settings.backgroundColor = 0xFF102030;
   settings.musicEnabled = false;
   settings.tune = 4;
   settings.transparent = true;
@@ -196,8 +199,8 @@ class ViewerSettingsTest : public QObject {
     QByteArray binary;
     for (int i = 0; i < 1024; ++i) binary += char(i * 37 % 256);
     ViewerSettings kept = FirstStart();
-    kept.textColor = QColor(0x10, 0x20, 0x30);
-    kept.backgroundColor = QColor(0x10, 0x20, 0x30);
+    kept.textColor = 0xFF102030;
+    kept.backgroundColor = 0xFF102030;
     kept.tune = 5;
     kept.recentFiles = {"/ok/one.nfo", "/ok/two.nfo"};
     QTest::newRow("no file") << "none" << QByteArray() << FirstStart() << true << QString("");
@@ -262,8 +265,8 @@ class ViewerSettingsTest : public QObject {
                                     ? QStringList{QString("play MUSIC%1 XMMOD").arg(expected.tune)}
                                     : QStringList{};
       QCOMPARE(music.calls, start);
-      QCOMPARE(form.Memo1.TextColor(), expected.textColor);
-      QCOMPARE(form.Memo1.BackgroundColor(), expected.backgroundColor);
+      QCOMPARE(form.Memo1.TextColor(), ColorOf(expected.textColor));
+      QCOMPARE(form.Memo1.BackgroundColor(), ColorOf(expected.backgroundColor));
       QCOMPARE(form.Enabled1.isChecked(), expected.musicEnabled);
       QCOMPARE(form.Enabled2.isChecked(), expected.transparent);
       if (note.isEmpty()) {
@@ -350,7 +353,7 @@ class ViewerSettingsTest : public QObject {
       // The encoding was forced for that file: a start shows no file, so
       // Auto is ticked; the file opened again is read in its encoding.
       QCOMPARE(form.Settings().fileEncodings,
-               (std::map<std::string, QString>{{file.toStdString(), "cp437"}}));
+               (std::map<std::string, std::string>{{file.toStdString(), "cp437"}}));
       QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
@@ -371,8 +374,8 @@ class ViewerSettingsTest : public QObject {
     }
     const ViewerSettings last = ReadViewerSettings();
     QVERIFY(!last.transparent);
-    QCOMPARE(last.textColor, QColor(Qt::white));
-    QCOMPARE(last.backgroundColor, QColor(Qt::black));
+    QCOMPARE(ColorOf(last.textColor), QColor(Qt::white));
+    QCOMPARE(ColorOf(last.backgroundColor), QColor(Qt::black));
   }
 
   // One line that cannot be read costs only itself: every other value is

@@ -51,7 +51,7 @@ class PictureBatchTest : public ::testing::Test {
     command.action = CommandLine::Action::ExportPictures;
     command.output = folder;
     command.files = files;
-    const ExportSettings settings = ReadExportSettings();
+    const ViewerSettings settings = ReadViewerSettings();
     ::testing::internal::CaptureStderr();
     const int status = RunPictureBatch(
         command,

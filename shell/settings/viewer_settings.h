@@ -1,15 +1,15 @@
 // The values the viewer remembers from one run to the next, and the settings
 // file that holds them: INI text at $XDG_CONFIG_HOME/vorn/vorn-viewer.conf
-// (~/.config/vorn/vorn-viewer.conf when that variable is not set).
+// (~/.config/vorn/vorn-viewer.conf when that variable is not set). One record
+// for the window and the exports alike, without Qt.
 #pragma once
 
-#include <QColor>
-#include <QString>
-#include <QStringList>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cell_drawing.h"
+#include "settings_file.h"
 #include "settings_values.h"
 
 // The largest zoom remembered; the window takes less when the screen is
@@ -19,8 +19,9 @@ inline constexpr int kMaxZoom = 16;
 // A record of the remembered values. Its defaults are the viewer's state on a
 // first start, so a missing file changes nothing.
 struct ViewerSettings {
-  QColor textColor{Qt::white};
-  QColor backgroundColor{Qt::black};
+  // Colours as 0xFFrrggbb.
+  Rgb textColor = 0xFFFFFFFF;
+  Rgb backgroundColor = 0xFF000000;
   bool transparent = false;
   // Music > Enabled, and the tune (1 to 5) last started.
   bool musicEnabled = true;
@@ -32,7 +33,7 @@ struct ViewerSettings {
   // The cell font ("pixel", "vga" or "vga9", see CellFontName), whether an
   // ANSI file's SAUCE record may choose the font, and the zoom (1 to
   // kMaxZoom screen pixels a font pixel, before the screen's own scale).
-  QString font = "pixel";
+  std::string font = "pixel";
   bool sauceFont = true;
   int zoom = 1;
   // Options > Playback speed: bits a second (one of kPlaybackSpeeds), 0 for
@@ -45,21 +46,30 @@ struct ViewerSettings {
   std::vector<std::string> recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its
   // entry; a file without one is read with Auto.
-  std::map<std::string, QString> fileEncodings;
+  std::map<std::string, std::string> fileEncodings;
 
   bool operator==(const ViewerSettings&) const = default;
 };
 
-// Where the settings file is, by the environment as it is now.
-QString ViewerSettingsFile();
+// Every value of `file` that can be read (a colour that is #rrggbb, a tune
+// from 1 to 5, a zoom from 1 to kMaxZoom, a font with such a name, a switch
+// that is true or false, an absolute path); the defaults for the rest.
+ViewerSettings ReadSettingsFrom(const SettingsFile& file);
+
+// Puts the values into the file's text: each one that differs from
+// `before`, and each one the file lacks; with no `before`, every one. A
+// value left alone keeps its line as the user left it, even one that could
+// not be read.
+void WriteSettingsInto(SettingsFile& file, const ViewerSettings& settings,
+                       const ViewerSettings* before);
+
+// Makes the folder the settings file goes in, with its parents.
+void MakeSettingsFolder();
 
 // Reads the settings file (settings_file.h). A missing, unreadable,
 // damaged or ignored file, and each value that is missing or not valid (a
-// colour that is not #rrggbb, a tune outside 1 to 5, a playback speed not
-// offered, a zoom outside 1 to
-// kMaxZoom, a font with no such name, a switch that is neither true nor
-// false, a relative path), gives that value's default; every other value is
-// read. Never waits on a FIFO or device.
+// playback speed not offered among them), gives that value's default; every
+// other value is read. Never waits on a FIFO or device.
 ViewerSettings ReadViewerSettings();
 
 // Writes every value, replacing the file as a whole (lines of other keys
@@ -67,28 +77,6 @@ ViewerSettings ReadViewerSettings();
 // when it could not be written, or when the file is not a regular file
 // (which is never written).
 bool WriteViewerSettings(const ViewerSettings& settings);
-
-// The settings file as one window keeps it through a run: read at the
-// start, then written at every change with only the values that changed
-// (and those the file lacks), so that a value that could not be read keeps
-// its line until the user sets it. What went wrong with the file is said
-// once each, through TakeNote: a file ignored because it is not a regular
-// file (never written then), one not understood at all (kept as
-// vorn-viewer.conf.bad at the first write), and a first failure to save.
-class SettingsKeeper {
- public:
-  ViewerSettings Load();
-  // False when the file was not written.
-  bool Save(const ViewerSettings& settings);
-  // The next note for the status line, or an empty string.
-  QString TakeNote();
-
- private:
-  ViewerSettings before_;  // as read, then as last written
-  bool ignored_ = false;
-  bool failureSaid_ = false;
-  QStringList notes_;
-};
 
 // `list` with `path` put first, any earlier entry of it dropped, cut to
 // kRecentFileCount.
