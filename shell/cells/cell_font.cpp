@@ -1,7 +1,5 @@
 #include "cell_font.h"
 
-#include "glyph_masks.h"
-
 int CellFontWidth(CellFont font) {
   switch (font) {
     case CellFont::kPixel:

@@ -11,6 +11,10 @@ enum class CellFont {
 
 inline constexpr CellFont kCellFonts[] = {CellFont::kPixel, CellFont::kVga, CellFont::kVga9};
 
+// The cell of Vorn Pixel, the font of the specified window.
+inline constexpr int kCellWidth = 6;
+inline constexpr int kCellHeight = 12;
+
 // Pixels of one cell at one device pixel per font pixel.
 int CellFontWidth(CellFont font);
 int CellFontHeight(CellFont font);

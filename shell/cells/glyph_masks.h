@@ -9,9 +9,6 @@
 
 #include "cell_font.h"
 
-// The cell of Vorn Pixel, the font of the specified window.
-inline constexpr int kCellWidth = 6;
-inline constexpr int kCellHeight = 12;
 // The VGA-style bitmap: 256 glyphs of kVgaRows bytes, one byte a pixel row
 // from the top, the leftmost pixel in the highest bit.
 inline constexpr int kVgaRows = 16;

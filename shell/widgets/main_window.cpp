@@ -78,6 +78,26 @@ struct MenuEntry {
   CheckMark check = CheckMark::kNone;
 };
 
+// One key outside the menu: an action the window holds, with no item to show.
+struct KeyEntry {
+  QAction* action;
+  const char* name;  // the action's object name
+  QKeyCombination key;
+  void (TForm1::*command)();
+  bool enabled = true;  // false: enabled only while the key means something
+};
+
+// Options > Font's faces: each item and the face it picks.
+struct FontItem {
+  QAction TForm1::*item;
+  CellFont font;
+};
+constexpr FontItem kFontItems[] = {
+    {&TForm1::PixelFont1, CellFont::kPixel},
+    {&TForm1::VgaFont1, CellFont::kVga},
+    {&TForm1::Vga9Font1, CellFont::kVga9},
+};
+
 }  // namespace
 
 TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
@@ -111,28 +131,7 @@ void TForm1::LayOut() {
   StatusBar1.addWidget(&StatusPanel, 1);
   StatusBar1.raise();
   PlaceControls();
-  const std::pair<QAction*, QKeyCombination> findKeys[] = {
-      {&Find1, Qt::CTRL | Qt::Key_F},
-      {&FindNext1, Qt::Key_F3},
-      {&FindPrevious1, Qt::SHIFT | Qt::Key_F3}};
-  for (const auto& [action, key] : findKeys) {
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-  }
-  Find1.setObjectName("Find1");
-  FindNext1.setObjectName("FindNext1");
-  FindPrevious1.setObjectName("FindPrevious1");
-  connect(&Find1, &QAction::triggered, &FindBar1, &FindBar::Open);
-  // F3 and Shift+F3 open a closed bar, and go on with the text it holds.
-  connect(&FindNext1, &QAction::triggered, this, [this] {
-    if (!FindBar1.isVisible()) FindBar1.Open();
-    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
-  });
-  connect(&FindPrevious1, &QAction::triggered, this, [this] {
-    if (!FindBar1.isVisible()) FindBar1.Open();
-    if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
-  });
+  BuildKeys();
   SetUpFixedWindow(*this, "Form1", QSize(kClientWidth, menuHeight + kClientHeight),
                    QPoint(197, 117));
 
@@ -142,34 +141,10 @@ void TForm1::LayOut() {
 
   setAcceptDrops(true);
 
-  // Esc stops a load; the item is enabled only while one is under way, so
-  // that Esc means nothing else then.
-  CancelLoad1.setObjectName("CancelLoad1");
-  CancelLoad1.setShortcut(Qt::Key_Escape);
-  CancelLoad1.setEnabled(false);
-  connect(&CancelLoad1, &QAction::triggered, this, &TForm1::CancelLoad1Click);
-  addAction(&CancelLoad1);
-  // Esc leaves full screen; enabled only there (and not while a load takes
-  // Esc), so that the two never compete.
-  LeaveFullScreen1.setObjectName("LeaveFullScreen1");
-  LeaveFullScreen1.setShortcut(Qt::Key_Escape);
-  LeaveFullScreen1.setEnabled(false);
-  connect(&LeaveFullScreen1, &QAction::triggered, this, &TForm1::LeaveFullScreen1Click);
-  addAction(&LeaveFullScreen1);
   connect(&Memo1, &NfoView::CopyRefused, this, [this] { ShowNotice(kCopyRefusedText); });
   connect(&Memo1, &NfoView::LinkNotOpened, this, &TForm1::ShowNotice);
   // Nothing to describe or export until a file is shown.
   for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(false);
-  // Alt+Right and Alt+Left walk through the files of the shown file's folder.
-  const std::pair<QAction*, int> neighbours[] = {{&NextFile1, 1}, {&PreviousFile1, -1}};
-  for (const auto& [action, step] : neighbours) {
-    action->setShortcut(step > 0 ? Qt::ALT | Qt::Key_Right : Qt::ALT | Qt::Key_Left);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    connect(action, &QAction::triggered, this, [this, step] { shownFile_.OpenNeighbour(step); });
-  }
-  NextFile1.setObjectName("NextFile1");
-  PreviousFile1.setObjectName("PreviousFile1");
 
   // The text view is the only control that takes the keyboard.
   setFocusProxy(&Memo1);
@@ -226,11 +201,15 @@ int TForm1::LargestZoom() const {
   return zoom;
 }
 
+CellFont TForm1::CheckedFont() const {
+  for (const FontItem& face : kFontItems) {
+    if ((this->*face.item).isChecked()) return face.font;
+  }
+  return CellFont::kPixel;
+}
+
 void TForm1::FitView() {
-  CellFont chosen = CellFont::kPixel;
-  if (VgaFont1.isChecked()) chosen = CellFont::kVga;
-  if (Vga9Font1.isChecked()) chosen = CellFont::kVga9;
-  Memo1.SetFont(FontForText(chosen, Memo1.Text(), SauceFont1.isChecked()));
+  Memo1.SetFont(FontForText(CheckedFont(), Memo1.Text(), SauceFont1.isChecked()));
   // The largest zoom depends on the font.
   Memo1.SetZoom(std::min(settings_.zoom, LargestZoom()));
   const bool full = Memo1.FullScreen();
@@ -350,7 +329,7 @@ void TForm1::BuildMenu() {
   // Options > Font's faces are radio items; Ctrl+= zooms in too (the plus
   // key without Shift), and so do the keypad's plus and minus.
   FontGroup.setExclusive(true);
-  for (QAction* face : {&PixelFont1, &VgaFont1, &Vga9Font1}) FontGroup.addAction(face);
+  for (const FontItem& face : kFontItems) FontGroup.addAction(&(this->*face.item));
   ZoomIn1.setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus),
                         QKeySequence(Qt::CTRL | Qt::Key_Equal),
                         QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
@@ -399,6 +378,34 @@ void TForm1::BuildMenu() {
   }
 }
 
+void TForm1::BuildKeys() {
+  constexpr QKeyCombination kEscape = Qt::Key_Escape;
+  // The keys, in the order the window takes them. Esc stops a load, and
+  // leaves full screen: CancelLoad1 is enabled only while a load is under
+  // way, LeaveFullScreen1 only in full screen and not while a load takes
+  // Esc, so that the two never compete.
+  // clang-format off
+  const KeyEntry entries[] = {
+      {&Find1,            "Find1",            Qt::CTRL | Qt::Key_F,      &TForm1::Find1Click},
+      {&FindNext1,        "FindNext1",        Qt::Key_F3,                &TForm1::FindNext1Click},
+      {&FindPrevious1,    "FindPrevious1",    Qt::SHIFT | Qt::Key_F3,    &TForm1::FindPrevious1Click},
+      {&CancelLoad1,      "CancelLoad1",      kEscape,                   &TForm1::CancelLoad1Click,      false},
+      {&LeaveFullScreen1, "LeaveFullScreen1", kEscape,                   &TForm1::LeaveFullScreen1Click, false},
+      {&NextFile1,        "NextFile1",        Qt::ALT | Qt::Key_Right,   &TForm1::NextFile1Click},
+      {&PreviousFile1,    "PreviousFile1",    Qt::ALT | Qt::Key_Left,    &TForm1::PreviousFile1Click},
+  };
+  // clang-format on
+  for (const KeyEntry& entry : entries) {
+    QAction& action = *entry.action;
+    action.setObjectName(entry.name);
+    action.setShortcut(entry.key);
+    action.setShortcutContext(Qt::WindowShortcut);
+    action.setEnabled(entry.enabled);
+    connect(&action, &QAction::triggered, this, entry.command);
+    addAction(&action);
+  }
+}
+
 void TForm1::FormCreate() {
   setWindowTitle(kMainCaption);
   // Left edge 146, top unchanged. The outer width of 544 is the 536-pixel
@@ -417,10 +424,9 @@ void TForm1::FormCreate() {
   Memo1.SetWordWrap(settings_.wordWrap);
   CellFont font = CellFont::kPixel;
   CellFontFromName(settings_.font.toStdString(), font);
-  (font == CellFont::kVga    ? VgaFont1
-   : font == CellFont::kVga9 ? Vga9Font1
-                             : PixelFont1)
-      .setChecked(true);
+  for (const FontItem& face : kFontItems) {
+    if (face.font == font) (this->*face.item).setChecked(true);
+  }
   SauceFont1.setChecked(settings_.sauceFont);
   FitView();
   OpenDialog1.InitialDir = settings_.openFolder;
@@ -506,6 +512,23 @@ void TForm1::ShowStatus() {
 }
 
 void TForm1::CancelLoad1Click() { shownFile_.CancelLoad(); }
+
+void TForm1::Find1Click() { FindBar1.Open(); }
+
+// F3 and Shift+F3 open a closed bar, and go on with the text it holds.
+void TForm1::FindNext1Click() {
+  if (!FindBar1.isVisible()) FindBar1.Open();
+  if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindNext();
+}
+
+void TForm1::FindPrevious1Click() {
+  if (!FindBar1.isVisible()) FindBar1.Open();
+  if (!FindBar1.Edit.text().isEmpty()) FindBar1.FindPrevious();
+}
+
+// Alt+Right and Alt+Left walk through the files of the shown file's folder.
+void TForm1::NextFile1Click() { shownFile_.OpenNeighbour(1); }
+void TForm1::PreviousFile1Click() { shownFile_.OpenNeighbour(-1); }
 
 void TForm1::Open2Click() {
   // After a cancel the dialog still holds the last confirmed file, which is
@@ -784,11 +807,7 @@ void TForm1::WordWrap1Click() {
 }
 
 void TForm1::FontClick() {
-  for (const auto& [item, font] :
-       {std::pair{&PixelFont1, CellFont::kPixel}, std::pair{&VgaFont1, CellFont::kVga},
-        std::pair{&Vga9Font1, CellFont::kVga9}}) {
-    if (item->isChecked()) settings_.font = QString::fromUtf8(CellFontName(font).data());
-  }
+  settings_.font = QString::fromUtf8(CellFontName(CheckedFont()).data());
   FitView();
   SaveSettings();
 }

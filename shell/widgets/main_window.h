@@ -98,6 +98,14 @@ class TForm1 : public QWidget {
   // Esc while a big file loads: the load stops and the view keeps what it
   // showed before.
   void CancelLoad1Click();
+  // The keys outside the menu (tied to their action in the key table): Ctrl+F
+  // opens the find bar, F3 and Shift+F3 find the next and previous match,
+  // Alt+Right and Alt+Left open the next and previous file of the folder.
+  void Find1Click();
+  void FindNext1Click();
+  void FindPrevious1Click();
+  void NextFile1Click();
+  void PreviousFile1Click();
 
  signals:
   // The window was closed: the program ends.
@@ -149,6 +157,10 @@ class TForm1 : public QWidget {
   // Builds the menu bar from the menu table, and Options > Encoding from
   // the table of encodings.
   void BuildMenu();
+  // Gives the window the keys outside the menu, from the key table.
+  void BuildKeys();
+  // The face of Options > Font's checked item.
+  CellFont CheckedFont() const;
   // How the shown file reaches the view, the caption and the status line.
   ShownFileHooks ShownFileView();
   // Opens `path` as if it had been chosen in the open dialog.
@@ -188,7 +200,8 @@ class TForm1 : public QWidget {
  public:
   // The controls, under the names they were laid out with. Parents come
   // before their children. The menu's captions, shortcuts, check marks and
-  // commands are set from the menu table in main_window.cpp.
+  // commands are set from the menu table in main_window.cpp, and the keys
+  // outside the menu from the key table beside it.
   QMenuBar MainMenu1{this};          // the menu bar
   QMenu Open1{this};                 // File menu
   QAction Open2{this};               // File > Open
