@@ -54,6 +54,7 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
     settings.font = QString::fromStdString(*font);
   }
   ReadSwitch(file, kSauceFontKey, settings.sauceFont);
+  ReadSwitch(file, kResizableKey, settings.resizable);
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
   QStringList recent;
   for (const RecentEntry& entry : RecentEntries(file)) {
@@ -91,6 +92,8 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kSauceFontKey, SwitchText(settings.sauceFont),
       before && settings.sauceFont != before->sauceFont);
   put(kZoomKey, QString::number(settings.zoom), before && settings.zoom != before->zoom);
+  put(kResizableKey, SwitchText(settings.resizable),
+      before && settings.resizable != before->resizable);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");

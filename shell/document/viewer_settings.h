@@ -33,6 +33,8 @@ struct ViewerSettings {
   QString font = "pixel";
   bool sauceFont = true;
   int zoom = 1;
+  // Options > Resizable Window: the window may be resized and maximised.
+  bool resizable = false;
   // Absolute paths, newest first, at most kRecentFileCount.
   QStringList recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its

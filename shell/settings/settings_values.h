@@ -21,6 +21,7 @@ inline constexpr char kOpenFolderKey[] = "openFolder";
 inline constexpr char kWordWrapKey[] = "wordWrap";
 inline constexpr char kFontKey[] = "font";
 inline constexpr char kSauceFontKey[] = "sauceFont";
+inline constexpr char kResizableKey[] = "resizableWindow";
 inline constexpr char kZoomKey[] = "zoom";
 inline constexpr char kRecentSizeKey[] = "recentFiles\\size";
 // Recent file `index` (from 0), and the encoding forced for it.
