@@ -881,7 +881,6 @@ void TForm1::FullScreen1Click() {
   if (on == Memo1.FullScreen()) return;
   if (on) {
     normalGeometry_ = geometry();
-    normalPlace_ = pos();
     restorePending_ = false;
     MainMenu1.hide();
     StatusBar1.hide();
@@ -898,12 +897,11 @@ void TForm1::FullScreen1Click() {
     // Some window managers put a window that leaves full screen at the
     // screen's corner, its caption off the screen: the place is given back
     // now and again once the window system reports the state left.
-    if (resizable_) resize(normalGeometry_.size());
     restorePending_ = isFullScreen();
   }
   FitView();
   PlaceControls();
-  if (!on) move(normalPlace_);
+  if (!on) setGeometry(normalGeometry_);
   ShowStatus();
 }
 
@@ -911,8 +909,7 @@ void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !restorePending_ || isFullScreen()) return;
   restorePending_ = false;
-  if (resizable_) resize(normalGeometry_.size());
-  move(normalPlace_);
+  setGeometry(normalGeometry_);
 }
 
 // ResizableWindow1 has flipped its mark already.
@@ -1017,6 +1014,8 @@ void TForm1::paintEvent(QPaintEvent*) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (Memo1.FullScreen() || resizable_) PlaceControls();
+  // The full-screen scale's limits follow the screen's size.
+  if (Memo1.FullScreen()) FitView();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -209,10 +209,9 @@ class TForm1 : public QWidget {
   int noticeCount_ = 0;  // notices shown so far
   int startTune_ = 0;    // the tune to start after the first paint; 0: none
   bool resizable_ = false;
-  // The window's place and size before full screen, restored on leaving it;
+  // The window's place and size (frame left out) before full screen, restored on leaving it;
   // restorePending_ while the window system has yet to leave full screen.
   QRect normalGeometry_;
-  QPoint normalPlace_;  // the frame's corner
   bool restorePending_ = false;
   // The user's module playing, or last asked for (Next Module goes on from
   // it); empty when none.

@@ -130,8 +130,8 @@ QSize NfoView::SizeForCells(int columns, int rows, int zoom) const {
 QRect NfoView::TextArea() const {
   const QSize size = DeviceSize();
   if (fullScreen_) {
-    const int width = static_cast<int>(wordWrap_ ? WrapColumns() : ViewColumns()) *
-                      cells_.CellWidth();
+    const int width =
+        static_cast<int>(wordWrap_ ? WrapColumns() : ViewColumns()) * cells_.CellWidth();
     const int height = static_cast<int>(VisibleRows()) * cells_.CellHeight();
     return {(size.width() - width) / 2, (size.height() - height) / 2, width, height};
   }
