@@ -182,6 +182,8 @@ class Reader {
       } else {
         Fail("--columns takes a whole number from 0 to " + std::to_string(kMaxExportColumns));
       }
+    } else if (argument == "--new-window") {
+      line_.newWindow = true;
     } else if (Valued(argument, "--encoding", value)) {
       encodingGiven_ = true;
       std::string name(value.value_or(""));
@@ -221,6 +223,7 @@ class Reader {
     if (encodingGiven_ && !exporting) {
       Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
     }
+    if (exporting && line_.newWindow) Fail("--new-window goes with a window, not an export");
     if (exporting && files_.empty()) Fail("no file to export");
     if (line_.action == CommandLine::Action::ExportPictures) {
       line_.files = files_;

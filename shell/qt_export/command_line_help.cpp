@@ -30,7 +30,7 @@ std::string ViewerHelpText() {
                                 "with an export: read FILE in this encoding, not the remembered "
                                 "one; NAME is one of ") +
                             AvailableEncodingNames().join(", ");
-  return "Usage: vorn-viewer [QT-OPTION]... [--] [FILE]\n"
+  return "Usage: vorn-viewer [--new-window] [QT-OPTION]... [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE\n"
          "   or: vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]\n"
@@ -40,9 +40,13 @@ std::string ViewerHelpText() {
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
          "A FILE that is a tracker module (.xm, .mod, .s3m, .it, ...) is played in full\n"
          "instead of the built-in tune.\n"
+         "While a viewer of the same user runs on the same display, FILE is handed to\n"
+         "its window and this start ends.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"
+         "      --new-window\n"
+         "                 open FILE in a window of its own, even when one runs\n"
          "      --export-png OUT.png FILE\n"
          "                 write the whole text of FILE as a PNG picture in the\n"
          "                 remembered colours and font, and exit; ANSI art and text\n"

@@ -155,7 +155,8 @@ size_t NfoView::ViewColumns() const {
 
 size_t NfoView::WrapColumns() const {
   const size_t view = ViewColumns();
-  const size_t own = DefaultPictureColumns(text_);
+  // An empty text has nothing to wrap: the view's columns.
+  const size_t own = text_.WidestLine() > 0 ? DefaultPictureColumns(text_) : 0;
   return own > 0 ? std::min(view, own) : view;
 }
 
