@@ -3,8 +3,9 @@
 // The modules: the five embedded tunes, the dense 8-, 16- and 32-channel test
 // modules, the busy test modules (speed 1 to 3, 16 to 32 channels, short
 // loops and envelopes everywhere, like real songs), the chip test modules
-// (speed 1 to 3 at 183 to 255 BPM, tiny 8-bit loops, a note on most rows),
-// and any module files
+// (speed 1 to 3 at 183 to 255 BPM, tiny 8-bit loops, a note on most rows;
+// one of them with 1 KB samples looped over their last few frames), and any
+// module files
 // given with --module. Each is rendered for 60 s at 44100 Hz, 16-bit stereo,
 // linear interpolation, into memory, with the three players in turn, several
 // times, and the table gives the median realtime factor of each and the
@@ -92,6 +93,7 @@ std::vector<Module> BuiltInModules() {
                            std::to_string(chip.speed) + "-" + std::to_string(chip.bpm) + "bpm",
                        ChipModuleBytes(chip.channels, chip.speed, chip.bpm), ""});
   }
+  modules.push_back({"chip-1kb-16-speed3-183bpm", KilobyteChipModuleBytes(16), ""});
   return modules;
 }
 

@@ -26,6 +26,7 @@
 #include "output_file.h"
 #include "render_levels.h"
 #include "resource_store.h"
+#include "shown_name.h"
 #include "song_loading.h"
 #include "song_renderer.h"
 #include "wav_writer.h"
@@ -43,6 +44,8 @@ constexpr const char* Usage =
     "               viewer plays it)\n"
     "  --quiet      no warning about effects the player ignores, no summary line\n"
     "  --version    the version, then exit\n"
+    "  --           every argument after it is a file, one that starts with -\n"
+    "               too\n"
     "OUT.wav is replaced whole or not at all; a device such as /dev/null, a\n"
     "FIFO or /dev/stdout is written as a stream, and the module itself is\n"
     "never written.\n"
@@ -102,9 +105,15 @@ bool ParseDecimal(const std::string& text, double& number) {
 // Gives an empty string when the options are usable, else what is wrong.
 std::string ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string> positional;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--quiet") {
+    if (optionsEnded) {
+      positional.push_back(argument);
+    } else if (argument == "--") {
+      // Every argument after it is a file, "-x.xm" too.
+      optionsEnded = true;
+    } else if (argument == "--quiet") {
       options.quiet = true;
     } else if (argument == "--seconds" || argument == "--resource" || argument == "--gain") {
       if (i + 1 >= argc) return argument + " needs a value";
@@ -117,17 +126,19 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       const bool isNumber = ParseDecimal(value, number);
       if (argument == "--gain") {
         if (!isNumber || std::fabs(number) > MaxGainDb) {
-          return "--gain needs a decimal number of decibels from -700 to 700, not '" + value + "'";
+          return "--gain needs a decimal number of decibels from -700 to 700, not '" +
+                 ShownName(value) + "'";
         }
         options.gainDb = number;
       } else {
         if (!isNumber || number <= 0) {
-          return "--seconds needs a positive decimal number of seconds, not '" + value + "'";
+          return "--seconds needs a positive decimal number of seconds, not '" + ShownName(value) +
+                 "'";
         }
         options.seconds = number;
       }
     } else if (argument.size() > 1 && argument[0] == '-') {
-      return "unknown option '" + argument + "'";
+      return "unknown option '" + ShownName(argument) + "'";
     } else {
       positional.push_back(argument);
     }
@@ -146,36 +157,39 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 Song* Load(const Options& options, std::string& error) {
   if (!options.resource.empty()) {
     if (FindResourceBytes("XMMOD", options.resource.c_str()).data == nullptr) {
-      error = "no embedded tune named '" + options.resource + "' (there are MUSIC1 to MUSIC5)";
+      error = "no embedded tune named '" + ShownName(options.resource) +
+              "' (there are MUSIC1 to MUSIC5)";
       return nullptr;
     }
     InstallResourceFileCallbacks("XMMOD");
     LoadRefusal refusal{};
     Song* song = LoadSong(options.resource.c_str(), nullptr, &refusal);
-    if (song == nullptr) error = options.resource + ": not loaded: " + RefusalText(refusal);
+    if (song == nullptr) {
+      error = ShownName(options.resource) + ": not loaded: " + RefusalText(refusal);
+    }
     return song;
   }
 
   const std::string& path = options.module;
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
-    error = "cannot open '" + path + "': " + std::strerror(errno);
+    error = "cannot open '" + ShownName(path) + "': " + std::strerror(errno);
     return nullptr;
   }
   if (!S_ISREG(status.st_mode)) {
-    error = "cannot read '" + path + "': not a regular file";
+    error = "cannot read '" + ShownName(path) + "': not a regular file";
     return nullptr;
   }
   if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
   } else {
-    error = "cannot read '" + path + "': " + std::strerror(errno);
+    error = "cannot read '" + ShownName(path) + "': " + std::strerror(errno);
     return nullptr;
   }
   InstallDiskFileCallbacks();
   LoadRefusal refusal{};
   Song* song = LoadSong(path.c_str(), nullptr, &refusal);
-  if (song == nullptr) error = path + ": not loaded: " + RefusalText(refusal);
+  if (song == nullptr) error = ShownName(path) + ": not loaded: " + RefusalText(refusal);
   return song;
 }
 
@@ -210,7 +224,7 @@ int main(int argc, char** argv) {
   // The render writes all the memory it takes, once: huge pages fault it in
   // 2 MB at a time.
   PreferHugePages();
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(Usage, stdout);
       return 0;
@@ -262,7 +276,7 @@ int main(int argc, char** argv) {
                            ::fstat(STDOUT_FILENO, &standardOutput) == 0 &&
                            written.st_dev == standardOutput.st_dev &&
                            written.st_ino == standardOutput.st_ino;
-    std::fprintf(intoSound ? stderr : stdout, "%s: %s\n", options.output.c_str(),
+    std::fprintf(intoSound ? stderr : stdout, "%s: %s\n", ShownName(options.output).c_str(),
                  LevelSummary(levels, frameCount / double{mixRate}).c_str());
   }
   return 0;

@@ -4,15 +4,22 @@
 // inner loops (mix_kernels.h) test nothing but their frame count.
 #include "mixer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "mix_dispatch.h"
 #include "mix_kernels.h"
 #include "mix_rate.h"
 
 namespace {
+
+// Frames of MixerState::unrolled: a stretch whose reads go further round its
+// loop than this goes round it segment by segment instead.
+constexpr int64_t UnrolledFrames = 16384;
 
 // The mixer's own state: the length of every volume ramp and its reciprocal.
 struct MixerState {
@@ -21,6 +28,8 @@ struct MixerState {
   // Per mixed voice, the frames its last round of a loop took: where
   // RoundCounter starts (a hint only, checked before it is used).
   uint64_t roundCounts[MixedVoiceCount] = {};
+  // A short forward loop written out again and again, for MixUnrolled.
+  int16_t unrolled[UnrolledFrames];
 };
 
 MixerState mixer;
@@ -428,14 +437,28 @@ class RoundCounter {
 // so the last frame mixed, at most n - 1 strides of at most step on, lies
 // less than 255 * (n - 1) + 1 raw units past the loop end, less than a
 // frame; and the data is readable up to 7 frames past the sample's end.
-template <typename Advance>
+//
+// Before the first round that starts inside the loop, `plain` is given the
+// position and the frames left; when it can take the whole rest of the
+// stretch at once (PlainRounds), it gives the position the rounds would
+// leave, and the rounds are not walked.
+template <typename Advance, typename Plain>
 bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int32_t& framesLeft,
-              uint64_t& lastCount, Advance advance) {
+              uint64_t& lastCount, Advance advance, Plain plain) {
   const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
   const uint64_t loopLength = sample.loopLength;
   RoundCounter counter(bounds.divisor, lastCount);
   int64_t position = VoicePosition(voice);
+  bool plainTried = false;
   while (position >= 0 && position <= bounds.loopEnd) {
+    if (!plainTried && position >= bounds.loopStart) {
+      plainTried = true;
+      int64_t end;
+      if (plain(position, framesLeft, end)) {
+        StorePosition(voice, static_cast<uint64_t>(end));
+        return false;
+      }
+    }
     const uint64_t toLoopEnd = counter.FramesToLoopEnd(bounds, position);
     if (toLoopEnd > static_cast<uint64_t>(framesLeft)) {
       StorePosition(voice, advance(framesLeft, static_cast<uint64_t>(position)));
@@ -462,13 +485,120 @@ bool GoRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, int
   return true;
 }
 
+// Whether the rounds GoRounds walks for `frames` frames (1 or more) from
+// `position`, inside the loop, are all plain wraps whose lengths are the
+// exact ones: each round ends with the first frame at or past the loop end,
+// as the frame estimate says. Then the position moves on as though the loop
+// were written out again and again, and the rounds leave it at
+// SkipFrames(frames) less one loop length per loop end reached. Gives that
+// number of loop ends, or nothing where a round might come out otherwise or
+// where there are fewer than `fewestWraps` (so few that going round segment
+// by segment costs less).
+//
+// With the positions after the first frame at base + j * stride (see
+// ReadableFrames), a round of c frames starting at distance D from its loop
+// end has the exact length whenever the positions on either side of the loop
+// end lie more than 256 * (c + 1) raw units from it: the estimate's operands
+// lose less than 256 each to the shift, so ceil((D >> 8) / (step >> 8))
+// cannot then be c - 1 or c + 1. The distance from the loop end to the
+// position on the far side moves by the loop length modulo the stride from
+// one round to the next, so each round costs an add and a comparison. The
+// loop end just after the stretch is tried too: there the estimate decides
+// that the stretch stops short of it.
+std::optional<uint64_t> PlainRounds(const VoiceBounds& bounds, int64_t position, int32_t frames,
+                                    uint64_t fewestWraps) {
+  const uint64_t step = bounds.step;
+  const auto loopLength = static_cast<uint64_t>(bounds.loopEnd - bounds.loopStart);
+  // Steps below 2^-12 frames go round long loops seldom; steps longer than
+  // the loop do not wrap plainly.
+  if (step < (uint64_t{1} << 20) || step > loopLength || frames > LongestForwardSegment) return {};
+  // The stretch as though the loop were written out fits 64 bits.
+  if (step > (uint64_t{1} << 62) / static_cast<uint64_t>(frames)) return {};
+  const auto loopEnd = static_cast<uint64_t>(bounds.loopEnd);
+  const uint64_t last = SkipFrames(frames, static_cast<uint64_t>(position), step);
+  const uint64_t wraps = last >= loopEnd ? (last - loopEnd) / loopLength + 1 : 0;
+  if (wraps < fewestWraps) return {};
+  const uint64_t stride = step & ~uint64_t{1};
+  // A round from inside the loop has at most loopLength / (step - 1) + 1
+  // frames (each frame moves on by at least step - 1); 2 more raw units for
+  // the first frame, which need not lie on base + j * stride.
+  const uint64_t guard = 256 * (loopLength / (step - 1) + 2) + 2;
+  if (guard >= stride / 4) return {};
+  const uint64_t base = (static_cast<uint64_t>(position) & ~uint64_t{1}) + (step & 1);
+  if (base + guard >= loopEnd) return {};
+  // Distance from each loop end reached, and the one after, down to the
+  // position before it: (loop end - base) modulo the stride.
+  uint64_t below = (loopEnd - base) % stride;
+  const uint64_t move = loopLength % stride;
+  const uint64_t window = stride - 2 * guard - 1;
+  bool near = false;
+  for (uint64_t k = 0; k <= wraps; ++k) {
+    // Both gaps, below and above, longer than the guard: below - guard - 1 in
+    // [0, stride - 2 * guard - 1).
+    near |= below - guard - 1 >= window;
+    below += move;
+    if (below >= stride) below -= stride;
+  }
+  if (near) return {};
+  return wraps;
+}
+
+// Loops MixUnrolled writes out: copying a longer one would cost more than
+// going round it segment by segment.
+constexpr uint32_t LongestUnrolledLoop = 256;
+
+// Frames copied at a time into MixerState::unrolled (whole loops): small
+// copies, which the C library makes with vector moves.
+constexpr uint64_t UnrollCopyFrames = 256;
+
+// MixRounds' stretch at once, when its rounds are plain (PlainRounds) and go
+// round a short loop twice or more: the loop written out into
+// MixerState::unrolled as often as the stretch reads it, and mixed from
+// there in one call of the mixing loop. The frames read are the same: inside
+// the loop, and at the loop end, whose frame the loader makes the loop
+// start's (checked here).
+bool MixUnrolled(const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix, float left,
+                 float right, float*& out, int64_t position, int32_t frames, int64_t& end) {
+  const uint32_t loopStart = sample.loopStart;
+  const uint32_t loopLength = sample.loopLength;
+  if (loopLength > LongestUnrolledLoop) return false;
+  if (sample.data[loopStart + loopLength] != sample.data[loopStart]) return false;
+  const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames, 2);
+  if (!wraps) return false;
+  // From the loop start on: the last frame read is the one after the last
+  // position, which lies before the end of the stretch.
+  const uint64_t start = static_cast<uint64_t>(position - bounds.loopStart);
+  const uint64_t last = SkipFrames(frames, start, bounds.step);
+  const uint64_t needed = (last >> 32) + 2;
+  if (needed > static_cast<uint64_t>(UnrolledFrames)) return false;
+  int16_t* unrolled = mixer.unrolled;
+  uint64_t written = std::min<uint64_t>(loopLength, needed);
+  std::memcpy(unrolled, sample.data + loopStart, written * sizeof(int16_t));
+  const uint64_t most = UnrollCopyFrames / loopLength * loopLength;
+  while (written < needed) {
+    // Whole loops from the start, copied on after the whole loops written.
+    const uint64_t copied = std::min({written, needed - written, most});
+    std::memcpy(unrolled + written, unrolled, copied * sizeof(int16_t));
+    written += copied;
+  }
+  const uint64_t next = mix(out, frames, unrolled, start, bounds.step, left, right);
+  out += 2 * static_cast<int64_t>(frames);
+  const auto loopRaw = static_cast<uint64_t>(bounds.loopEnd - bounds.loopStart);
+  end = static_cast<int64_t>(next - *wraps * loopRaw) + bounds.loopStart;
+  return true;
+}
+
 bool MixRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, ConstantMixLoop mix,
                float left, float right, float*& out, int32_t& framesLeft, uint64_t& lastCount) {
   return GoRounds(
-      voice, sample, bounds, framesLeft, lastCount, [&](int32_t frames, uint64_t position) {
+      voice, sample, bounds, framesLeft, lastCount,
+      [&](int32_t frames, uint64_t position) {
         const uint64_t next = mix(out, frames, sample.data, position, bounds.step, left, right);
         out += 2 * static_cast<int64_t>(frames);
         return next;
+      },
+      [&](int64_t position, int32_t frames, int64_t& end) {
+        return MixUnrolled(sample, bounds, mix, left, right, out, position, frames, end);
       });
 }
 
@@ -477,7 +607,15 @@ bool SkipRounds(Voice& voice, const Sample& sample, const VoiceBounds& bounds, i
                 uint64_t& lastCount) {
   return GoRounds(
       voice, sample, bounds, framesLeft, lastCount,
-      [&](int32_t frames, uint64_t position) { return SkipFrames(frames, position, bounds.step); });
+      [&](int32_t frames, uint64_t position) { return SkipFrames(frames, position, bounds.step); },
+      [&](int64_t position, int32_t frames, int64_t& end) {
+        const std::optional<uint64_t> wraps = PlainRounds(bounds, position, frames, 2);
+        if (!wraps) return false;
+        const uint64_t loopLength = static_cast<uint64_t>(bounds.loopEnd - bounds.loopStart);
+        end = static_cast<int64_t>(
+            SkipFrames(frames, static_cast<uint64_t>(position), bounds.step) - *wraps * loopLength);
+        return true;
+      });
 }
 
 // The rest of the stretch of a playable voice whose gains stay as they are:

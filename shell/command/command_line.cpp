@@ -7,6 +7,7 @@
 
 #include "cell_font.h"
 #include "encoding_table.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ class Reader {
   bool Valued(std::string_view argument, std::string_view name,
               std::optional<std::string_view>& value) {
     if (argument == name) {
-      if (next_ < argc_) value = argv_[next_++];
+      if (next_ < argc_) {
+        value = argv_[next_++];
+        valueSeparate_ = true;
+      }
       return true;
     }
     if (argument.starts_with(name) && argument.size() > name.size() &&
@@ -133,8 +137,23 @@ class Reader {
     return false;
   }
 
+  // The file name an option takes, as its value; an option in its place
+  // (--export-png --scale=2 a.nfo) is refused rather than taken for the
+  // name. Given after "=" (--export-png=--scale=2) it is a name whatever it
+  // looks like.
+  std::optional<std::string_view> FileValue(std::string_view option,
+                                            std::optional<std::string_view> value) {
+    if (value && valueSeparate_ && value->size() > 1 && value->starts_with('-')) {
+      Fail(std::string(option) + " takes a file name, not the option " + ShownName(*value) +
+           " (a file of that name: " + std::string(option) + "=" + ShownName(*value) + ")");
+      return std::nullopt;
+    }
+    return value;
+  }
+
   void ReadOption(std::string_view argument) {
     std::optional<std::string_view> value;
+    valueSeparate_ = false;
     if (argument == "--help" || argument == "-h") {
       if (!answer_) answer_ = CommandLine::Action::Help;
     } else if (argument == "--version") {
@@ -144,6 +163,8 @@ class Reader {
       const bool picture = argument.starts_with("--export-png");
       if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
       line_.action = picture ? CommandLine::Action::ExportPicture : CommandLine::Action::ExportText;
+      value = FileValue(picture ? "--export-png" : "--export-text", value);
+      if (!line_.usageError.empty()) return;
       if (value && !value->empty()) {
         line_.output = *value;
       } else {
@@ -152,6 +173,8 @@ class Reader {
     } else if (Valued(argument, "--export-png-dir", value)) {
       if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
       line_.action = CommandLine::Action::ExportPictures;
+      value = FileValue("--export-png-dir", value);
+      if (!line_.usageError.empty()) return;
       if (value && !value->empty()) {
         line_.output = *value;
       } else {
@@ -195,7 +218,7 @@ class Reader {
           if (available_ != nullptr && !available_(choice)) continue;
           names += (names.empty() ? "" : ", ") + EncodingNameOf(choice);
         }
-        Fail((value ? "unknown encoding " + std::string(*value) : std::string("no encoding")) +
+        Fail((value ? "unknown encoding " + ShownName(*value) : std::string("no encoding")) +
              "; --encoding takes " + names);
       }
     } else if (const QtMatch qt = FindQtOption(argument); qt.option != nullptr) {
@@ -204,11 +227,11 @@ class Reader {
         if (next_ < argc_) {
           line_.qtArguments.emplace_back(argv_[next_++]);
         } else {
-          Fail(std::string(argument) + " needs a value");
+          Fail(ShownName(argument) + " needs a value");
         }
       }
     } else {
-      Fail("unknown option " + std::string(argument));
+      Fail("unknown option " + ShownName(argument));
     }
   }
 
@@ -238,6 +261,7 @@ class Reader {
   const EncodingAvailable available_;
   int next_ = 1;
   bool optionsEnded_ = false;
+  bool valueSeparate_ = false;  // the last option's value was the next argument
   bool scaleGiven_ = false;
   bool fontGiven_ = false;
   bool columnsGiven_ = false;

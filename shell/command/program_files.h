@@ -23,8 +23,10 @@ inline constexpr char kPictureExportEntry[] = "VornExportPictures";
 using PictureExportEntry = int (*)(const CommandLine& command);
 inline constexpr int kHandToWindowProgram = -1;
 
-// The path of one of the programs above; empty when there is none.
-std::string ProgramFilePath(const char* name);
+// The path of one of the programs above; empty when there is none, with the
+// reason in `why` (given): the program is missing, or, without /proc, where
+// vorn-viewer is could not be told.
+std::string ProgramFilePath(const char* name, std::string* why = nullptr);
 
 // Prints "vorn-viewer: REASON" on standard error.
 void SayProgramError(const std::string& reason);

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <new>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "program_files.h"
+#include "same_file.h"
+#include "shown_name.h"
 
 namespace {
 
@@ -37,12 +41,50 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Refuses, before anything is written, each picture that would land on a
+// file the batch reads (the same file by device and inode, or the same path
+// once resolved): written first, it would be read as that file's text, or
+// replace it.
+void RefuseInputsAsOutputs(const std::vector<std::string>& inputs,
+                           const std::vector<std::string>& outputs, std::vector<bool>& skipped,
+                           std::vector<ExportResult>& results) {
+  // The inputs by inode and by resolved path, so that each picture is looked
+  // up rather than compared with every file.
+  std::vector<FilePlace> places(inputs.size());
+  std::map<std::pair<dev_t, ino_t>, size_t> byInode;
+  std::unordered_map<std::string, size_t> byPath;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    places[i] = PlaceOf(inputs[i]);
+    if (places[i].exists) byInode.emplace(std::pair(places[i].device, places[i].inode), i);
+    byPath.emplace(places[i].resolved, i);
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (skipped[i]) continue;
+    const FilePlace place = PlaceOf(outputs[i]);
+    std::vector<size_t> candidates;
+    if (const auto found = byInode.find(std::pair(place.device, place.inode));
+        place.exists && found != byInode.end()) {
+      candidates.push_back(found->second);
+    }
+    if (const auto found = byPath.find(place.resolved); found != byPath.end()) {
+      candidates.push_back(found->second);
+    }
+    for (const size_t input : candidates) {
+      if (!SamePlace(place, places[input])) continue;
+      skipped[i] = true;
+      results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": it is \"" +
+                                          ShownName(inputs[input]) + "\", which this batch reads"};
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, size_t workers) {
   const std::string& folder = command.output;
   if (!IsFolder(folder)) {
-    SayProgramError("Cannot write into \"" + folder + "\": not a folder");
+    SayProgramError("Cannot write into \"" + ShownName(folder) + "\": not a folder");
     return kExportFileError;
   }
   const std::vector<std::string>& inputs = command.files;
@@ -59,10 +101,12 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
     const auto [taken, added] = firstFor.emplace(outputs[i], i);
     if (!added) {
       skipped[i] = true;
-      results[i] = {kExportFileError, "Cannot write \"" + outputs[i] + "\": \"" +
-                                          inputs[taken->second] + "\" goes there already"};
+      results[i] = {kExportFileError, "Cannot write \"" + ShownName(outputs[i]) + "\": \"" +
+                                          ShownName(inputs[taken->second]) +
+                                          "\" goes there already"};
     }
   }
+  RefuseInputsAsOutputs(inputs, outputs, skipped, results);
   // The biggest files first, so that the workers end together rather than
   // one of them drawing a long file alone at the end.
   std::vector<size_t> order(count);
@@ -96,8 +140,8 @@ int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, si
   for (size_t i = 0; i < count; ++i) {
     if (results[i].status == kExportDone) continue;
     const std::string& error = results[i].error;
-    SayProgramError(error.find(inputs[i]) != std::string::npos ? error
-                                                               : "\"" + inputs[i] + "\": " + error);
+    const std::string input = ShownName(inputs[i]);
+    SayProgramError(error.find(input) != std::string::npos ? error : "\"" + input + "\": " + error);
     status = std::max(status, results[i].status);
   }
   return status;

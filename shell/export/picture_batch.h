@@ -24,7 +24,9 @@ using FileExport = std::function<ExportResult(const std::string& input, const st
 
 // Runs `command` (ExportPictures) with `exportFile` for each file, on at most
 // `workers` threads (1: on the calling thread alone); the biggest files go
-// first. A file whose picture name another file took first is refused. Then
+// first. A file whose picture name another file took first is refused, and
+// so is one whose picture would land on a file of the batch (an input),
+// before anything is written. Then
 // one line a failed file, in the order given, each naming its file; the
 // worst status.
 int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, size_t workers);

@@ -6,6 +6,7 @@
 #include "mapped_file.h"
 #include "nfo_decoder.h"
 #include "picture_bound.h"
+#include "shown_name.h"
 #include "text_font.h"
 #include "text_picture.h"
 
@@ -65,7 +66,7 @@ QuickExport ExportPictureQuickly(const CommandLine& command, const ExportSetting
   CellFontFromName(command.font.empty() ? settings.font : command.font, shape.font);
 
   MappedFile file(input);
-  const std::string cannotRead = "Cannot read \"" + input + "\": ";
+  const std::string cannotRead = "Cannot read \"" + ShownName(input) + "\": ";
   if (!file.Ok()) return Failed(cannotRead + file.Error());
   // A file that tells no size is read rather than mapped, by the loader.
   if (file.Size() == 0) return kNeedsQt;

@@ -11,6 +11,7 @@
 
 #include "encoding_table.h"
 #include "program_files.h"
+#include "shown_name.h"
 
 extern char** environ;
 
@@ -23,11 +24,9 @@ std::string Reason(int error) { return std::strerror(error); }
 
 ExportResult ExportWithWindowProgram(const CommandLine& command, const std::string& input,
                                      const std::string& output) {
-  const std::string program = ProgramFilePath(kWindowProgram);
-  if (program.empty()) {
-    return {kExportFileError,
-            std::string("Cannot start the exporter: ") + kWindowProgram + " is missing"};
-  }
+  std::string why;
+  const std::string program = ProgramFilePath(kWindowProgram, &why);
+  if (program.empty()) return {kExportFileError, "Cannot start the exporter: " + why};
   std::vector<std::string> arguments{"vorn-viewer", "--export-png", output, "--scale",
                                      std::to_string(command.scale)};
   if (!command.font.empty()) arguments.insert(arguments.end(), {"--font", command.font});
@@ -57,7 +56,8 @@ ExportResult ExportWithWindowProgram(const CommandLine& command, const std::stri
   ::close(pipe[1]);
   if (spawned != 0) {
     ::close(pipe[0]);
-    return {kExportFileError, "Cannot start the exporter: " + program + ": " + Reason(spawned)};
+    return {kExportFileError,
+            "Cannot start the exporter: " + ShownName(program) + ": " + Reason(spawned)};
   }
   std::string said;
   char buffer[4096];

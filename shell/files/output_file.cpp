@@ -9,10 +9,14 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "kernel_files.h"
+#include "shown_name.h"
+#include "temporary_files.h"
 
 namespace {
 
@@ -64,19 +68,58 @@ bool IsDescriptorLink(const std::string& path, int& ours) {
   return true;
 }
 
-// Devices that take any bytes without harm: /dev/null, /dev/zero, /dev/full
-// and terminals.
-bool HarmlessDevice(dev_t device) {
-  const unsigned major = ::major(device);
-  const unsigned minor = ::minor(device);
-  if (major == 1) return minor == 3 || minor == 5 || minor == 7;  // null, zero, full
-  if (major == 4) return true;                                    // virtual consoles, serial
-  if (major == 5) return minor == 0 || minor == 1;                // /dev/tty, /dev/console
-  return major >= 136 && major <= 143;                            // pseudo-terminals
+// /dev/null, /dev/zero and /dev/full: the memory devices' fixed numbers.
+bool NullZeroOrFull(dev_t device) {
+  return ::major(device) == 1 &&
+         (::minor(device) == 3 || ::minor(device) == 5 || ::minor(device) == 7);
 }
 
-// Where `path` leads: the last path that is not a symbolic link (it may not
-// exist), or a descriptor's link, which is not followed as a path.
+// True when the kernel files the device under a class other than "tty"
+// (/sys/dev/char/MAJOR:MINOR/subsystem): such a device is refused without
+// being opened, since opening some devices acts (a watchdog starts, a tape
+// writes a mark). A device the kernel says nothing of (a pseudo-terminal,
+// or no /sys) is opened and asked.
+bool KernelSaysNoTerminal(dev_t device) {
+  const std::string entry = "/sys/dev/char/" + std::to_string(::major(device)) + ":" +
+                            std::to_string(::minor(device)) + "/subsystem";
+  char target[4096];
+  const ssize_t length = ::readlink(entry.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  const std::string subsystem(target, static_cast<size_t>(length));
+  return subsystem.substr(subsystem.find_last_of('/') + 1) != "tty";
+}
+
+constexpr char kDeviceRefused[] =
+    "it is a device; only /dev/null, /dev/zero, /dev/full and terminals are written";
+
+// Opens the character device `path` for writing when it is one the rule
+// writes: /dev/null, /dev/zero, /dev/full, or a terminal as isatty tells.
+// Gives the descriptor, else -1 with the reason in `reason`.
+int OpenCharacterDevice(const std::string& path, dev_t device, std::string& reason) {
+  const bool plain = NullZeroOrFull(device);
+  if (!plain && KernelSaysNoTerminal(device)) {
+    reason = kDeviceRefused;
+    return -1;
+  }
+  const int handle = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) {
+    reason = plain ? std::strerror(errno) : kDeviceRefused;
+    return -1;
+  }
+  if (!plain && ::isatty(handle) == 0) {
+    ::close(handle);
+    reason = kDeviceRefused;
+    return -1;
+  }
+  return handle;
+}
+
+// Where `path` leads: the last path that is not a symbolic link, or a
+// descriptor's link, which is not followed as a path. A link is followed
+// only where the kernel would follow it (protected_symlinks: in a folder
+// that is sticky and writable by all, a link made by neither the folder's
+// owner nor this user is not), and a link to nothing is refused rather than
+// a file made wherever it points.
 struct Resolved {
   std::string path;
   bool exists = false;
@@ -89,22 +132,43 @@ struct Resolved {
 Resolved Resolve(const std::string& path) {
   Resolved resolved;
   std::string current = path;
+  bool linked = false;
   for (int hop = 0; hop <= MaxLinkHops; ++hop) {
     resolved.path = current;
     if (IsDescriptorLink(current, resolved.ownDescriptor)) {
       resolved.descriptor = true;
-      if (::stat(current.c_str(), &resolved.status) != 0) {
-        resolved.error = std::strerror(errno);
-      }
       resolved.exists = true;
       return resolved;
     }
     if (::lstat(current.c_str(), &resolved.status) != 0) {
-      if (errno != ENOENT) resolved.error = std::strerror(errno);
+      if (errno != ENOENT) {
+        resolved.error = std::strerror(errno);
+      } else if (linked) {
+        resolved.error = "it is a link to '" + ShownName(current) +
+                         "', which does not exist (a link to nothing is never followed)";
+      }
       return resolved;
     }
     if (!S_ISLNK(resolved.status.st_mode)) {
       resolved.exists = true;
+      return resolved;
+    }
+    // A descriptor's link reached by another way (/dev/../proc/self/fd/3,
+    // a link to /dev/fd/3): its text is no path to follow.
+    char real[PATH_MAX];
+    if (::realpath(Dirname(current).c_str(), real) != nullptr &&
+        IsDescriptorLink(std::string(real) + "/" + Basename(current), resolved.ownDescriptor)) {
+      resolved.path = std::string(real) + "/" + Basename(current);
+      resolved.descriptor = true;
+      resolved.exists = true;
+      return resolved;
+    }
+    struct stat folder {};
+    if (::stat(Dirname(current).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        (folder.st_mode & S_IWOTH) != 0 && resolved.status.st_uid != folder.st_uid &&
+        resolved.status.st_uid != ::geteuid()) {
+      resolved.error =
+          "it is a link that another user made in a shared folder, which is never followed";
       return resolved;
     }
     char target[4096];
@@ -115,6 +179,7 @@ Resolved Resolve(const std::string& path) {
     }
     target[length] = '\0';
     current = target[0] == '/' ? std::string(target) : Dirname(current) + "/" + target;
+    linked = true;
   }
   resolved.error = std::strerror(ELOOP);
   return resolved;
@@ -158,6 +223,30 @@ bool Blocking(int handle) {
 
 std::atomic<unsigned> newFileCount{0};
 
+constexpr char kKernelFile[] = "it is a file of the kernel (/proc, /sys), which is never written";
+constexpr char kNoReader[] = "it is a FIFO that no program is reading";
+
+// The reason a node of `type` other than a file, FIFO or character device is
+// refused.
+std::string Refusal(mode_t type) {
+  if (type == S_IFBLK) return "it is a block device, which is never written";
+  if (type == S_IFSOCK) return "it is a socket";
+  return "it is not a file that can be written";
+}
+
+// Whether the file of `status` is one of `inputs` (by device and inode,
+// whatever the path).
+bool IsInput(const struct stat& status, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    struct stat read {};
+    if (::stat(input.c_str(), &read) == 0 && read.st_dev == status.st_dev &&
+        read.st_ino == status.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, const std::vector<std::string>& inputs,
@@ -170,35 +259,19 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTarge
   if (path_.empty()) return std::strerror(ENOENT);
   const Resolved resolved = Resolve(path_);
   if (!resolved.error.empty()) return resolved.error;
+  if (resolved.descriptor) {
+    if (targets == OutputTargets::FilesOnly) return "it is not a regular file";
+    return OpenDescriptor(resolved.path, resolved.ownDescriptor, inputs);
+  }
   const struct stat& status = resolved.status;
   const mode_t type = status.st_mode & S_IFMT;
 
   if (resolved.exists && type == S_IFDIR) return "it is a folder";
-  if (resolved.exists && type == S_IFREG) {
-    for (const std::string& input : inputs) {
-      struct stat read {};
-      if (::stat(input.c_str(), &read) == 0 && read.st_dev == status.st_dev &&
-          read.st_ino == status.st_ino) {
-        return "it is the file being read";
-      }
-    }
+  if (resolved.exists && type == S_IFREG && IsInput(status, inputs)) {
+    return "it is the file being read";
   }
-
-  if (targets == OutputTargets::FilesOnly && resolved.exists &&
-      (resolved.descriptor || type != S_IFREG)) {
+  if (targets == OutputTargets::FilesOnly && resolved.exists && type != S_IFREG) {
     return "it is not a regular file";
-  }
-  if (resolved.descriptor) {
-    // Our own standard output or error, or another descriptor: written where
-    // it stands, after what it holds.
-    streamed_ = true;
-    handle_ = resolved.ownDescriptor >= 0
-                  ? ::fcntl(resolved.ownDescriptor, F_DUPFD_CLOEXEC, 3)
-                  : ::open(resolved.path.c_str(),
-                           O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (handle_ < 0) return std::strerror(errno);
-    if (resolved.ownDescriptor < 0 && !Blocking(handle_)) return std::strerror(errno);
-    return "";
   }
 
   if (!resolved.exists || type == S_IFREG) {
@@ -206,7 +279,7 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTarge
       const int handle = ::open(resolved.path.c_str(), O_PATH | O_CLOEXEC);
       const bool kernel = handle >= 0 && OnKernelFileSystem(handle);
       if (handle >= 0) ::close(handle);
-      if (kernel) return "it is a file of the kernel (/proc, /sys), which is never written";
+      if (kernel) return kKernelFile;
     }
     if (resolved.exists && ::access(resolved.path.c_str(), W_OK) != 0) {
       return std::strerror(errno);
@@ -217,8 +290,8 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTarge
     const std::string folder = Dirname(target_) + "/." + name + ".new-" + std::to_string(getpid());
     for (int attempt = 0; attempt < 100 && handle_ < 0; ++attempt) {
       temporary_ = folder + "-" + std::to_string(newFileCount++);
-      handle_ =
-          ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      handle_ = CreateTemporaryFile(
+          temporary_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666, slot_);
       if (handle_ < 0 && errno != EEXIST) break;
     }
     if (handle_ < 0) {
@@ -240,21 +313,13 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTarge
     // Opened without waiting: with no program reading, the FIFO is refused
     // instead of holding the write up until one comes.
     handle_ = ::open(resolved.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle_ < 0) {
-      return errno == ENXIO ? "it is a FIFO that no program is reading" : std::strerror(errno);
-    }
+    if (handle_ < 0) return errno == ENXIO ? kNoReader : std::strerror(errno);
   } else if (type == S_IFCHR) {
-    if (!HarmlessDevice(status.st_rdev)) {
-      return "it is a device; only /dev/null, /dev/zero, /dev/full and terminals are written";
-    }
-    handle_ = ::open(resolved.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (handle_ < 0) return std::strerror(errno);
-  } else if (type == S_IFBLK) {
-    return "it is a block device, which is never written";
-  } else if (type == S_IFSOCK) {
-    return "it is a socket";
+    std::string reason;
+    handle_ = OpenCharacterDevice(resolved.path, status.st_rdev, reason);
+    if (handle_ < 0) return reason;
   } else {
-    return "it is not a file that can be written";
+    return Refusal(type);
   }
   streamed_ = true;
   // What was opened is what was looked at: the path may have changed since.
@@ -267,11 +332,68 @@ std::string OutputFile::Open(const std::vector<std::string>& inputs, OutputTarge
   return "";
 }
 
+std::string OutputFile::OpenDescriptor(const std::string& path, int own,
+                                       const std::vector<std::string>& inputs) {
+  // What the descriptor leads to, judged as the file itself: one of ours is
+  // looked at where it stands; another program's is taken hold of (O_PATH,
+  // which opens nothing) and opened again through it only once judged.
+  const int held =
+      own >= 0 ? ::fcntl(own, F_DUPFD_CLOEXEC, 3) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (held < 0) return std::strerror(errno);
+  struct stat status {};
+  if (::fstat(held, &status) != 0) {
+    const int reason = errno;
+    ::close(held);
+    return std::strerror(reason);
+  }
+  const mode_t type = status.st_mode & S_IFMT;
+  std::string reason;
+  if (type == S_IFDIR) {
+    reason = "it is a folder";
+  } else if (type == S_IFREG && IsInput(status, inputs)) {
+    reason = "it is the file being read";
+  } else if (type == S_IFREG && OnKernelFileSystem(held)) {
+    reason = kKernelFile;
+  } else if (type == S_IFREG && own < 0) {
+    // Its path is not known for sure, so it cannot be replaced whole; and
+    // written in place it would be another program's file changed under it.
+    reason = "it is a file another program holds open; name the file itself";
+  } else if (type == S_IFCHR && !NullZeroOrFull(status.st_rdev) &&
+             (own >= 0 ? ::isatty(held) == 0 : KernelSaysNoTerminal(status.st_rdev))) {
+    reason = kDeviceRefused;
+  } else if (type != S_IFREG && type != S_IFIFO && type != S_IFCHR &&
+             !(type == S_IFSOCK && own >= 0)) {
+    reason = Refusal(type);
+  }
+  if (!reason.empty()) {
+    ::close(held);
+    return reason;
+  }
+  streamed_ = true;
+  if (own >= 0) {
+    // Written where it stands, after what it holds: our standard output, or
+    // a descriptor the caller opened for us.
+    handle_ = held;
+    return "";
+  }
+  const std::string reopen = "/proc/self/fd/" + std::to_string(held);
+  if (type == S_IFCHR) {
+    handle_ = OpenCharacterDevice(reopen, status.st_rdev, reason);
+  } else {
+    handle_ = ::open(reopen.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (handle_ < 0) reason = errno == ENXIO ? kNoReader : std::strerror(errno);
+  }
+  ::close(held);
+  if (handle_ < 0) return reason;
+  if (!Blocking(handle_)) return std::strerror(errno);
+  return "";
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Fail(const std::string& reason) {
   if (!error_.empty()) return;
-  error_ = "cannot write '" + path_ + "': " + reason;
+  error_ = "cannot write '" + ShownName(path_) + "': " + reason;
   if (existed_) error_ += " (the file is left as it was)";
   Discard();
 }
@@ -280,6 +402,8 @@ void OutputFile::Discard() {
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ForgetTemporaryFile(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 
@@ -329,6 +453,8 @@ bool OutputFile::Commit() {
     Fail(std::strerror(errno));
     return false;
   }
+  ForgetTemporaryFile(slot_);
+  slot_ = -1;
   temporary_.clear();
   // The rename itself reaches the disk with the folder.
   const int folder = ::open(Dirname(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,19 +3,29 @@
 // - a regular file, or a path that does not exist yet, is replaced whole or
 //   not at all: the bytes go to a new file in the same folder, which is
 //   synced and then renamed over the target; a failed write removes only
-//   that new file, and the old one stays as it was, byte for byte;
+//   that new file, and the old one stays as it was, byte for byte. SIGINT,
+//   SIGTERM and SIGHUP mid-write remove the new file too
+//   (temporary_files.h);
 // - a symbolic link is followed, and the file it leads to is written by
-//   these rules in its place: the link stays a link;
-// - a terminal, /dev/null, /dev/zero and /dev/full, a FIFO that a program
-//   reads, and our own standard output or error (/dev/stdout, /dev/fd/1) are
-//   written as a stream, in place; they are never replaced or deleted. A FIFO
-//   that no program reads is refused at once instead of waited on;
+//   these rules in its place: the link stays a link. A link is followed only
+//   where the kernel would follow it (in a folder that is sticky and writable
+//   by all, only a link of the folder's owner or of this user), and a link to
+//   nothing is refused, never made into a file wherever it points;
+// - a terminal (as isatty tells), /dev/null, /dev/zero and /dev/full, a FIFO
+//   that a program reads, and a descriptor of our own that leads to a file,
+//   a pipe or a socket (/dev/stdout, /dev/fd/1, /proc/self/fd/3) are written
+//   as a stream, in place; they are never replaced or deleted. A FIFO that
+//   no program reads is refused at once instead of waited on;
+// - a descriptor's link (/dev/fd/N, /proc/self/fd/N, /proc/PID/fd/N) is
+//   judged by what it leads to, by these same rules; another program's
+//   regular file is refused;
 // - a folder, a socket, any other device, and a file of the kernel's /proc
 //   or /sys are refused;
 // - a regular file that is one of the inputs (the same file by device and
 //   inode, whatever the path) is refused.
 // Every failure is one line: "cannot write 'PATH': REASON", the reason as the
-// system words it or as above.
+// system words it or as above, the path's control characters escaped
+// (shown_name.h).
 #pragma once
 
 #include <cstddef>
@@ -56,12 +66,17 @@ class OutputFile {
  private:
   // Looks at the path and opens what is written; gives the reason it cannot.
   std::string Open(const std::vector<std::string>& inputs, OutputTargets targets);
+  // Opens what a descriptor's link leads to (`own`: the descriptor when it is
+  // one of ours, else -1), by the same rules.
+  std::string OpenDescriptor(const std::string& path, int own,
+                             const std::vector<std::string>& inputs);
   void Fail(const std::string& reason);
   void Discard();
 
   std::string path_;    // as given, for messages
   std::string target_;  // the file replaced: the path, or where its links lead
   std::string temporary_;
+  int slot_ = -1;  // the new file's place among those removed on a signal
   int handle_ = -1;
   bool streamed_ = false;
   bool existed_ = false;  // a regular file was there to be replaced

@@ -22,9 +22,10 @@ namespace {
 // Runs the picture export in the exporter; kHandToWindowProgram when the
 // window program is to do it.
 int ExportPictures(const CommandLine& command) {
-  const std::string path = ProgramFilePath(kPictureExporter);
+  std::string why;
+  const std::string path = ProgramFilePath(kPictureExporter, &why);
   if (path.empty()) {
-    SayProgramError(std::string("Cannot start the exporter: ") + kPictureExporter + " is missing");
+    SayProgramError("Cannot start the exporter: " + why);
     return kExportFileError;
   }
   // Never closed: the process ends with the export.

@@ -1,5 +1,6 @@
 #include "command_line_export.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "picture_batch.h"
 #include "picture_bound.h"
 #include "program_files.h"
+#include "shown_name.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "text_picture.h"
@@ -71,7 +73,9 @@ ExportResult ExportFile(const CommandLine& command, const ViewerSettings& settin
   }
   if (!refused.isEmpty()) return Failure(refused);
   if (!error.isEmpty()) {
-    return Failure(QStringLiteral("Cannot read \"%1\": %2").arg(input, error));
+    return Failure(
+        QStringLiteral("Cannot read \"%1\": %2")
+            .arg(QString::fromLocal8Bit(ShownName(QFile::encodeName(input).toStdString())), error));
   }
   QString writeError;
   bool written = false;

@@ -1,6 +1,7 @@
 #include "link_detection.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "cell_characters.h"
 
@@ -124,7 +125,12 @@ LinkSpan WebLinkAt(std::u16string_view line, size_t at) {
     }
     host = host.substr(0, host.find(u':'));
     if (!IsHost(host, www ? 3 : 1)) return {at, 0, {}};
-    return {at, end - at, std::string(prefix.scheme) + Ascii(line.substr(at, end - at))};
+    // The scheme as opening takes it, in lower case ("HTTP://" opens as
+    // "http://"); a www address gets one.
+    const size_t schemeEnd = www ? at : at + prefix.text.size();
+    return {at, end - at,
+            std::string(www ? prefix.scheme : prefix.text) +
+                Ascii(line.substr(schemeEnd, end - schemeEnd))};
   }
   return {at, 0, {}};
 }
@@ -168,7 +174,12 @@ std::vector<LinkSpan> FindLinks(std::u16string_view line) {
 
 bool IsOpenableLink(std::string_view target) {
   for (std::string_view scheme : {"http://", "https://", "ftp://", "mailto:"}) {
-    if (target.size() > scheme.size() && target.substr(0, scheme.size()) == scheme) return true;
+    if (target.size() <= scheme.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < scheme.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(target[i])) == scheme[i];
+    }
+    if (same) return true;
   }
   return false;
 }

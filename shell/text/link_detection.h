@@ -36,5 +36,6 @@ std::vector<LinkSpan> FindLinksInLine(const NfoText& text, size_t line);
 // None for anything else.
 std::optional<std::string> LinkTargetOf(std::string_view address);
 
-// True for the schemes a link may ever open: http, https, ftp and mailto.
+// True for the schemes a link may ever open: http, https, ftp and mailto,
+// in any case (HTTP:// too).
 bool IsOpenableLink(std::string_view target);

@@ -36,96 +36,9 @@
 #include <vector>
 
 #include "output_file.h"
+#include "scratch_runs.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The bytes of a regular file; nothing for anything else, which is never
-// opened (a FIFO would wait for a writer).
-std::string ReadAll(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The folder every case works in: a private tmpfs when the namespace could
-// be made, else a plain scratch folder.
-struct Scratch {
-  std::string root;
-  bool isolated = false;  // devices, read-only and full file systems allowed
-};
-
-Scratch& TheScratch() {
-  static Scratch scratch;
-  return scratch;
-}
-
-// Makes the mount namespace and the file systems; false leaves the test
-// in a plain scratch folder.
-bool Isolate(const std::string& root) {
-  if (::geteuid() != 0) return false;
-  if (::unshare(CLONE_NEWNS) != 0) return false;
-  // Nothing mounted from here on is seen outside this process and its
-  // children.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  if (::mount("vorn-tests", root.c_str(), "tmpfs", 0, "size=64m,mode=0755") != 0) return false;
-  return true;
-}
-
-// A file system of its own under the scratch root.
-bool MountSmall(const std::string& path, const char* options) {
-  ::mkdir(path.c_str(), 0755);
-  return ::mount("vorn-tests", path.c_str(), "tmpfs", 0, options) == 0;
-}
-
-struct ProgramRun {
-  int status = -1;
-  std::string errors;
-  double seconds = 0;
-};
-
-// Runs a program with its standard output into `outputFile`; ends it after
-// 30 s (a write that blocks would otherwise hold the suite up).
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& outputFile,
-                      const std::vector<std::string>& environment) {
-  const std::string errorFile = TheScratch().root + "/errors.txt";
-  const Clock::time_point start = Clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    for (const std::string& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ProgramRun run;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (Clock::now() - start > std::chrono::seconds(30)) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      run.errors = "(killed after 30 s)";
-      return run;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.errors = ReadAll(errorFile);
-  return run;
-}
 
 // A program or the library writing `output` from `input`.
 struct Writer {
@@ -167,7 +80,7 @@ std::vector<Writer> Writers() {
       {"vorn-render",
        [](const std::string& output, const std::string& input, const std::string& captured) {
          return RunProgram({VORN_RENDER, "--quiet", "--seconds", "0.5", input, output}, captured,
-                           {});
+                           RunOptions{});
        },
        "module"});
 #ifdef VIEWER_PATH
@@ -237,11 +150,6 @@ struct TargetCase {
   After after;
 };
 
-void MakeNode(const std::string& path, mode_t type, int major, int minor) {
-  ASSERT_EQ(::mknod(path.c_str(), type | 0644, ::makedev(major, minor)), 0)
-      << path << ": " << std::strerror(errno);
-}
-
 std::vector<TargetCase> TargetCases() {
   auto named = [](const char* name) {
     return [name](const std::string& folder, const std::string&) { return folder + "/" + name; };
@@ -261,12 +169,13 @@ std::vector<TargetCase> TargetCases() {
          return folder + "/link.out";
        },
        0, "", After::LinkReplaced},
+      // A link to nothing is refused rather than a file made where it points.
       {"link_to_a_missing_file", false,
        [](const std::string& folder, const std::string&) {
          ::symlink("later.out", (folder + "/dangling.out").c_str());
          return folder + "/dangling.out";
        },
-       0, "", After::LinkReplaced},
+       1, "which does not exist", After::Unchanged},
       {"standard_output", false,
        [](const std::string&, const std::string&) { return std::string("/dev/stdout"); }, 0, "",
        After::Captured},
@@ -487,18 +396,8 @@ INSTANTIATE_TEST_SUITE_P(All, WriteTargets,
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  Scratch& scratch = TheScratch();
-  char folder[] = "/tmp/vorn-write-targets-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) return 1;
-  scratch.root = folder;
-  scratch.isolated = Isolate(scratch.root);
-  ::mkdir((scratch.root + "/config").c_str(), 0755);
+  if (!MakeScratch("/tmp/vorn-write-targets-XXXXXX")) return 1;
   const int result = RUN_ALL_TESTS();
-  if (scratch.isolated) {
-    for (const char* mounted : {"/case/ro", "/case/small", ""}) {
-      ::umount2((scratch.root + mounted).c_str(), MNT_DETACH);
-    }
-  }
-  std::system(("rm -rf '" + scratch.root + "'").c_str());
+  RemoveScratch({"/case/ro", "/case/small"});
   return result;
 }

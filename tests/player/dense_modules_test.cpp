@@ -6,8 +6,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "channel.h"
+#include "mixer.h"
 #include "sequencer_state.h"
 #include "voice.h"
 
@@ -118,6 +120,44 @@ TEST(ChipModules, ShortTicksRetriggerTinyEightBitLoopsWithSlides) {
       EXPECT_GE(volumes[c].size(), 2u) << name << ", channel " << c;
     }
   }
+}
+
+TEST(ChipModules, KilobyteSamplesLoopTheirLastFewFrames) {
+  OwnedSong song = LoadForPlay(KilobyteChipModule(16));
+  ASSERT_NE(song, nullptr);
+  EXPECT_EQ(song->channelCount, 16);
+  EXPECT_EQ(song->defaultSpeed, 3);
+  EXPECT_EQ(song->defaultBpm, 183);
+  for (int i = 0; i < song->instrumentCount; ++i) {
+    const Sample& sample = *song->instruments[i].samples[0];
+    // 1024 frames of 8-bit data (the loader widens them), the last 2 to 8
+    // looped forward, the loop seamless: its frames repeat the period before.
+    EXPECT_EQ(sample.length, 1024u) << i;
+    EXPECT_EQ(sample.loopMode, LoopForward) << i;
+    EXPECT_GE(sample.loopLength, 2u) << i;
+    EXPECT_LE(sample.loopLength, 8u) << i;
+    EXPECT_EQ(sample.loopStart + sample.loopLength, sample.length) << i;
+    for (uint32_t f = sample.loopStart; f < sample.length; ++f) {
+      EXPECT_EQ(sample.data[f], sample.data[f - sample.loopLength]) << i << ", frame " << f;
+    }
+  }
+  // Mixed for a second: the high notes reach their loops between two strikes
+  // and go round them every few frames; at the end of one tick in eight or
+  // more, a channel is in its loop.
+  std::vector<float> mix(2 * static_cast<size_t>(song->samplesPerTick));
+  int inLoop = 0;
+  for (int tick = 0; tick < 73; ++tick) {
+    RunTicks(*song, 1);
+    MixVoices(mix.data(), song->samplesPerTick);
+    for (int c = 0; c < 16; ++c) {
+      const Voice& voice = *ChannelTable[c].voice;
+      if (voice.sample != nullptr &&
+          voice.positionInt >= static_cast<int32_t>(voice.sample->loopStart)) {
+        inLoop += 1;
+      }
+    }
+  }
+  EXPECT_GE(inLoop, 73 * 16 / 8);
 }
 
 }  // namespace

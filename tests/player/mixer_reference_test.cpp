@@ -339,4 +339,75 @@ TEST_F(MixerAgainstReference, SilentVoicesLeaveTheBufferAsMixingThemWould) {
   }
 }
 
+// Steady voices going round short forward loops (1 to 300 frames, at the end
+// or in the middle of a 1024-frame sample) hundreds of times a call, audible
+// or silent, over calls of up to 20000 frames: the mixer takes such rounds all
+// at once where it can. Steps that land exactly on the loop end, or just
+// beside it, and loop ends whose frame is not the loop start's (the loader
+// never makes those) must give the same bits as going round one loop at a
+// time.
+TEST_F(MixerAgainstReference, ShortLoopsGoneRoundManyTimesGiveTheSameBits) {
+  Rng rng(183);
+  std::vector<std::unique_ptr<TestSample>> samples;
+  for (uint32_t loopLength : {1u, 2u, 3u, 4u, 7u, 16u, 64u, 300u}) {
+    for (bool atEnd : {true, false}) {
+      std::vector<int16_t> frames(1024);
+      for (int16_t& frame : frames) frame = static_cast<int16_t>(Uniform(rng, 0, 65535));
+      const uint32_t loopStart = atEnd ? 1024 - loopLength : Uniform(rng, 0, 1024 - loopLength);
+      samples.push_back(MakeTestSample(frames, LoopForward, loopStart, loopLength));
+      if (!atEnd && Chance(rng, 0.5)) {
+        // The frame after the loop left as the sample has it.
+        TestSample& made = *samples.back();
+        made.data[loopStart + loopLength] = static_cast<int16_t>(frames[loopStart] + 1);
+      }
+    }
+  }
+  for (int trial = 0; trial < 24; ++trial) {
+    ResetVoiceTable();
+    for (int i = 0; i < MixedVoiceCount; ++i) {
+      Voice& voice = VoiceTable[i];
+      const Sample& sample =
+          samples[Uniform(rng, 0, static_cast<uint32_t>(samples.size()) - 1)]->sample;
+      const double loop = sample.loopLength;
+      uint64_t step;
+      switch (Uniform(rng, 0, 5)) {
+        case 0:  // a whole number of frames per round: exactly on the loop end
+          step = StepOfFrames(loop / Uniform(rng, 1, 16));
+          break;
+        case 1:  // just beside that
+          step = StepOfFrames(loop / Uniform(rng, 1, 16)) + Uniform(rng, 0, 2000) - 1000;
+          break;
+        case 2:  // longer than the loop
+          step = StepOfFrames(loop) + Uniform(rng, 0, 3);
+          break;
+        default:
+          step = Uniform64(rng, StepOfFrames(0.05), StepOfFrames(std::min(loop, 8.0)));
+          break;
+      }
+      const uint32_t volume = Uniform(rng, 0, 3);
+      StartNote(voice, &sample, 0, 0, step);
+      if (volume == 0) {
+        SetSteadyVolumes(voice, 0, 0);
+      } else {
+        SetSteadyVolumes(voice, static_cast<int32_t>(Uniform(rng, 0, 255)),
+                         static_cast<int32_t>(Uniform(rng, 1, 255)));
+      }
+      // In the loop, on its start, or before it.
+      const uint32_t where = Uniform(rng, 0, 2);
+      const uint32_t frame = where == 0 ? sample.loopStart + Uniform(rng, 0, sample.loopLength - 1)
+                             : where == 1 ? sample.loopStart
+                                          : Uniform(rng, 0, sample.loopStart);
+      SetPosition(voice, static_cast<int32_t>(frame), where == 1 ? 0 : Uniform(rng, 0, UINT32_MAX));
+    }
+    std::vector<Voice> voices(VoiceTable, VoiceTable + VoiceCount);
+    for (int call = 0; call < 4; ++call) {
+      const int32_t frameCount =
+          call == 3 && trial % 4 == 0 ? 20000 : static_cast<int32_t>(Uniform(rng, 1, 2000));
+      ASSERT_NO_FATAL_FAILURE(
+          MixBoth(voices.data(), frameCount, rng,
+                  "trial " + std::to_string(trial) + ", call " + std::to_string(call)));
+    }
+  }
+}
+
 }  // namespace

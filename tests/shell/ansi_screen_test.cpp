@@ -351,8 +351,9 @@ class AnsiScreenTest : public QObject {
         << Bytes("\x1B]8;;http://a..example\x07x") << QStringList{""};
     QTest::newRow("refused: mailto with a web address")
         << Bytes("\x1B]8;;mailto:http://a.example\x07x") << QStringList{""};
-    QTest::newRow("refused: the scheme in capitals")
-        << Bytes("\x1B]8;;HTTP://a.example\x07x") << QStringList{""};
+    // As in the text: a scheme in capitals opens as the same scheme.
+    QTest::newRow("the scheme in capitals")
+        << Bytes("\x1B]8;;HTTP://a.example\x07x") << QStringList{"0,1=http://a.example"};
     QTest::newRow("refused: too long")
         << Bytes("\x1B]8;;http://a.example/") + QByteArray(5000, 'a') + "\x07x" << QStringList{""};
     QTest::newRow("one too long closes the one before") << Bytes(

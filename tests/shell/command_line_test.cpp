@@ -156,9 +156,11 @@ class CommandLineTest : public QObject {
     QTest::newRow("file after --")
         << QStringList{"--export-text", "o.txt", "--", "--help"} << text << "--help"
         << "o.txt" << 1 << "" << none;
-    QTest::newRow("output starting with -")
-        << QStringList{"--export-text", "-o.txt", "a.nfo"} << text << "a.nfo"
+    QTest::newRow("output starting with -, after =")
+        << QStringList{"--export-text=-o.txt", "a.nfo"} << text << "a.nfo"
         << "-o.txt" << 1 << "" << none;
+    QTest::newRow("output named -") << QStringList{"--export-text", "-", "a.nfo"} << text << "a.nfo"
+                                    << "-" << 1 << "" << none;
     QTest::newRow("with Qt options")
         << QStringList{"-platform", "offscreen", "--export-text", "o.txt", "a.nfo", "-reverse"}
         << text << "a.nfo"
@@ -257,6 +259,18 @@ class CommandLineTest : public QObject {
                                << "--export-png needs an output file";
     QTest::newRow("empty output") << QStringList{"--export-text=", "a.nfo"}
                                   << "--export-text needs an output file";
+    // An option where the output's name is expected is no name.
+    QTest::newRow("option as the output")
+        << QStringList{"--export-png", "--scale=2", "a.nfo"}
+        << "--export-png takes a file name, not the option --scale=2 (a file of that name: "
+           "--export-png=--scale=2)";
+    QTest::newRow("option-like output") << QStringList{"--export-text", "-o.txt", "a.nfo"}
+                                        << "--export-text takes a file name, not the option -o.txt";
+    QTest::newRow("option as the batch folder")
+        << QStringList{"--export-png-dir", "--font=vga", "a.nfo"}
+        << "--export-png-dir takes a file name, not the option --font=vga";
+    QTest::newRow("control characters shown escaped")
+        << QStringList{"--bo\x1b[2J\ngus"} << "unknown option --bo\\x1b[2J\\x0agus";
     QTest::newRow("no file") << QStringList{"--export-text", "o.txt"} << "no file to export";
     QTest::newRow("no file but Qt's value")
         << QStringList{"--export-text", "o.txt", "-style", "fusion"} << "no file to export";

@@ -42,7 +42,9 @@ class LinkDetectionTest : public QObject {
     QTest::newRow("http") << QByteArray("see http://example.org/a?b=1#c now")
                           << "4,26=http://example.org/a?b=1#c";
     QTest::newRow("https, capitals")
-        << QByteArray("HTTPS://Example.ORG") << "0,19=HTTPS://Example.ORG";
+        << QByteArray("HTTPS://Example.ORG") << "0,19=https://Example.ORG";
+    QTest::newRow("capital scheme, mixed case")
+        << QByteArray("go Ftp://ftp.example/x") << "3,19=ftp://ftp.example/x";
     QTest::newRow("ftp with port and user")
         << QByteArray("ftp://anon@ftp.scene.org:21/pub") << "0,31=ftp://anon@ftp.scene.org:21/pub";
     QTest::newRow("www gets http")
@@ -120,7 +122,9 @@ class LinkDetectionTest : public QObject {
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("javascript") << "javascript:alert(1)" << false;
     QTest::newRow("scheme only") << "http://" << false;
-    QTest::newRow("capital scheme") << "HTTP://a.example" << false;
+    QTest::newRow("capital scheme") << "HTTP://a.example" << true;
+    QTest::newRow("capital mailto") << "MailTo:a@b.example" << true;
+    QTest::newRow("capital file") << "FILE:///etc/passwd" << false;
   }
   void OpensOnlyWebAndMail() {
     QFETCH(QString, target);

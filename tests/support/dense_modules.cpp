@@ -362,3 +362,39 @@ xm::Module ChipModule(uint16_t channelCount, uint16_t speed, uint16_t bpm) {
 std::vector<uint8_t> ChipModuleBytes(uint16_t channelCount, uint16_t speed, uint16_t bpm) {
   return xm::Write(ChipModule(channelCount, speed, bpm));
 }
+
+// Frames of each sample of KilobyteChipModule: 1 KB of 8-bit data.
+constexpr uint32_t KilobyteFrames = 1024;
+
+xm::Module KilobyteChipModule(uint16_t channelCount) {
+  constexpr uint16_t Speed = 3;
+  constexpr uint16_t Bpm = 183;
+  xm::Module module = ChipModule(channelCount, Speed, Bpm);
+  module.name = "chip 1 KB " + std::to_string(channelCount) + " ch";
+  // Wave periods, in frames, of the eight instruments.
+  constexpr uint32_t Periods[ChipInstruments] = {2, 4, 4, 8, 4, 6, 4, 2};
+  for (int k = 0; k < ChipInstruments; ++k) {
+    xm::Sample& sample = module.instruments[static_cast<size_t>(k)].samples[0];
+    const std::vector<int32_t> wave = sample.frames;
+    const uint32_t period = Periods[k];
+    // The wave's shape squeezed into one period, played 1024 / period times
+    // with a decay from full to half height, then the last period looped.
+    sample.frames.assign(KilobyteFrames, 0);
+    for (uint32_t f = 0; f < KilobyteFrames; ++f) {
+      const int32_t value = wave[(f % period) * wave.size() / period];
+      const auto height = static_cast<int32_t>(2 * KilobyteFrames - f);
+      sample.frames[f] = value * height / static_cast<int32_t>(2 * KilobyteFrames);
+    }
+    for (uint32_t f = KilobyteFrames - period; f < KilobyteFrames; ++f) {
+      sample.frames[f] = sample.frames[f - period];
+    }
+    sample.loopType = xm::ForwardLoop;
+    sample.loopStart = KilobyteFrames - period;
+    sample.loopLength = period;
+  }
+  return module;
+}
+
+std::vector<uint8_t> KilobyteChipModuleBytes(uint16_t channelCount) {
+  return xm::Write(KilobyteChipModule(channelCount));
+}

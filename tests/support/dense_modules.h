@@ -43,6 +43,16 @@ xm::Module ChipModule(uint16_t channelCount, uint16_t speed, uint16_t bpm);
 // ChipModule as file bytes.
 std::vector<uint8_t> ChipModuleBytes(uint16_t channelCount, uint16_t speed, uint16_t bpm);
 
+// ChipModule at speed 3 and 183 BPM with its instruments made 1 KB each, as
+// chip tunes often have them: 1024 8-bit frames of a wave of 2 to 8 frames
+// decaying to half its height, the last period looped. Tiny loops in samples
+// of ordinary size make the player go round its loops most per second of
+// sound.
+xm::Module KilobyteChipModule(uint16_t channelCount);
+
+// KilobyteChipModule as file bytes.
+std::vector<uint8_t> KilobyteChipModuleBytes(uint16_t channelCount);
+
 // The chip modules the comparison plays: channels, speed and tempo.
 struct ChipSetting {
   uint16_t channels;
