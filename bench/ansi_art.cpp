@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "art_fixtures.h"
+#include "sauce_writer.h"
+
 namespace {
 
 // The 16 text-mode colours as 24-bit values, for the 256-colour table.
@@ -55,29 +58,19 @@ std::string PeerColours(uint32_t foreground, uint32_t background) {
 // A SAUCE record for character art (data type 1, ANSI file type 1) behind
 // the end-of-file mark.
 std::string WithSauce(std::string body, int width, int rows, uint8_t flags) {
-  std::string record = "SAUCE00";
-  const auto field = [&record](const std::string& text, size_t size) {
-    record += text.substr(0, size) + std::string(size - std::min(size, text.size()), ' ');
-  };
-  field("vorn bench art", 35);
-  field("vorn", 20);
-  field("vorn", 20);
-  field("20250101", 8);
-  const auto little = [&record](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) record += static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  little(static_cast<uint32_t>(body.size()), 4);
-  record += '\x01';  // character
-  record += '\x01';  // ANSI
-  little(static_cast<uint32_t>(width), 2);
-  little(static_cast<uint32_t>(rows), 2);
-  little(0, 4);
-  record += '\0';  // no comments
-  record += static_cast<char>(flags);
-  std::string font = "IBM VGA";
-  font.resize(22, '\0');
-  record += font;
-  return body + '\x1A' + record;
+  SauceFields fields;
+  fields.title = "vorn bench art";
+  fields.author = "vorn";
+  fields.group = "vorn";
+  fields.date = "20250101";
+  fields.fileSize = static_cast<uint32_t>(body.size());
+  fields.dataType = 1;  // character
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = static_cast<uint16_t>(width);
+  fields.tInfo2 = static_cast<uint16_t>(rows);
+  fields.flags = flags;
+  fields.fontName = "IBM VGA";
+  return body + '\x1A' + SauceBytes(fields);
 }
 
 constexpr uint8_t kIceFlag = 0x01;
@@ -434,4 +427,35 @@ AnsiArt TrueColour() {
 std::vector<AnsiArt> OwnAnsiArt() {
   return {Logo(),      IceChart(),   WideLandscape(), NinePixelFrames(),
           InfoPanel(), Palette256(), TrueColour()};
+}
+
+std::vector<AnsiArt> OwnFormatArt() {
+  const auto binarySauce = [](int columns, bool iceColours) {
+    SauceFields fields;
+    fields.title = "vorn bench art";
+    fields.dataType = 5;  // BinaryText
+    fields.fileType = static_cast<uint8_t>(columns / 2);
+    fields.flags = iceColours ? kIceFlag : 0;
+    return "\x1A" + SauceBytes(fields);
+  };
+  std::vector<AnsiArt> art;
+  const auto add = [&art](std::string name, std::string bytes, int columns, int cellHeight = 16) {
+    art.push_back({std::move(name), std::move(bytes), "", columns, cellHeight});
+  };
+  add("own-wide.bin", BinaryTextBytes(ArtPattern(160, 12, false)) + binarySauce(160, false), 160);
+  add("own-ice.bin", BinaryTextBytes(ArtPattern(80, 20, true)) + binarySauce(80, true), 80);
+  add("own-plain.xb", XBinBytes({80, 14}, ArtPattern(80, 14, false)), 80);
+  add("own-packed.xb", XBinBytes({100, 16, 16, true, true, true, true}, ArtPattern(100, 16, true)),
+      100);
+  add("own-8-line.xb", XBinBytes({80, 12, 8, false, true, true, false}, ArtPattern(80, 12, false)),
+      80, 8);
+  add("own.adf", ArtWorxBytes(ArtPattern(80, 16, true)), 80);
+  add("own-short.adf", ArtWorxBytes(ArtPattern(80, 5, false)), 80);
+  add("own.idf", IceDrawBytes(80, 18, ArtPattern(80, 18, true)), 80);
+  add("own-tall.idf", IceDrawBytes(80, 40, ArtPattern(80, 40, false)), 80);
+  add("own.tnd", TundraDrawBytes(ArtPattern(80, 16, true), false), 80);
+  add("own-short.tnd", TundraDrawBytes(ArtPattern(80, 4, false), false), 80);
+  add("own.pcb", PcBoardBytes(80, ArtPattern(80, 14, false)), 80);
+  add("own-60.pcb", PcBoardBytes(60, ArtPattern(60, 10, false)), 80);
+  return art;
 }

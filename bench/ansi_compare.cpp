@@ -28,9 +28,12 @@
 
 namespace {
 
-// The viewer's cells in an export at scale 1, and the peer's height.
+// The viewer's cells in an export at scale 1: Vorn Pixel's 6 x 12, or the
+// VGA-style font's 8 or 9 x 16 when the SAUCE record names the VGA font;
+// and the peer's height.
 constexpr int kOurCellWidth = 6;
 constexpr int kOurCellHeight = 12;
+constexpr int kVgaCellHeight = 16;
 constexpr int kPeerCellHeight = 16;
 constexpr int kDefaultColumns = 80;
 
@@ -76,6 +79,15 @@ int ColumnsOf(const QString& path) {
   return width > 0 ? width : kDefaultColumns;
 }
 
+// The SAUCE record's TFlags, 0 without a record.
+int SauceFlags(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() < 128) return 0;
+  file.seek(file.size() - 128);
+  const QByteArray record = file.read(128);
+  return record.startsWith("SAUCE") ? static_cast<uint8_t>(record[105]) : 0;
+}
+
 bool Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
   QProcess process;
   process.setProcessEnvironment(env);
@@ -114,15 +126,24 @@ class Bench {
   }
 
   // Measures `file` (for the viewer) against `peerFile` (for ansilove).
+  // `columns` and `peerCellHeight` are those of the peer's picture; 0
+  // columns for those of the file's SAUCE record.
   bool Measure(const std::string& name, const QString& file, const QString& peerFile,
-               Measured& measured) {
+               Measured& measured, int columns = 0, int peerCellHeight = kPeerCellHeight) {
     const QString ours = scratch_ + "/ours.png";
     const QString theirs = scratch_ + "/theirs.png";
     QFile::remove(ours);
     QFile::remove(theirs);
+    // ansilove takes a BinaryText file's width from its command line, not
+    // from the SAUCE record's FileType (and ignores the line with -S): the
+    // width and the iCE flag are given as options.
+    QStringList peerArguments{"-S", "-q", "-o", theirs, peerFile};
+    if (columns > 0 && peerFile.endsWith(".bin")) {
+      peerArguments = {"-q", "-c", QString::number(columns), "-o", theirs, peerFile};
+      if (SauceFlags(peerFile) & 1) peerArguments << "-i";
+    }
     if (!Run(QString::fromStdString(options_.viewer), {"--export-png", ours, file}, viewerEnv_) ||
-        !Run(QString::fromStdString(options_.ansilove), {"-S", "-q", "-o", theirs, peerFile},
-             peerEnv_)) {
+        !Run(QString::fromStdString(options_.ansilove), peerArguments, peerEnv_)) {
       return false;
     }
     const QImage ourImage(ours);
@@ -131,10 +152,15 @@ class Bench {
       std::fprintf(stderr, "%s: a picture could not be read\n", name.c_str());
       return false;
     }
-    const int columns = ColumnsOf(peerFile);
+    if (columns == 0) columns = ColumnsOf(peerFile);
     const int peerCellWidth = peerImage.width() / columns;
-    const CellColourGrid ourCells(ourImage, kOurCellWidth, kOurCellHeight);
-    const CellColourGrid peerCells(peerImage, peerCellWidth, kPeerCellHeight);
+    // The export is as wide as the columns: its cell width tells its font.
+    const int ourCellWidth = ourImage.width() % columns == 0 && ourImage.width() / columns >= 8
+                                 ? ourImage.width() / columns
+                                 : kOurCellWidth;
+    const int ourCellHeight = ourCellWidth >= 8 ? kVgaCellHeight : kOurCellHeight;
+    const CellColourGrid ourCells(ourImage, ourCellWidth, ourCellHeight);
+    const CellColourGrid peerCells(peerImage, peerCellWidth, peerCellHeight);
     measured = {name, ourCells.Rows(), peerCells.Rows(), CompareCells(ourCells, peerCells)};
     for (const std::string& cell : DisagreeingCells(ourCells, peerCells, options_.list)) {
       std::printf("%s %s\n", name.c_str(), cell.c_str());
@@ -215,7 +241,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::vector<AnsiArt> art = OwnAnsiArt();
+  std::vector<AnsiArt> art = OwnAnsiArt();
+  for (AnsiArt& piece : OwnFormatArt()) art.push_back(std::move(piece));
   if (!writeArt.empty()) {
     QDir().mkpath(QString::fromStdString(writeArt));
     for (const AnsiArt& piece : art) {
@@ -247,9 +274,10 @@ int main(int argc, char** argv) {
   Bench bench(options, scratch.path());
   std::vector<Measured> results;
   bool failed = false;
-  const auto measure = [&](const std::string& name, const QString& file, const QString& peer) {
+  const auto measure = [&](const std::string& name, const QString& file, const QString& peer,
+                           int columns = 0, int cellHeight = kPeerCellHeight) {
     Measured measured;
-    if (bench.Measure(name, file, peer, measured)) {
+    if (bench.Measure(name, file, peer, measured, columns, cellHeight)) {
       results.push_back(measured);
     } else {
       failed = true;
@@ -272,7 +300,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return 1;
     }
-    measure(piece.name, file, peer);
+    measure(piece.name, file, peer, piece.columns, piece.peerCellHeight);
   }
   for (const std::string& path : options.files) {
     const QString file = QString::fromStdString(path);

@@ -23,7 +23,7 @@
 #include <fstream>
 #include <string>
 
-#include "file_bytes.h"
+#include "disk_source.h"
 #include "file_loader.h"
 #include "main_window.h"
 #include "qt_shell_dialogs.h"
@@ -67,7 +67,7 @@ void Measure(const char* name, const QString& path, qint64 size) {
   const qint64 before = StatusKiB("VmRSS");
   QElapsedTimer clock;
   clock.start();
-  TForm1 form(dialogs, nullptr, path);
+  TForm1 form(dialogs, nullptr, path.toStdString());
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::printf("  the window was never shown\n");
   const double shown = Ms(clock);
@@ -132,15 +132,16 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     {
-      const FileBytes bytes = ReadFileBytes(small);
-      const NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(bytes.bytes.constData()),
-                                     static_cast<size_t>(bytes.bytes.size()));
+      QFile file(small);
+      const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+      const NfoText text = DecodeNfo(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                     static_cast<size_t>(bytes.size()));
     }
     const double whole = Ms(clock);
     clock.restart();
     {
       LoadedFile file;
-      LoadFile(small, {}, file);
+      LoadFile(DiskFile(small.toStdString()), {}, file);
     }
     std::printf("50 MB, 10 M lines, decoded at once: read whole %.0f ms, mapped %.0f ms\n", whole,
                 Ms(clock));

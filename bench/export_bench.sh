@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The command-line exports on big files: vorn-viewer --export-text and
-# --export-png (scale 1) of a 500 MB file of 80-column art and of a 1 GB file
+# --export-png (scale 1) of a 300 MB file of 80-column art and of a 1 GB file
 # that is one single line, each run timed by /usr/bin/time -v for its wall
 # time and peak resident memory; then the same files opened in the main
-# window (big_file_bench FILE...) to set beside them.
+# window (big_file_bench FILE...) to set beside them. A text export is to
+# peak within 1.5 times its file's size plus 64 MB, as the window's load
+# does: each text row says "within" or "OVER" that limit.
 #
-# The files are written to a scratch folder (1.5 GB for the inputs, up to
+# The files are written to a scratch folder (1.3 GB for the inputs, up to
 # 2.3 GB more for one text output at a time) and deleted afterwards; each
 # output is deleted as soon as it is measured. The exports run with a scratch
 # settings folder, so they read the defaults (Auto, white on black).
@@ -54,7 +56,15 @@ measure() {
   else
     result="exit $status: $(grep -v '^Command exited' "$work/errors" | head -n 1)"
   fi
-  printf '%-26s %-5s %10s %9.0f MiB   %s\n' "$name" "$kind" "$wall" "$((peak / 1024))" "$result"
+  local limit=""
+  if [ "$kind" = text ]; then
+    # 1.5 times the file plus 64 MB, in KiB as time(1) gives the peak.
+    local most=$(($(stat -c %s "$file") * 3 / 2 / 1024 + 64 * 1024))
+    if [ "$peak" -le "$most" ]; then limit="within"; else limit="OVER"; fi
+    limit+=" $((most / 1024)) MiB"
+  fi
+  printf '%-26s %-5s %10s %9.0f MiB %-16s %s\n' "$name" "$kind" "$wall" "$((peak / 1024))" \
+    "$limit" "$result"
   rm -f "$out"
 }
 
@@ -62,12 +72,12 @@ art='\xBA \xB0\xB1\xB2\xDB some text of the file \xDB\xB2\xB1\xB0 '
 art+=$(printf '\\xCD%.0s' $(seq 1 $((79 - 34))))'\xBA' # 80 columns
 
 echo "vorn-viewer exports ($viewer)"
-printf '%-26s %-5s %10s %13s   %s\n' "file" "kind" "wall" "peak RSS" "result"
+printf '%-26s %-5s %10s %13s %-16s %s\n' "file" "kind" "wall" "peak RSS" "limit" "result"
 art_file="$work/art.nfo"
 line_file="$work/line.nfo"
-make_file "$art_file" 500000000 "$art\r\n"
-measure "500 MB of 80-column art" text "$art_file"
-measure "500 MB of 80-column art" png "$art_file"
+make_file "$art_file" 300000000 "$art\r\n"
+measure "300 MB of 80-column art" text "$art_file"
+measure "300 MB of 80-column art" png "$art_file"
 make_file "$line_file" 1000000000 "$art"
 measure "1 GB single line" text "$line_file"
 measure "1 GB single line" png "$line_file"

@@ -80,7 +80,7 @@ Run RunProgram(const std::vector<std::string>& arguments) {
 // from File > Open and for 200 ms after.
 double LongestWait(const Case& file) {
   ScriptedDialogs dialogs;
-  TForm1 form(dialogs, nullptr, QString());
+  TForm1 form(dialogs, nullptr, std::string());
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) std::printf("  the window was never shown\n");
   if (file.encoding != nullptr) return -1;  // the window reads it in Auto: see the export

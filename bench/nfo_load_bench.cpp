@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "disk_source.h"
 #include "file_loader.h"
 #include "find_bar.h"
 #include "nfo_decoder.h"
@@ -114,7 +115,7 @@ void BM_OpenIntoView(benchmark::State& state) {
   for (auto _ : state) {
     view.Clear();
     LoadedFile file;
-    if (!LoadFile(path, {}, file).isEmpty()) {
+    if (!LoadFile(DiskFile(path.toStdString()), {}, file).isEmpty()) {
       state.SkipWithError("cannot read the test file");
       return;
     }

@@ -14,11 +14,16 @@ constexpr Rgb kTextModeColours[16] = {
 constexpr Rgb kScreenText = kTextModeColours[7];
 constexpr Rgb kScreenBackground = kTextModeColours[0];
 
-Rgb ColourOf(CellColour colour, Rgb textDefault) {
+// `palette` is the text's own (NfoText::palette), or null for the standard
+// one.
+Rgb ColourOf(CellColour colour, Rgb textDefault, const ArtPalette* palette) {
   if (colour == kDefaultColour) return textDefault;
   if (IsRgbColour(colour)) return 0xFF000000u | (colour & 0xFFFFFFu);
+  if (palette != nullptr) return 0xFF000000u | (*palette)[colour & 15];
   return kTextModeColours[colour & 15];
 }
+
+const ArtPalette* PaletteOf(const NfoText& text) { return text.palette ? &*text.palette : nullptr; }
 
 // The part of `row` inside `range`, as cell indexes on the row: [from, to).
 std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const TextRange& range) {
@@ -33,7 +38,7 @@ std::pair<size_t, size_t> CellsOfRange(const ScreenRow& row, const TextRange& ra
 
 // ANSI art keeps its own screen colours, whatever the user's are.
 void ScreenColours(const NfoText& text, Rgb& foreground, Rgb& background) {
-  if (text.ansi) {
+  if (text.IsArt()) {
     foreground = kScreenText;
     background = kScreenBackground;
   }
@@ -52,6 +57,15 @@ const uint8_t* CellDrawing::UnicodeGlyph(char32_t character, int cells) {
   return blank_.data();
 }
 
+const GlyphMasks& CellDrawing::MasksFor(const NfoText& text) {
+  if (!text.font) return masks_;
+  if (artFont_ != *text.font) {
+    artFont_ = *text.font;
+    artMasks_ = ArtFontMasks(*text.font, masks_.FontWidth(), masks_.FontHeight(), masks_.Scale());
+  }
+  return artMasks_;
+}
+
 void CellDrawing::DrawMask(const PixelRows& image, int x, int y, const uint8_t* mask, int width,
                            Rgb ink, Rgb paper) const {
   const int shown = std::min(width, image.width - x);
@@ -68,6 +82,8 @@ void CellDrawing::DrawRows(const PixelRows& image, const NfoText& text, const Wr
                            const std::function<const std::vector<LinkSpan>&(size_t)>& links,
                            const RowMarks& marks) {
   ScreenColours(text, foreground, background);
+  const ArtPalette* palette = PaletteOf(text);
+  const GlyphMasks& masks = MasksFor(text);
   for (int y = 0; y < image.height; ++y) std::fill_n(image.Row(y), image.width, background);
   const TextRange& selection = marks.selection;
   const bool hasSelection = selection.from < selection.to;
@@ -105,15 +121,15 @@ void CellDrawing::DrawRows(const PixelRows& image, const NfoText& text, const Wr
       const Cell cell = text.CellAt(lineCell + column);
       if (cell == kWideTail) continue;  // drawn with the cell before it
       const CellColours colours = text.ColoursAt(lineCell + column);
-      Rgb ink = ColourOf(Foreground(colours), foreground);
-      Rgb paper = ColourOf(Background(colours), background);
+      Rgb ink = ColourOf(Foreground(colours), foreground, palette);
+      Rgb paper = ColourOf(Background(colours), background, palette);
       if (highlighted) paper = kHighlightColour;
       if (selected) std::swap(ink, paper);
       const int x = (static_cast<int>(column) - static_cast<int>(left)) * cellWidth;
       int cells = 1;
       if (!IsUnicodeCell(cell)) {
-        if (paper != background || !masks_.IsBlank(static_cast<uint8_t>(cell))) {
-          DrawMask(image, x, y, masks_.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
+        if (paper != background || !masks.IsBlank(static_cast<uint8_t>(cell))) {
+          DrawMask(image, x, y, masks.Glyph(static_cast<uint8_t>(cell)), cellWidth, ink, paper);
         }
       } else {
         const size_t next = lineCell + column + 1;
@@ -141,6 +157,7 @@ void CellDrawing::DrawRows(const PixelRows& image, const NfoText& text, const Wr
 std::vector<Rgb> CellDrawing::Colours(const NfoText& text, Rgb foreground, Rgb background,
                                       size_t limit) const {
   ScreenColours(text, foreground, background);
+  const ArtPalette* palette = PaletteOf(text);
   std::vector<Rgb> colours{background};
   const auto add = [&](Rgb colour) {
     if (std::find(colours.begin(), colours.end(), colour) == colours.end()) {
@@ -148,8 +165,8 @@ std::vector<Rgb> CellDrawing::Colours(const NfoText& text, Rgb foreground, Rgb b
     }
   };
   const auto addCell = [&](CellColours cell) {
-    add(ColourOf(Foreground(cell), foreground));
-    add(ColourOf(Background(cell), background));
+    add(ColourOf(Foreground(cell), foreground, palette));
+    add(ColourOf(Background(cell), background, palette));
   };
   if (text.fullColours.empty() && text.colours.empty()) {
     add(foreground);

@@ -64,7 +64,8 @@ class CellDrawing {
   // from `firstRow` down, starting at cell `left` of each row, in the user's
   // `text` and `background` colours unless a cell has ANSI colours. ANSI art
   // is drawn on its own screen instead: light grey on black where a cell has
-  // no colours of its own, and black around it. Links
+  // no colours of its own, and black around it; in the text's own palette
+  // and glyphs when it brings them (NfoText::palette, NfoText::font). Links
   // (the spans `links` gives for a line) are underlined in the ink colour.
   void DrawRows(const PixelRows& image, const NfoText& text, const WrappedRows& rows,
                 size_t firstRow, size_t left, Rgb textColour, Rgb background,
@@ -81,11 +82,17 @@ class CellDrawing {
   // Draws `width` x CellHeight() pixels of `mask` at (x, y), clipped to the image.
   void DrawMask(const PixelRows& image, int x, int y, const uint8_t* mask, int width, Rgb ink,
                 Rgb paper) const;
+  // The glyphs of the cells of `text`: the font's own, or the text's
+  // (NfoText::font) drawn into cells of the same size.
+  const GlyphMasks& MasksFor(const NfoText& text);
   // The glyph of a cell beyond code page 437.
   const uint8_t* UnicodeGlyph(char32_t character, int cells);
 
   CellFont font_;
   GlyphMasks masks_;
+  // The glyphs of the last text that brought a font, and that font.
+  ArtFont artFont_;
+  GlyphMasks artMasks_{1, 1, 1};
   std::unique_ptr<UnicodeGlyphs> unicode_;
   std::vector<uint8_t> blank_;  // two cells, for want of `unicode_`
 };

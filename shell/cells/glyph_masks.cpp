@@ -50,6 +50,30 @@ void GlyphMasks::FillFromBitmap(const uint8_t* bitmap) {
   }
 }
 
+GlyphMasks ArtFontMasks(const ArtFont& font, int fontWidth, int fontHeight, int scale) {
+  GlyphMasks masks(fontWidth, fontHeight, scale);
+  const int height = font.height;
+  if (height <= 0 || font.bitmap.size() < static_cast<size_t>(256 * height)) return masks;
+  std::vector<uint8_t> mask(static_cast<size_t>(masks.Width()) * masks.Height());
+  for (int code = 0; code < 256; ++code) {
+    const bool lineDrawing = code >= 0xC0 && code <= 0xDF;
+    for (int y = 0; y < masks.Height(); ++y) {
+      const int fontRow = y / masks.Scale() * height / fontHeight;
+      const uint8_t row = font.bitmap[static_cast<size_t>(code * height + fontRow)];
+      for (int x = 0; x < masks.Width(); ++x) {
+        const int fontColumn = x / masks.Scale();
+        int column = fontWidth >= 8 ? fontColumn : fontColumn * 8 / fontWidth;
+        uint8_t ink = 0;
+        if (column >= 8 && lineDrawing) column = 7;
+        if (column < 8) ink = (row >> (7 - column)) & 1;
+        mask[static_cast<size_t>(y) * masks.Width() + x] = ink;
+      }
+    }
+    masks.SetGlyph(static_cast<uint8_t>(code), mask.data());
+  }
+  return masks;
+}
+
 GlyphMasks EmbeddedGlyphMasks(CellFont font, int scale) {
   if (font == CellFont::kPixel) {
     const ResourceBytes bitmap = FindResourceBytes("FONT", "PIXEL6X12");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell_font.h"
+#include "nfo_text.h"
 
 // The VGA-style bitmap: 256 glyphs of kVgaRows bytes, one byte a pixel row
 // from the top, the leftmost pixel in the highest bit.
@@ -66,6 +67,12 @@ class GlyphMasks {
   std::vector<uint8_t> bits_;
   bool blank_[256];
 };
+
+// The glyphs an art file brings, drawn into cells of `fontWidth` x
+// `fontHeight` font pixels at `scale`: exact when the cell is the font's size
+// (8 pixels wide, a ninth as VGA text mode makes it), else each cell pixel
+// takes the nearest pixel of the glyph.
+GlyphMasks ArtFontMasks(const ArtFont& font, int fontWidth, int fontHeight, int scale);
 
 // The glyphs of `font` from the bitmaps embedded in the program.
 GlyphMasks EmbeddedGlyphMasks(CellFont font, int scale);

@@ -1,9 +1,10 @@
 #include "picture_bound.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "art_formats.h"
 #include "byte_census.h"
+#include "byte_order_mark.h"
 #include "glyph_masks.h"
 #include "sauce_record.h"
 #include "text_picture.h"
@@ -68,14 +69,14 @@ std::string PictureTooLargeBeforeDecoding(const uint8_t* data, size_t size,
   // mark that it leaves out.
   const std::optional<SauceRecord> sauce = FindSauce(data, size);
   const size_t length = sauce ? sauce->start : size;
+  // Only text is laid out from its line ends; an art format's cells follow
+  // from its own sizes.
+  if (!SniffArtFormat(ArtFormats(), data, length, sauce, options.fileName).text) return {};
   size_t first = 0;
   if (encoding != TextEncoding::Cp437) {
-    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-      first = 3;
-    } else if (encoding == TextEncoding::Auto && length >= 2 &&
-               (data[0] == 0xFF || data[0] == 0xFE) && data[0] + data[1] == 0x1FD) {
-      return {};  // UTF-16
-    }
+    const TextStart start = ReadTextStart(data, length, encoding);
+    if (start.encoding == TextEncoding::Utf16) return {};
+    first = start.markLength;
   }
   KnownZeros zeros;
   if (options.knownZeros) zeros = [&](size_t offset) { return options.knownZeros(first + offset); };

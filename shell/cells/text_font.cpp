@@ -15,7 +15,7 @@ bool NamesOurVgaFont(std::string name) {
 }  // namespace
 
 CellFont FontForText(CellFont chosen, const NfoText& text, bool followSauce) {
-  if (!followSauce || !text.ansi || !text.sauce) return chosen;
+  if (!followSauce || !text.IsArt() || !text.sauce) return chosen;
   const int spacing = LetterSpacing(*text.sauce);
   if (NamesOurVgaFont(text.sauce->fontName)) {
     if (spacing == 9 || (spacing == 0 && chosen == CellFont::kVga9)) return CellFont::kVga9;

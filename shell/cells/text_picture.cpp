@@ -13,7 +13,8 @@
 size_t DefaultPictureColumns(const NfoText& text) {
   const size_t lines = text.LineCount();
   const bool oneLine = lines == 1 || (lines == 2 && text.LineLength(1) == 0);
-  if (!text.ansi && !oneLine) return 0;
+  if (!text.IsArt() && !oneLine) return 0;
+  if (text.artColumns > 0) return text.artColumns;
   if (text.sauce && text.sauce->width > 0) return text.sauce->width;
   return kPictureColumns;
 }

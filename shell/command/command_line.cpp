@@ -87,8 +87,7 @@ bool Number(std::optional<std::string_view> text, size_t lowest, size_t highest,
 
 class Reader {
  public:
-  Reader(int argc, const char* const* argv, EncodingAvailable available)
-      : argc_(argc), argv_(argv), available_(available) {}
+  Reader(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
 
   CommandLine Read() {
     for (next_ = 1; next_ < argc_;) {
@@ -211,12 +210,11 @@ class Reader {
       encodingGiven_ = true;
       std::string name(value.value_or(""));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      line_.encoding = FindEncodingNamed(name, available_);
+      line_.encoding = FindEncoding(name);
       if (line_.encoding == nullptr) {
         std::string names;
         for (const EncodingChoice& choice : kEncodingChoices) {
-          if (available_ != nullptr && !available_(choice)) continue;
-          names += (names.empty() ? "" : ", ") + EncodingNameOf(choice);
+          names += (names.empty() ? "" : ", ") + EncodingName(choice);
         }
         Fail((value ? "unknown encoding " + ShownName(*value) : std::string("no encoding")) +
              "; --encoding takes " + names);
@@ -258,7 +256,6 @@ class Reader {
 
   const int argc_;
   const char* const* const argv_;
-  const EncodingAvailable available_;
   int next_ = 1;
   bool optionsEnded_ = false;
   bool valueSeparate_ = false;  // the last option's value was the next argument
@@ -273,8 +270,6 @@ class Reader {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, const char* const* argv, EncodingAvailable available) {
-  return Reader(argc, argv, available).Read();
-}
+CommandLine ReadCommandLine(int argc, const char* const* argv) { return Reader(argc, argv).Read(); }
 
 std::string ViewerVersionText() { return "vorn-viewer " VORN_VERSION "\n"; }

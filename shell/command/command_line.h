@@ -70,10 +70,9 @@ inline constexpr int kExportFileError = 1;
 
 // Reads argv[1] to argv[argc - 1]. The first of --help, -h and --version
 // before "--" decides, whatever else is given (even wrong arguments); else
-// the arguments must make sense together. --encoding takes the choices
-// `available` allows (every one when it is null).
-CommandLine ReadCommandLine(int argc, const char* const* argv,
-                            EncodingAvailable available = nullptr);
+// the arguments must make sense together. --encoding takes the names of the
+// encoding table.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // What --version prints.
 std::string ViewerVersionText();

@@ -2,17 +2,15 @@
 
 #include <cctype>
 
-std::string EncodingNameOf(const EncodingChoice& choice) {
+std::string EncodingName(const EncodingChoice& choice) {
   std::string name = choice.caption;
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
 
-const EncodingChoice* FindEncodingNamed(std::string_view name, EncodingAvailable available) {
+const EncodingChoice* FindEncoding(std::string_view name) {
   for (const EncodingChoice& choice : kEncodingChoices) {
-    if (EncodingNameOf(choice) == name && (available == nullptr || available(choice))) {
-      return &choice;
-    }
+    if (EncodingName(choice) == name) return &choice;
   }
   return nullptr;
 }

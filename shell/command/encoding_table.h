@@ -1,7 +1,8 @@
 // The encodings the viewer reads, in one table from which Options > Encoding,
 // the settings file's values and the command line are made: the ones the
-// decoder knows itself, and code pages that Qt's text codecs (ICU on Debian)
-// convert for it.
+// decoder knows itself, and code pages that ICU converts for it
+// (encoding_options.h). Reading a name needs no ICU, so that vorn-viewer
+// reads its command line without loading it.
 #pragma once
 
 #include <iterator>
@@ -13,7 +14,7 @@
 struct EncodingChoice {
   const char* caption;  // in the menu; in lower case, its name (see EncodingName)
   TextEncoding encoding;
-  const char* codec;       // the Qt codec name of a code page, else null
+  const char* codec;       // ICU's name of a code page, else null
   const char* objectName;  // of its menu item
 };
 
@@ -32,11 +33,7 @@ inline constexpr size_t kEncodingCount = std::size(kEncodingChoices);
 
 // The name the settings file and the command line know a choice by: its
 // caption in lower case ("auto", "utf-8", "shift_jis").
-std::string EncodingNameOf(const EncodingChoice& choice);
+std::string EncodingName(const EncodingChoice& choice);
 
-// Whether this build can decode a choice (a code page needs a converter).
-using EncodingAvailable = bool (*)(const EncodingChoice& choice);
-
-// The choice named `name` (see EncodingNameOf) that `available` allows
-// (every one when it is null); null when there is none.
-const EncodingChoice* FindEncodingNamed(std::string_view name, EncodingAvailable available);
+// The choice named `name` (see EncodingName); null when there is none.
+const EncodingChoice* FindEncoding(std::string_view name);

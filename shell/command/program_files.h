@@ -1,11 +1,11 @@
 // The programs vorn-viewer hands work to, found by where vorn-viewer is
 // (never by PATH or argv[0]): beside it (the build folder), else in its
 // libexec folder.
-//   vorn-viewer-window      the Qt program: the window, and the exports that
-//                           need Qt (text, code pages, characters beyond code
+//   vorn-viewer-window      the Qt program: the window, and the pictures that
+//                           need the fallback fonts (characters beyond code
 //                           page 437)
-//   vorn-picture-export.so  the picture exports without Qt, loaded only for
-//                           them, so that starting the window loads none of
+//   vorn-picture-export.so  the exports without Qt, loaded only for them, so that starting the
+//   window loads none of
 //                           their libraries
 #pragma once
 
@@ -16,9 +16,9 @@
 inline constexpr char kWindowProgram[] = "vorn-viewer-window";
 inline constexpr char kPictureExporter[] = "vorn-picture-export.so";
 
-// The exporter's entry point: runs a picture export (ExportPicture or
-// ExportPictures) and gives its exit status, or kHandToWindowProgram when
-// the window program is to do it all.
+// The exporter's entry point: runs an export (ExportPicture, ExportPictures
+// or ExportText) and gives its exit status, or kHandToWindowProgram when the
+// window program is to do it all.
 inline constexpr char kPictureExportEntry[] = "VornExportPictures";
 using PictureExportEntry = int (*)(const CommandLine& command);
 inline constexpr int kHandToWindowProgram = -1;

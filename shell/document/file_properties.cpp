@@ -17,6 +17,12 @@ QString FilePropertiesText(const QString& path, qint64 size, const NfoText& text
   QString out = QStringLiteral("File: %1\nSize: %2 bytes\nEncoding: %3\nLines: %4\nWidest line: %5")
                     .arg(path, QString::number(size), encoding, QString::number(text.LineCount()),
                          QString::number(text.WidestLine()));
+  if (!text.artFormat.empty()) {
+    out += "\nFormat: " + QString::fromStdString(text.artFormat);
+    if (text.artColumns > 0) out += QStringLiteral(", %1 columns").arg(text.artColumns);
+    if (text.iceColours) out += QStringLiteral(", iCE colours");
+  }
+  if (!text.missing.empty()) out += "\n" + QString::fromStdString(text.missing);
   if (!text.sauce) return out;
   const SauceRecord& sauce = *text.sauce;
   out += QStringLiteral("\n\nTitle: %1\nAuthor: %2\nGroup: %3\nDate: %4")

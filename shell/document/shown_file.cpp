@@ -1,10 +1,11 @@
 #include "shown_file.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
-#include "encoding_choice.h"
+#include "art_formats.h"
+#include "disk_source.h"
+#include "encoding_options.h"
+#include "shown_name.h"
 #include "viewer_settings.h"
 #include "viewer_texts.h"
 
@@ -12,40 +13,17 @@ namespace {
 
 constexpr char kAuto[] = "auto";
 
-// File names as a file manager orders them, whatever the locale: case aside,
-// and a run of digits by its value ("b2" before "b10").
-bool NameBefore(const QString& a, const QString& b) {
-  qsizetype i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      const qsizetype startA = i, startB = j;
-      while (i < a.size() && a[i].isDigit()) ++i;
-      while (j < b.size() && b[j].isDigit()) ++j;
-      // Leading zeros aside, the longer run is the bigger number.
-      QStringView runA = QStringView(a).mid(startA, i - startA);
-      QStringView runB = QStringView(b).mid(startB, j - startB);
-      while (runA.size() > 1 && runA[0] == u'0') runA = runA.mid(1);
-      while (runB.size() > 1 && runB[0] == u'0') runB = runB.mid(1);
-      if (runA.size() != runB.size()) return runA.size() < runB.size();
-      if (const int order = runA.compare(runB); order != 0) return order < 0;
-      continue;
-    }
-    const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
-    if (x != y) return x < y;
-    ++i;
-    ++j;
-  }
-  if ((i < a.size()) != (j < b.size())) return j < b.size();
-  return a < b;  // names that differ only in case keep one order
-}
-
 // How `name` (see EncodingName) reads a file; Auto for an unknown name.
 DecodeOptions OptionsFor(const QString& name) {
-  const EncodingChoice* choice = FindEncoding(name);
+  const EncodingChoice* choice = FindEncoding(name.toStdString());
   return DecodeOptionsFor(choice != nullptr ? *choice : kEncodingChoices[0]);
 }
 
 }  // namespace
+
+QString DisplayedText(const std::string& name) {
+  return QString::fromStdString(ShownName(name));
+}
 
 ShownFile::ShownFile(ShownFileHooks hooks, QObject* parent)
     : QObject(parent), hooks_(std::move(hooks)), caption_(kMainCaption) {}
@@ -60,31 +38,33 @@ void ShownFile::SetCaption(const QString& caption) {
   Call(hooks_.captionChanged, caption_);
 }
 
-QString ShownFile::EncodingFor(const QString& path) const { return forced_.value(path, kAuto); }
-
-void ShownFile::TellEncoding() {
-  const QString& file = loader_.Busy() ? loader_.Path() : path_;
-  Call(hooks_.encodingChanged, file.isEmpty() ? QString(kAuto) : EncodingFor(file));
+QString ShownFile::EncodingFor(const SourceName& file) const {
+  const auto forced = forced_.find(file.Identity());
+  return forced != forced_.end() ? forced->second : QString(kAuto);
 }
 
-void ShownFile::Load(const QString& path, LoadEnd end) {
+void ShownFile::TellEncoding() {
+  const SourceName& file = loader_.Busy() ? loader_.Source() : shown_;
+  Call(hooks_.encodingChanged, file ? EncodingFor(file) : QString(kAuto));
+}
+
+void ShownFile::Load(const SourceName& file, LoadEnd end) {
   loader_.Cancel();
-  const DecodeOptions options = OptionsFor(EncodingFor(path));
-  const QFileInfo info(path);
-  if (DecodesAtOnce(path, options)) {
-    LoadedFile file;
-    const QString error = LoadFile(path, options, file);
-    if (error.isEmpty()) Show(path, file);
+  const DecodeOptions options = OptionsFor(EncodingFor(file));
+  if (DecodesAtOnce(file, options)) {
+    LoadedFile loaded;
+    const QString error = LoadFile(file, options, loaded);
+    if (error.isEmpty()) Show(file, loaded);
     Call(hooks_.loadingChanged);
     TellEncoding();
     end(error.isEmpty(), error);
     return;
   }
-  const QString name = info.fileName();
+  const QString name = DisplayedText(file->FileName());
   loader_.Start(
-      path, options, [this, name](int percent) { Call(hooks_.progress, name, percent); },
-      [this, path, end](LoadedFile& file, const QString& error) {
-        if (error.isEmpty()) Show(path, file);
+      file, options, [this, name](int percent) { Call(hooks_.progress, name, percent); },
+      [this, file, end](LoadedFile& loaded, const QString& error) {
+        if (error.isEmpty()) Show(file, loaded);
         Call(hooks_.loadingChanged);
         TellEncoding();
         end(error.isEmpty(), error);
@@ -94,45 +74,46 @@ void ShownFile::Load(const QString& path, LoadEnd end) {
   TellEncoding();
 }
 
-void ShownFile::Show(const QString& path, LoadedFile& file) {
+void ShownFile::Show(const SourceName& source, LoadedFile& file) {
   Call(hooks_.showText, std::move(file.text));
-  path_ = path;
+  shown_ = source;
   size_ = file.size;
   digest_ = file.digest;
-  modified_ = QFileInfo(path).lastModified();
+  stamp_ = source->Stamp();
   Call(hooks_.shownChanged);
 }
 
 void ShownFile::Forget() {
   Call(hooks_.clearText);
-  path_.clear();
+  shown_ = SourceName();
   Call(hooks_.shownChanged);
   TellEncoding();
 }
 
-void ShownFile::Open(const QString& path) { OpenChosen(path, false); }
+void ShownFile::Open(const SourceName& file) { OpenChosen(file, false, true); }
 
-void ShownFile::OpenChosen(const QString& path, bool keepView) {
+void ShownFile::OpenChosen(const SourceName& file, bool keepView, bool remember) {
   if (!loader_.Busy()) captionBeforeLoad_ = caption_;
-  chosen_ = path;
-  SetCaption(QString(kMainCaption) + " - " + path);
-  if (path.isEmpty()) return;
+  chosen_ = file;
+  SetCaption(QString(kMainCaption) + " - " + DisplayedText(file));
+  if (!file) return;
   // The open dialog starts in the file's folder at the next start.
-  openFolder_ = QFileInfo(path).absolutePath();
-  Load(path, [this, path, keepView](bool loaded, const QString& error) {
+  if (const std::string folder = file->Folder(); !folder.empty()) openFolder_ = folder;
+  Load(file, [this, file, keepView, remember](bool loaded, const QString& error) {
+    const std::string& identity = file.Identity();
     if (loaded) {
-      recentFiles_ = WithRecentFile(recentFiles_, path);
+      if (remember) recentFiles_ = WithRecentFile(recentFiles_, identity);
     } else {
-      recentFiles_.removeAll(path);
-      forced_.remove(path);
+      std::erase(recentFiles_, identity);
+      forced_.erase(identity);
     }
     Call(hooks_.rememberedChanged);
     if (loaded) {
-      Call(hooks_.opened, path);
+      Call(hooks_.opened, file);
     } else if (keepView) {
-      chosen_ = path_;
+      chosen_ = shown_;
       SetCaption(captionBeforeLoad_);
-      Call(hooks_.notice, QStringLiteral("Cannot open %1: %2").arg(path, error));
+      Call(hooks_.notice, QStringLiteral("Cannot open %1: %2").arg(DisplayedText(file), error));
     } else {
       Forget();
       Call(hooks_.openFailed, QStringLiteral("Error opening file!"), QStringLiteral("Error"));
@@ -140,62 +121,49 @@ void ShownFile::OpenChosen(const QString& path, bool keepView) {
   });
 }
 
-void ShownFile::OpenFromDialog(const QString& path, bool chosen) {
-  if (!chosen && ShowsUnchanged(path)) {
-    SetCaption(QString(kMainCaption) + " - " + path);
+void ShownFile::OpenFromDialog(const SourceName& file, bool chosen) {
+  if (!chosen && ShowsUnchanged(file)) {
+    SetCaption(QString(kMainCaption) + " - " + DisplayedText(file));
     return;
   }
-  if (loader_.Busy() && loader_.Path() == path) return;
-  Open(path);
+  if (loader_.Busy() && file && loader_.Source() == file) return;
+  Open(file);
 }
 
 bool ShownFile::OpenRecent(int index) {
-  if (index < 0 || index >= recentFiles_.size()) return false;
-  OpenChosen(recentFiles_[index], true);
+  if (index < 0 || index >= static_cast<int>(recentFiles_.size())) return false;
+  OpenChosen(SourceNamed(recentFiles_[static_cast<size_t>(index)]), true, true);
   return true;
 }
 
 bool ShownFile::OpenNeighbour(int step) {
-  const QString& current = loader_.Busy() ? chosen_ : path_;
-  if (current.isEmpty()) return false;
-  const QFileInfo shown(current);
-  // The types in either case: scene files are often named in capitals.
-  QDir folder = shown.absoluteDir();
-  QStringList names;
-  for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Readable | QDir::Hidden)) {
-    const QString suffix = file.suffix().toLower();
-    for (const char* type : kNeighbourSuffixes) {
-      if (suffix == QLatin1String(type)) names << file.fileName();
-    }
-  }
-  std::sort(names.begin(), names.end(), NameBefore);
-  // The shown file itself may be of another type: its place in the order.
-  const QString name = shown.fileName();
-  qsizetype at = names.indexOf(name);
-  if (at < 0) {
-    names.append(name);
-    std::sort(names.begin(), names.end(), NameBefore);
-    at = names.indexOf(name);
-    names.removeAt(at);
-    if (step > 0) --at;
-  }
-  const qsizetype next = at + step;
-  if (next < 0 || next >= names.size()) {
+  const SourceName& current = loader_.Busy() ? chosen_ : shown_;
+  if (!current) return false;
+  // The suffixes of the art format table, which Next File and Previous File
+  // walk through.
+  static const std::vector<std::string> types = ArtSuffixes();
+  static const std::vector<const char*> suffixes = [] {
+    std::vector<const char*> names;
+    for (const std::string& type : types) names.push_back(type.c_str());
+    return names;
+  }();
+  const std::optional<SourceName> next = current->Neighbour(step, suffixes);
+  if (!next) {
     Call(hooks_.notice, step > 0 ? QStringLiteral("No next file in this folder")
                                  : QStringLiteral("No previous file in this folder"));
     return false;
   }
-  OpenChosen(folder.absoluteFilePath(names[next]), true);
+  OpenChosen(*next, true, false);
   return true;
 }
 
 void ShownFile::OpenDefault() {
-  Load(kDefaultFileName, [this](bool loaded, const QString& error) {
+  const SourceName file = DiskFile(kDefaultFileName);
+  Load(file, [this, file](bool loaded, const QString& error) {
     if (loaded) return;
     Call(hooks_.clearText);
     Call(hooks_.openFailed,
-         QStringLiteral("Cannot open file \"%1\". %2")
-             .arg(QFileInfo(kDefaultFileName).absoluteFilePath(), error),
+         QStringLiteral("Cannot open file \"%1\". %2").arg(DisplayedText(file), error),
          QString(kApplicationTitle));
   });
 }
@@ -209,23 +177,23 @@ void ShownFile::Close() {
 void ShownFile::CancelLoad() {
   if (!loader_.Busy()) return;
   loader_.Cancel();
-  chosen_ = path_;
+  chosen_ = shown_;
   SetCaption(captionBeforeLoad_);
   Call(hooks_.loadingChanged);
   TellEncoding();
 }
 
 void ShownFile::ForceEncoding(const QString& name) {
-  const bool loadingChosen = loader_.Busy() && loader_.Path() == chosen_;
-  const QString file = loadingChosen ? chosen_ : path_;
-  if (file.isEmpty()) {
+  const bool loadingChosen = loader_.Busy() && chosen_ && loader_.Source() == chosen_;
+  const SourceName file = loadingChosen ? chosen_ : shown_;
+  if (!file) {
     TellEncoding();
     return;
   }
   if (name == kAuto) {
-    forced_.remove(file);
+    forced_.erase(file.Identity());
   } else {
-    forced_.insert(file, name);
+    forced_[file.Identity()] = name;
   }
   Call(hooks_.rememberedChanged);
   // A chosen file still loading starts again in the new encoding; otherwise
@@ -234,20 +202,20 @@ void ShownFile::ForceEncoding(const QString& name) {
     Open(chosen_);
     return;
   }
-  Load(path_, [this](bool loaded, const QString&) {
+  Load(shown_, [this](bool loaded, const QString&) {
     if (loaded) return;
     Forget();
     Call(hooks_.openFailed, QStringLiteral("Error opening file!"), QStringLiteral("Error"));
   });
 }
 
-bool ShownFile::ShowsUnchanged(const QString& path) const {
-  if (path_.isEmpty() || path_ != path) return false;
+bool ShownFile::ShowsUnchanged(const SourceName& file) const {
+  if (!shown_ || !file || !(shown_ == file)) return false;
   if (size_ > kBackgroundLoadBytes) {
-    const QFileInfo info(path_);
-    return info.isFile() && info.size() == size_ && info.lastModified() == modified_;
+    const SourceStamp stamp = shown_->Stamp();
+    return stamp.ok && stamp == stamp_;
   }
   bool ok = false;
-  const size_t digest = FileDigest(path_, ok);
+  const size_t digest = FileDigest(shown_, ok);
   return ok && digest == digest_;
 }

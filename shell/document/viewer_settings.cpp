@@ -46,8 +46,8 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   ReadSwitch(file, kTransparencyKey, settings.transparent);
   ReadSwitch(file, kMusicKey, settings.musicEnabled);
   ReadNumber(file, kTuneKey, 1, 5, settings.tune);
-  if (const std::optional<std::string> folder = AbsolutePathValue(file, kOpenFolderKey)) {
-    settings.openFolder = QString::fromStdString(*folder);
+  if (std::optional<std::string> folder = AbsolutePathValue(file, kOpenFolderKey)) {
+    settings.openFolder = std::move(*folder);
   }
   ReadSwitch(file, kWordWrapKey, settings.wordWrap);
   if (const std::optional<std::string> font = FontValue(file)) {
@@ -56,14 +56,11 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   ReadSwitch(file, kSauceFontKey, settings.sauceFont);
   ReadSwitch(file, kResizableKey, settings.resizable);
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
-  QStringList recent;
   for (const RecentEntry& entry : RecentEntries(file)) {
-    const QString path = QString::fromStdString(entry.path);
-    recent << path;
+    settings.recentFiles.push_back(entry.path);
     if (entry.encoding)
-      settings.fileEncodings.insert(path, QString::fromStdString(*entry.encoding));
+      settings.fileEncodings[entry.path] = QString::fromStdString(*entry.encoding);
   }
-  settings.recentFiles = recent;
   return settings;
 }
 
@@ -86,7 +83,9 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kMusicKey, SwitchText(settings.musicEnabled),
       before && settings.musicEnabled != before->musicEnabled);
   put(kTuneKey, QString::number(settings.tune), before && settings.tune != before->tune);
-  put(kOpenFolderKey, settings.openFolder, before && settings.openFolder != before->openFolder);
+  if (before == nullptr || settings.openFolder != before->openFolder || !file.Has(kOpenFolderKey)) {
+    file.Set(kOpenFolderKey, PathValueText(settings.openFolder));
+  }
   put(kWordWrapKey, SwitchText(settings.wordWrap), before && settings.wordWrap != before->wordWrap);
   put(kFontKey, settings.font, before && settings.font != before->font);
   put(kSauceFontKey, SwitchText(settings.sauceFont),
@@ -98,11 +97,12 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");
     file.Set(kRecentSizeKey, std::to_string(settings.recentFiles.size()));
-    for (int i = 0; i < settings.recentFiles.size(); ++i) {
-      const QString& path = settings.recentFiles[i];
-      file.Set(RecentPathKey(i), path.toStdString());
-      if (settings.fileEncodings.contains(path)) {
-        file.Set(RecentEncodingKey(i), settings.fileEncodings.value(path).toStdString());
+    for (size_t i = 0; i < settings.recentFiles.size(); ++i) {
+      const std::string& path = settings.recentFiles[i];
+      file.Set(RecentPathKey(static_cast<int>(i)), PathValueText(path));
+      if (const auto forced = settings.fileEncodings.find(path);
+          forced != settings.fileEncodings.end()) {
+        file.Set(RecentEncodingKey(static_cast<int>(i)), forced->second.toStdString());
       }
     }
   }
@@ -177,9 +177,9 @@ bool SettingsKeeper::Save(const ViewerSettings& settings) {
 
 QString SettingsKeeper::TakeNote() { return notes_.isEmpty() ? QString() : notes_.takeFirst(); }
 
-QStringList WithRecentFile(QStringList list, const QString& path) {
-  list.removeAll(path);
-  list.prepend(path);
-  while (list.size() > kRecentFileCount) list.removeLast();
+std::vector<std::string> WithRecentFile(std::vector<std::string> list, const std::string& path) {
+  std::erase(list, path);
+  list.insert(list.begin(), path);
+  if (list.size() > kRecentFileCount) list.resize(kRecentFileCount);
   return list;
 }

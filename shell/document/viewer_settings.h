@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "settings_values.h"
 
@@ -23,9 +25,9 @@ struct ViewerSettings {
   // Music > Enabled, and the tune (1 to 5) last started.
   bool musicEnabled = true;
   int tune = 1;
-  // The folder the Open dialog starts in while it holds no file yet; empty
-  // for the dialog's own choice.
-  QString openFolder;
+  // The folder the Open dialog starts in while it holds no file yet (bytes);
+  // empty for the dialog's own choice.
+  std::string openFolder;
   bool wordWrap = true;
   // The cell font ("pixel", "vga" or "vga9", see CellFontName), whether an
   // ANSI file's SAUCE record may choose the font, and the zoom (1 to
@@ -35,11 +37,12 @@ struct ViewerSettings {
   int zoom = 1;
   // Options > Resizable Window: the window may be resized and maximised.
   bool resizable = false;
-  // Absolute paths, newest first, at most kRecentFileCount.
-  QStringList recentFiles;
+  // Absolute paths as bytes (the files' identities, see source_name.h),
+  // newest first, at most kRecentFileCount.
+  std::vector<std::string> recentFiles;
   // The encoding forced for a recent file (see EncodingName), kept with its
   // entry; a file without one is read with Auto.
-  QHash<QString, QString> fileEncodings;
+  std::map<std::string, QString> fileEncodings;
 
   bool operator==(const ViewerSettings&) const = default;
 };
@@ -85,4 +88,4 @@ class SettingsKeeper {
 
 // `list` with `path` put first, any earlier entry of it dropped, cut to
 // kRecentFileCount.
-QStringList WithRecentFile(QStringList list, const QString& path);
+std::vector<std::string> WithRecentFile(std::vector<std::string> list, const std::string& path);

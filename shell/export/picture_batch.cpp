@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <new>
 #include <thread>
@@ -36,9 +38,12 @@ off_t FileSize(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 ? status.st_size : 0;
 }
 
-bool IsFolder(const std::string& path) {
+// Why the pictures cannot go into `path`: nothing there (as the system words
+// it), or not a folder; empty for a folder.
+std::string NotAFolder(const std::string& path) {
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  return S_ISDIR(status.st_mode) ? "" : "not a folder";
 }
 
 // Refuses, before anything is written, each picture that would land on a
@@ -83,8 +88,8 @@ void RefuseInputsAsOutputs(const std::vector<std::string>& inputs,
 
 int RunPictureBatch(const CommandLine& command, const FileExport& exportFile, size_t workers) {
   const std::string& folder = command.output;
-  if (!IsFolder(folder)) {
-    SayProgramError("Cannot write into \"" + ShownName(folder) + "\": not a folder");
+  if (const std::string why = NotAFolder(folder); !why.empty()) {
+    SayProgramError("Cannot write into \"" + ShownName(folder) + "\": " + why);
     return kExportFileError;
   }
   const std::vector<std::string>& inputs = command.files;

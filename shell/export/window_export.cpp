@@ -34,7 +34,7 @@ ExportResult ExportWithWindowProgram(const CommandLine& command, const std::stri
     arguments.insert(arguments.end(), {"--columns", std::to_string(*command.columns)});
   }
   if (command.encoding != nullptr) {
-    arguments.insert(arguments.end(), {"--encoding", EncodingNameOf(*command.encoding)});
+    arguments.insert(arguments.end(), {"--encoding", EncodingName(*command.encoding)});
   }
   arguments.insert(arguments.end(), {"--", input});
   std::vector<char*> argv;

@@ -1,5 +1,5 @@
 // A picture export handed to the window program (program_files.h) in a
-// process of its own: a file of a batch that needs Qt's converters or fonts.
+// process of its own: a file of a batch that needs the fallback fonts.
 #pragma once
 
 #include <string>

@@ -476,9 +476,12 @@ std::string WriteFileOrSayWhy(const std::string& path, const void* data, size_t 
                               const std::string& input) {
   std::vector<std::string> inputs;
   if (!input.empty()) inputs.push_back(input);
-  std::string failure = WriteWholeFile(path, data, size, inputs);
-  if (!failure.empty()) {
-    failure[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(failure[0])));
+  return AsSentence(WriteWholeFile(path, data, size, inputs));
+}
+
+std::string AsSentence(std::string error) {
+  if (!error.empty()) {
+    error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
   }
-  return failure;
+  return error;
 }

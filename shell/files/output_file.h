@@ -89,6 +89,9 @@ std::string WriteWholeFile(const std::string& path, const void* data, size_t siz
                            const std::vector<std::string>& inputs = {},
                            OutputTargets targets = OutputTargets::FilesAndStreams);
 
+// An error of these writers said as a sentence of its own: capitalised.
+std::string AsSentence(std::string error);
+
 // WriteWholeFile for an export, never writing over `input` (the file read;
 // empty for none): the error said as a sentence of its own, capitalised.
 std::string WriteFileOrSayWhy(const std::string& path, const void* data, size_t size,

@@ -4,15 +4,11 @@
 #include <unistd.h>
 
 #include <QByteArrayView>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "file_bytes.h"
-#include "mapped_file.h"
 #include "nfo_decoder.h"
 
 namespace {
@@ -34,41 +30,22 @@ size_t Digest(const uint8_t* data, size_t size, const std::function<void(size_t)
   return hash;
 }
 
-// The file's bytes: mapped, or read when the file tells no size (as the
-// files under /proc do) so that the real end and any read error are found.
-struct FileContents {
-  explicit FileContents(const QString& path) : mapped(QFile::encodeName(path).toStdString()) {
-    if (mapped.Ok() && mapped.Size() == 0) read = ReadFileBytes(path);
-  }
-  bool Ok() const { return mapped.Ok() && (mapped.Size() > 0 || read.ok); }
-  QString Error() const {
-    return mapped.Ok() ? read.error : QString::fromLocal8Bit(mapped.Error().c_str());
-  }
-  const uint8_t* Data() const {
-    return mapped.Size() > 0 ? mapped.Data() : reinterpret_cast<const uint8_t*>(read.bytes.data());
-  }
-  size_t Size() const {
-    return mapped.Size() > 0 ? mapped.Size() : static_cast<size_t>(read.bytes.size());
-  }
-
-  MappedFile mapped;
-  FileBytes read;
-};
-
 }  // namespace
 
-QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
+QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedFile& out,
                  const std::function<void(int)>& percent, const BytesCheck& check) {
-  FileContents file(path);
-  if (!file.Ok()) return file.Error();
+  std::string readError;
+  const std::unique_ptr<SourceBytes> bytes = source ? source->Read(readError) : nullptr;
+  if (bytes == nullptr) return QString::fromLocal8Bit(readError.c_str());
+  SourceBytes& file = *bytes;
   // Raised at the next step once the file turned out shorter than when it was
   // mapped: what is left to read is zeros, not the file.
   struct CutShort {};
   const double size = static_cast<double>(std::max<size_t>(file.Size(), 1));
   int shown = -1;
   const auto report = [&](size_t offset, bool decoding) {
-    if (file.mapped.CutShort()) throw CutShort{};
-    file.mapped.Release(offset);
+    if (file.CutShort()) throw CutShort{};
+    file.Release(offset);
     if (!percent) return;
     const double part = std::min(1.0, static_cast<double>(offset) / size);
     const int now = decoding ? kScanShare + static_cast<int>(part * (100 - kScanShare))
@@ -79,21 +56,26 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   };
   DecodeOptions reporting = options;
   reporting.progress = report;
-  if (file.mapped.Size() > 0) {
-    reporting.knownZeros = [&](size_t offset) { return file.mapped.ZerosAt(offset); };
-  }
+  reporting.knownZeros = [&](size_t offset) { return file.ZerosAt(offset); };
+  // Only its name's suffix is read, to tell an art format by.
+  if (reporting.fileName.empty()) reporting.fileName = source->FileName();
   try {
     if (check) {
       const QString refused =
           check(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
-      if (file.mapped.CutShort()) throw CutShort{};
+      if (file.CutShort()) throw CutShort{};
       if (!refused.isEmpty()) return refused;
     }
     if (file.Size() <= static_cast<size_t>(kBackgroundLoadBytes)) {
       out.digest = Digest(file.Data(), file.Size(), [&](size_t offset) { report(offset, false); });
     }
     out.text = DecodeNfo(file.Data(), file.Size(), reporting);
-    if (file.mapped.CutShort()) throw CutShort{};
+    if (file.CutShort()) throw CutShort{};
+    if (!out.text.refusal.empty()) {
+      const QString refusal = QString::fromStdString(out.text.refusal);
+      out.text = NfoText{};
+      return refusal;
+    }
   } catch (const std::bad_alloc&) {
     out.text = NfoText{};
     return QStringLiteral("Not enough memory");
@@ -107,19 +89,20 @@ QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& 
   return QString();
 }
 
-bool DecodesAtOnce(const QString& path, const DecodeOptions& options) {
-  const QFileInfo info(path);
-  if (!info.isFile()) return true;
-  if (info.size() > static_cast<qint64>(kQuickDecodeBytes)) return false;
+bool DecodesAtOnce(const SourceName& source, const DecodeOptions& options) {
+  const SourceStamp stamp = source ? source->Stamp() : SourceStamp{};
+  if (!stamp.ok) return true;
+  if (stamp.size > kQuickDecodeBytes) return false;
   if (options.encoding != TextEncoding::Auto && options.encoding != TextEncoding::Cp437 &&
       options.encoding != TextEncoding::Utf8) {
     return false;
   }
-  const MappedFile file(QFile::encodeName(path).toStdString());
+  std::string error;
+  const std::unique_ptr<SourceBytes> bytes = source->Read(error);
   // A file that tells no size (as under /proc) is read on the spot.
-  if (!file.Ok() || file.Size() == 0) return true;
-  const uint8_t* data = file.Data();
-  const size_t size = std::min(file.Size(), kQuickDecodeBytes);
+  if (bytes == nullptr || bytes->Size() == 0) return true;
+  const uint8_t* data = bytes->Data();
+  const size_t size = std::min(bytes->Size(), kQuickDecodeBytes);
   if (options.encoding == TextEncoding::Auto && size >= 2 && (data[0] == 0xFF || data[0] == 0xFE) &&
       data[0] + data[1] == 0x1FD) {
     return false;
@@ -127,15 +110,17 @@ bool DecodesAtOnce(const QString& path, const DecodeOptions& options) {
   return std::memchr(data, 0x1B, size) == nullptr;
 }
 
-size_t FileDigest(const QString& path, bool& ok) {
-  FileContents file(path);
-  if (!file.Ok()) {
+size_t FileDigest(const SourceName& source, bool& ok) {
+  std::string error;
+  const std::unique_ptr<SourceBytes> bytes = source ? source->Read(error) : nullptr;
+  if (bytes == nullptr) {
     ok = false;
     return 0;
   }
+  SourceBytes& file = *bytes;
   const size_t digest =
-      Digest(file.Data(), file.Size(), [&](size_t offset) { file.mapped.Release(offset); });
-  ok = !file.mapped.CutShort();
+      Digest(file.Data(), file.Size(), [&](size_t offset) { file.Release(offset); });
+  ok = !file.CutShort();
   return digest;
 }
 
@@ -206,13 +191,13 @@ void FileLoader::Cancel() {
   if (job_ != nullptr) job_->cancelled = true;
   job_ = nullptr;
   shownPercent_ = -1;
-  path_.clear();
+  source_ = SourceName();
   progress_ = nullptr;
   done_ = nullptr;
   Reap();
 }
 
-void FileLoader::Start(const QString& path, const DecodeOptions& options, Progress progress,
+void FileLoader::Start(const SourceName& source, const DecodeOptions& options, Progress progress,
                        Done done) {
   Cancel();
   if (wake_.fd < 0) {
@@ -221,7 +206,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
     done(none, QStringLiteral("Too many open files"));
     return;
   }
-  path_ = path;
+  source_ = source;
   progress_ = std::move(progress);
   done_ = std::move(done);
   jobs_.push_back(std::make_unique<Job>());
@@ -229,7 +214,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
   job_ = &job;
   // Raised in the progress hook to stop the decoder where it stands.
   struct Cancelled {};
-  job.thread = std::thread([&job, &wake = wake_, path, options] {
+  job.thread = std::thread([&job, &wake = wake_, source, options] {
     int posted = -1;
     const auto percent = [&](int now) {
       if (job.cancelled) throw Cancelled{};
@@ -244,7 +229,7 @@ void FileLoader::Start(const QString& path, const DecodeOptions& options, Progre
     std::optional<Result> result;
     try {
       result.emplace();
-      result->error = LoadFile(path, options, result->file, percent);
+      result->error = LoadFile(source, options, result->file, percent);
     } catch (const Cancelled&) {
       result.reset();
     }

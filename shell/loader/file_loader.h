@@ -1,8 +1,9 @@
-// Reading and decoding an information file: at once for a small file, on a
-// thread of its own for a big one, so that the window never waits for it.
-// The file is mapped rather than read into a buffer, and the pages already
-// decoded are given back as the decoder moves on: memory holds the decoded
-// cells and only a few megabytes of the file's bytes at a time.
+// Reading and decoding an information file, as its source gives it
+// (source_name.h): at once for a small file, on a thread of its own for a big
+// one, so that the window never waits for it. A file on disk is mapped rather
+// than read into a buffer, and the pages already decoded are given back as
+// the decoder moves on: memory holds the decoded cells and only a few
+// megabytes of the file's bytes at a time.
 #pragma once
 
 #include <QObject>
@@ -18,20 +19,21 @@
 
 #include "decode_options.h"
 #include "nfo_text.h"
+#include "source_name.h"
 
 // Files up to this size are hashed as they are read (see LoadedFile).
 inline constexpr qint64 kBackgroundLoadBytes = qint64{4} << 20;
 // Plain text up to this size is decoded on the spot (see DecodesAtOnce).
 inline constexpr size_t kQuickDecodeBytes = size_t{1} << 20;
 
-// Whether `path` is decoded so fast that the window may wait for it: a
+// Whether `source` is decoded so fast that the window may wait for it: a
 // regular file of at most kQuickDecodeBytes, read as code page 437 or UTF-8
 // (or Auto, without a UTF-16 byte order mark), that holds no ESC byte. Plain
 // text costs a few nanoseconds a byte, so such a file decodes in a few
 // milliseconds. ANSI art's cost follows what its codes draw, not its size,
 // and converters are slower: those, and every bigger file, go to a thread.
 // Anything that is not a regular file is read on the spot, as before.
-bool DecodesAtOnce(const QString& path, const DecodeOptions& options);
+bool DecodesAtOnce(const SourceName& source, const DecodeOptions& options);
 
 struct LoadedFile {
   NfoText text;
@@ -49,18 +51,18 @@ struct LoadedFile {
 using BytesCheck = std::function<QString(const uint8_t* data, size_t size,
                                          const std::function<void(size_t offset)>& scanned)>;
 
-// Reads and decodes `path`. `percent`, when given, hears every few megabytes
+// Reads and decodes `source`. `percent`, when given, hears every few megabytes
 // how far the work is (0 to 100, never going back) and may throw to stop it;
 // the exception passes through. `check`, when given, looks at the bytes first;
 // the load ends with its reason when it gives one. Returns the reason when
 // the file cannot be read (or the check's), else an empty string.
-QString LoadFile(const QString& path, const DecodeOptions& options, LoadedFile& out,
+QString LoadFile(const SourceName& source, const DecodeOptions& options, LoadedFile& out,
                  const std::function<void(int percent)>& percent = {},
                  const BytesCheck& check = {});
 
 // A hash of the file's bytes, the one LoadFile gives; `ok` is false when the
 // file cannot be read.
-size_t FileDigest(const QString& path, bool& ok);
+size_t FileDigest(const SourceName& source, bool& ok);
 
 // Loads one file at a time on a thread of its own. A new Start or a Cancel
 // drops the load under way: its thread stops at its next progress step and
@@ -81,14 +83,14 @@ class FileLoader : public QObject {
   // Stops every thread still running and waits for them.
   ~FileLoader() override;
 
-  // Loads `path`: `progress` hears the percent done whenever it changes,
+  // Loads `source`: `progress` hears the percent done whenever it changes,
   // `done` the file or the reason it could not be read, once. Both are
   // called on this object's thread.
-  void Start(const QString& path, const DecodeOptions& options, Progress progress, Done done);
+  void Start(const SourceName& source, const DecodeOptions& options, Progress progress, Done done);
   void Cancel();
   bool Busy() const { return job_ != nullptr; }
-  // The file being loaded; empty when none is.
-  const QString& Path() const { return path_; }
+  // The file being loaded; none when none is.
+  const SourceName& Source() const { return source_; }
 
  private:
   struct Result {
@@ -125,7 +127,7 @@ class FileLoader : public QObject {
   std::vector<std::unique_ptr<Job>> jobs_;
   Job* job_ = nullptr;  // the current load's job, null when none
   int shownPercent_ = -1;
-  QString path_;
+  SourceName source_;
   Progress progress_;
   Done done_;
 };

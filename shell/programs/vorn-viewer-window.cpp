@@ -18,7 +18,6 @@
 #include "command_line.h"
 #include "command_line_export.h"
 #include "command_line_help.h"
-#include "encoding_choice.h"
 #include "fixed_window.h"
 #include "handover_listener.h"
 #include "main_window.h"
@@ -38,7 +37,7 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine command = ReadCommandLine(argc, argv, IsAvailable);
+  const CommandLine command = ReadCommandLine(argc, argv);
   if (!command.usageError.empty()) {
     std::fprintf(stderr, "vorn-viewer: %s (see --help)\n", command.usageError.c_str());
     return kUsageError;
@@ -86,7 +85,8 @@ int main(int argc, char** argv) {
 
   QtShellDialogs dialogs;
   PlayerMusic music;
-  TForm1 Form1(dialogs, &music, QString::fromLocal8Bit(command.file));
+  // The file as argv gives it: QCoreApplication::arguments() would decode it.
+  TForm1 Form1(dialogs, &music, command.file);
   QObject::connect(&Form1, &TForm1::Closed, &app, &QApplication::quit);
   // The about window is shown as soon as it is created; the main window is
   // shown after it, on top.

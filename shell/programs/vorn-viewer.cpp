@@ -1,9 +1,9 @@
 // vorn-viewer: the command line, read before anything else starts. Nothing
-// but the C++ runtime is loaded until it is known what to do: a picture
-// export loads the exporter (vorn-picture-export.so), which needs no Qt; the
-// window, the text export, --help and the pictures that need Qt's converters
-// or fonts run in the window program (vorn-viewer-window), which takes this
-// process's place with the same arguments. A file to show, while a window
+// but the C++ runtime is loaded until it is known what to do: an export
+// loads the exporter (vorn-picture-export.so), which needs no Qt; the
+// window, --help and the pictures that need Qt's fallback fonts run in the
+// window program (vorn-viewer-window), which takes this process's place with
+// the same arguments. A file to show, while a window
 // of the same user runs on the same display, is handed to that window
 // instead, and no window program starts.
 #include <dlfcn.h>
@@ -19,8 +19,8 @@
 
 namespace {
 
-// Runs the picture export in the exporter; kHandToWindowProgram when the
-// window program is to do it.
+// Runs the export in the exporter; kHandToWindowProgram when the window
+// program is to do it.
 int ExportPictures(const CommandLine& command) {
   std::string why;
   const std::string path = ProgramFilePath(kPictureExporter, &why);
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
       return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     }
     case CommandLine::Action::ExportPicture:
-    case CommandLine::Action::ExportPictures: {
+    case CommandLine::Action::ExportPictures:
+    case CommandLine::Action::ExportText: {
       // The user's locale: the system's error messages are worded in it.
       std::setlocale(LC_ALL, "");
       const int status = ExportPictures(command);
@@ -84,7 +85,6 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       return HandedToRunningWindow(command) ? 0 : ExecWindowProgram(argv);
     case CommandLine::Action::Help:
-    case CommandLine::Action::ExportText:
       return ExecWindowProgram(argv);
   }
   return ExecWindowProgram(argv);

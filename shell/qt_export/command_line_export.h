@@ -1,9 +1,8 @@
-// Runs an export asked for on the command line in the window program: reads
-// the file through the file loader, as the window does, decodes it with the
-// encoding given or the remembered one and writes the text or the picture in
-// the remembered colours, without a window or a display. vorn-viewer hands
-// it the exports that need Qt (export/quick_export.h); --export-png-dir goes
-// a file at a time here.
+// Runs an export asked for on the command line in the window program, by the
+// same code as vorn-viewer's own (export/file_export.h), with the fallback
+// fonts that only Qt gives: vorn-viewer hands it the pictures with
+// characters beyond code page 437; --export-png-dir goes a file at a time
+// here.
 #pragma once
 
 #include "command_line.h"

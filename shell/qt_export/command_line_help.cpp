@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string ViewerHelpText() {
   const QString encodings = QStringLiteral(
                                 "with an export: read FILE in this encoding, not the remembered "
                                 "one; NAME is one of ") +
-                            AvailableEncodingNames().join(", ");
+                            QString::fromStdString(AvailableEncodingNames());
   return "Usage: vorn-viewer [--new-window] [QT-OPTION]... [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE\n"

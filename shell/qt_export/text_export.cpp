@@ -1,6 +1,5 @@
 #include "text_export.h"
 
-#include <QFile>
 #include <functional>
 #include <new>
 #include <string>
@@ -8,22 +7,7 @@
 
 #include "cell_painter.h"
 #include "output_file.h"
-
-QByteArray TextAsUtf8(const NfoText& text) {
-  // A slice of a line at a time, so that a line of a billion cells is never
-  // held whole as UTF-16 (twice, as characters and as a QString) on the way.
-  // A slice ends between cells, never inside a character.
-  constexpr size_t kSlice = size_t{1} << 20;
-  QByteArray bytes;
-  for (size_t line = 0; line < text.LineCount(); ++line) {
-    if (line > 0) bytes += '\n';
-    const size_t end = text.lineStarts[line + 1];
-    for (size_t first = text.lineStarts[line]; first < end; first += kSlice) {
-      bytes += QStringView(text.Characters(first, std::min(kSlice, end - first))).toUtf8();
-    }
-  }
-  return bytes;
-}
+#include "text_file.h"
 
 QImage TextPicture(const NfoText& text, const PictureShape& shape, const QColor& textColour,
                    const QColor& background, QString& error) {
@@ -51,36 +35,20 @@ bool TextPng(const NfoText& text, const PictureShape& shape, const QColor& textC
   return done;
 }
 
-namespace {
-
-// Writes `bytes` by the one rule for every file written (output_file.h);
-// false with the one-line reason in `error`.
-bool WriteBytes(const void* data, size_t size, const QString& path, const QString& input,
-                QString& error) {
-  const std::string failure = WriteFileOrSayWhy(QFile::encodeName(path).toStdString(), data, size,
-                                                QFile::encodeName(input).toStdString());
-  error = QString::fromLocal8Bit(failure.c_str());
-  return failure.empty();
-}
-
-}  // namespace
-
-bool WriteTextFile(const NfoText& text, const QString& path, const QString& input, QString& error) {
+bool WriteTextFile(const NfoText& text, const std::string& path, const std::string& input,
+                   std::string& error) {
   try {
-    const QByteArray bytes = TextAsUtf8(text);
-    return WriteBytes(bytes.constData(), static_cast<size_t>(bytes.size()), path, input, error);
+    error = WriteTextAsUtf8(text, path, input);
   } catch (const std::bad_alloc&) {
-    error = QStringLiteral("Not enough memory");
-    return false;
+    error = "Not enough memory";
   }
+  return error.empty();
 }
 
-bool WritePictureFile(const NfoText& text, const QString& path, const QString& input,
+bool WritePictureFile(const NfoText& text, const std::string& path, const std::string& input,
                       const PictureShape& shape, const QColor& textColour, const QColor& background,
-                      QString& error) {
-  const std::string failure = WritePicture(
-      text, shape, textColour.rgb(), background.rgb(), FallbackGlyphsFor(shape.scale, shape.font),
-      QFile::encodeName(path).toStdString(), QFile::encodeName(input).toStdString());
-  error = QString::fromLocal8Bit(failure.c_str());
-  return failure.empty();
+                      std::string& error) {
+  error = WritePicture(text, shape, textColour.rgb(), background.rgb(),
+                       FallbackGlyphsFor(shape.scale, shape.font), path, input);
+  return error.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,17 +53,12 @@ bool IsText(const std::string& bytes) {
   return true;
 }
 
+// `code` (at most 0xFFFF) appended as UTF-8, as QSettings reads an escape.
 void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  char bytes[U8_MAX_LENGTH];
+  size_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, code);
+  out.append(bytes, length);
 }
 
 int HexValue(char c) {
@@ -90,28 +86,17 @@ SettingsFile SettingsFile::Load(const std::string& path) {
     file.problem_ = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
     return file;
   }
-  std::string error;
-  const int handle = OpenRegularFile(path, error);
-  if (handle < 0) {
-    file.problem_ = error;
+  const MappedFile mapped(path);
+  if (!mapped.Ok()) {
+    file.problem_ = mapped.Error();
     return file;
   }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(handle, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      file.problem_ = std::strerror(errno);
-      ::close(handle);
-      return file;
-    }
-    if (got == 0 || bytes.size() > kMaxBytes) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(handle);
+  const size_t size = mapped.Size();
+  const std::string bytes = size > kMaxBytes
+                                ? std::string()
+                                : std::string(reinterpret_cast<const char*>(mapped.Data()), size);
   file.state_ = State::Read;
-  if (bytes.size() > kMaxBytes) {
+  if (size > kMaxBytes) {
     file.state_ = State::NotUnderstood;
     return file;
   }
@@ -146,11 +131,10 @@ void SettingsFile::Parse(const std::string& text) {
       if (trimmed.back() == ']') {
         general = trimmed.substr(1, trimmed.size() - 2) == kGeneral;
         understood = true;
-      } else {
-        // A section header cut short: the keys after it are not ours to
-        // read as top-level keys.
-        general = false;
       }
+      // A section header cut short is a damaged line like any other: it
+      // costs only itself, and the keys after it stay in the section they
+      // were in.
       lines_.push_back(line);
       continue;
     }
@@ -235,30 +219,8 @@ std::string SettingsFile::Text() const {
 std::string SettingsFile::Save() {
   if (state_ == State::Ignored) return "cannot write '" + path_ + "': " + problem_;
   if (state_ == State::NotUnderstood) {
-    // The file as it was, under a name of its own, before a new one replaces
-    // it: a second name for the same file, or else a copy.
-    const std::string bad = BadCopyPath();
-    struct stat status {};
-    if (::lstat(bad.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-      return "cannot keep the settings file as '" + bad + "': it is not a regular file";
-    }
-    const std::string second = bad + ".new-" + std::to_string(::getpid());
-    ::unlink(second.c_str());
-    // A link is followed: the second name is the file's, not the link's.
-    if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, second.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      if (::rename(second.c_str(), bad.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(second.c_str());
-        return "cannot keep the settings file as '" + bad + "': " + reason;
-      }
-    } else {
-      const std::string reason = std::strerror(errno);
-      // Only a file that was read whole can be copied.
-      if (original_.empty()) return "cannot keep the settings file as '" + bad + "': " + reason;
-      const std::string error =
-          WriteWholeFile(bad, original_.data(), original_.size(), {}, OutputTargets::FilesOnly);
-      if (!error.empty()) return error;
-    }
+    const std::string error = KeepBadCopy();
+    if (!error.empty()) return error;
   }
   const std::string text = Text();
   const std::string error =
@@ -267,6 +229,43 @@ std::string SettingsFile::Save() {
   state_ = State::Read;
   original_ = text;
   return "";
+}
+
+std::string SettingsFile::KeepBadCopy() {
+  // The file as it was, under the first free name of NAME.bad, NAME.bad.2,
+  // NAME.bad.3, ...: a second name for the same file, or else a copy. Both
+  // are made only where no file is, so an earlier copy is never replaced.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string bad = path_ + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+    // A link is followed: the second name is the file's, not the link's.
+    if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, bad.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      badCopy_ = bad;
+      return "";
+    }
+    if (errno == EEXIST) continue;
+    // Only a file that was read whole can be copied.
+    const std::string cannot = "cannot keep the settings file as '" + bad + "': ";
+    if (original_.empty()) return cannot + std::strerror(errno);
+    const int handle = ::open(bad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (handle < 0 && errno == EEXIST) continue;
+    if (handle < 0) return cannot + std::strerror(errno);
+    size_t done = 0;
+    while (done < original_.size()) {
+      const ssize_t put = ::write(handle, original_.data() + done, original_.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    const int writeError = done == original_.size() ? 0 : errno;
+    if (::close(handle) != 0 || writeError != 0) {
+      const std::string reason = std::strerror(writeError != 0 ? writeError : errno);
+      ::unlink(bad.c_str());
+      return cannot + reason;
+    }
+    badCopy_ = bad;
+    return "";
+  }
+  return "cannot keep the settings file: too many copies of it already";
 }
 
 std::string SettingsFile::Escape(const std::string& value) {

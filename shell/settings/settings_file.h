@@ -24,8 +24,8 @@ class SettingsFile {
     Missing,        // no file: nothing read, a new one may be written
     Read,           // read; lines that could not be understood are kept
     NotUnderstood,  // no line could be understood (or not text, or over
-                    // kMaxBytes): nothing read; a copy is kept as
-                    // BadCopyPath() before a new file replaces it
+                    // kMaxBytes): nothing read; a copy is kept (see
+                    // BadCopyPath()) before a new file replaces it
     Ignored,        // not a regular file, or unreadable: nothing is read,
                     // and it is never written
   };
@@ -40,7 +40,9 @@ class SettingsFile {
   // Why the file was ignored (State::Ignored), as the system words it.
   const std::string& Problem() const { return problem_; }
   const std::string& Path() const { return path_; }
-  std::string BadCopyPath() const { return path_ + ".bad"; }
+  // Where Save() kept the file not understood: the first free name of
+  // Path() + ".bad", ".bad.2", ".bad.3", ...; empty before that.
+  const std::string& BadCopyPath() const { return badCopy_; }
 
   // The plain-text value of a top-level key (in "[General]" or before any
   // section); none when it is missing, a list or a typed value.
@@ -55,8 +57,8 @@ class SettingsFile {
   // The file's text as it would be written.
   std::string Text() const;
 
-  // Writes the text. A file that was not understood is first kept as
-  // BadCopyPath(); an ignored one is never written. Gives an empty string
+  // Writes the text. A file that was not understood is first kept under a
+  // name no other file has (BadCopyPath()); an ignored one is never written. Gives an empty string
   // when done, else the one-line reason.
   std::string Save();
 
@@ -72,6 +74,9 @@ class SettingsFile {
   };
 
   void Parse(const std::string& text);
+  // Keeps the file not understood as BadCopyPath(): an empty string when
+  // done, else the one-line reason.
+  std::string KeepBadCopy();
   // Where the top-level keys end: after the last line of "[General]" (or of
   // the lines before any section); none when neither exists.
   std::optional<size_t> GeneralEnd() const;
@@ -79,6 +84,7 @@ class SettingsFile {
   std::string path_;
   State state_ = State::Missing;
   std::string problem_;
+  std::string badCopy_;
   std::string original_;  // the bytes read, for the copy of a file not understood
   std::vector<Line> lines_;
 };

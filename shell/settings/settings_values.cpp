@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cell_font.h"
+#include "utf8_bytes.h"
 
 std::string RecentPathKey(int index) {
   return "recentFiles\\" + std::to_string(index + 1) + "\\path";
@@ -22,7 +23,8 @@ std::string RecentEncodingKey(int index) {
 std::string SettingsFilePath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
-  if (config != nullptr && config[0] != '\0') {
+  // A relative path is not a place to look in: it is ignored, as if unset.
+  if (config != nullptr && config[0] == '/') {
     folder = config;
   } else {
     const char* home = std::getenv("HOME");
@@ -67,30 +69,6 @@ std::optional<std::string> FontValue(const SettingsFile& file) {
 
 namespace {
 
-// `path` (absolute) without "." parts, ".." parts and the part each
-// undoes, doubled slashes and a closing slash.
-std::string CleanPath(const std::string& path) {
-  std::vector<std::string_view> parts;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    const size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string clean;
-  for (const std::string_view part : parts) {
-    clean += '/';
-    clean += part;
-  }
-  return clean.empty() ? "/" : clean;
-}
-
 // A whole number as the settings file writes it.
 std::optional<int> WholeNumber(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
@@ -116,11 +94,65 @@ bool ValidEncodingName(const std::string& name) {
   });
 }
 
+constexpr std::string_view kBytesMark = "bytes:";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
 
+std::string PathValueText(const std::string& path) {
+  bool text = !path.starts_with(kBytesMark);
+  for (std::string_view rest = path; text && !rest.empty();) {
+    const size_t length = Utf8Length(rest);
+    text = length > 0 && rest.front() != '\0';
+    rest.remove_prefix(std::max<size_t>(length, 1));
+  }
+  if (text) return path;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string value(kBytesMark);
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const size_t length = Utf8Length(rest);
+    const auto c = static_cast<unsigned char>(rest.front());
+    if (length == 0 || c == '%' || c == 0) {
+      value += '%';
+      value += kHex[c >> 4];
+      value += kHex[c & 0xF];
+      rest.remove_prefix(1);
+    } else {
+      value.append(rest.substr(0, length));
+      rest.remove_prefix(length);
+    }
+  }
+  return value;
+}
+
 std::optional<std::string> AbsolutePathValue(const SettingsFile& file, const std::string& key) {
-  const std::optional<std::string> text = file.Value(key);
-  if (!text || text->empty() || text->front() != '/') return std::nullopt;
+  std::optional<std::string> text = file.Value(key);
+  if (text && text->starts_with(kBytesMark)) {
+    std::string path;
+    for (size_t i = kBytesMark.size(); i < text->size(); ++i) {
+      const char c = (*text)[i];
+      if (c != '%') {
+        path += c;
+        continue;
+      }
+      const int high = i + 2 < text->size() ? HexDigit((*text)[i + 1]) : -1;
+      const int low = high >= 0 ? HexDigit((*text)[i + 2]) : -1;
+      if (low < 0) return std::nullopt;
+      path += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+    text = std::move(path);
+  }
+  if (!text || text->empty() || text->front() != '/' || text->find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
   return CleanPath(*text);
 }
 
@@ -140,10 +172,4 @@ std::vector<RecentEntry> RecentEntries(const SettingsFile& file) {
     entries.push_back(std::move(entry));
   }
   return entries;
-}
-
-std::string AbsoluteFilePath(const std::string& path) {
-  if (!path.empty() && path.front() == '/') return CleanPath(path);
-  const std::unique_ptr<char, decltype(&std::free)> folder(getcwd(nullptr, 0), &std::free);
-  return CleanPath(std::string(folder != nullptr ? folder.get() : "/") + "/" + path);
 }

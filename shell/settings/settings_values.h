@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "disk_path.h"
 #include "settings_file.h"
 
 // Keys of the settings file.
@@ -32,7 +33,7 @@ std::string RecentEncodingKey(int index);
 inline constexpr int kRecentFileCount = 10;
 
 // $XDG_CONFIG_HOME/vorn/vorn-viewer.conf, or ~/.config/vorn/vorn-viewer.conf
-// when that variable is not set.
+// when that variable is not set, empty or not an absolute path.
 std::string SettingsFilePath();
 
 // A colour written "#rrggbb", as 0xFFrrggbb.
@@ -41,8 +42,13 @@ std::optional<uint32_t> ColourValue(const SettingsFile& file, const char* key);
 std::optional<bool> SwitchValue(const SettingsFile& file, const char* key);
 // A cell font's name (see CellFontName).
 std::optional<std::string> FontValue(const SettingsFile& file);
-// An absolute path, cleaned of "." and ".." parts and doubled slashes.
+// An absolute path, cleaned of "." and ".." parts and doubled slashes. A path
+// is bytes: one that is not UTF-8 is written "bytes:" followed by the path
+// with "%" and each byte outside valid UTF-8 written %HH (PathValueText), and
+// reads back to the same bytes.
 std::optional<std::string> AbsolutePathValue(const SettingsFile& file, const std::string& key);
+// `path` as a settings value: itself when it is UTF-8, else the escaped form.
+std::string PathValueText(const std::string& path);
 
 // The recent files, newest first: absolute paths, each once, with the
 // encoding forced for it (a name of letters, digits and . _ - :) if any.
@@ -53,7 +59,3 @@ struct RecentEntry {
   std::optional<std::string> encoding;
 };
 std::vector<RecentEntry> RecentEntries(const SettingsFile& file);
-
-// `path` made absolute against the working folder and cleaned as
-// AbsolutePathValue cleans: the key of a file's entry.
-std::string AbsoluteFilePath(const std::string& path);

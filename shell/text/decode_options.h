@@ -41,6 +41,9 @@ struct DecodeOptions {
   // decoding itself (`decoding` true). The hook may throw to stop decoding;
   // the exception passes through DecodeNfo.
   std::function<void(size_t offset, bool decoding)> progress;
+  // The file's name (a path will do), whose suffix tells an art format that
+  // neither its first bytes nor its SAUCE record tell; empty for none.
+  std::string fileName;
   // Heard every few hundred thousand characters while a text is read line by
   // line through a decoder (UTF-16, a code page, UTF-8 without ANSI codes):
   // how many lines and cells the text holds so far, counts that only grow. It

@@ -6,7 +6,9 @@
 
 #include "ansi_decoder.h"
 #include "ansi_screen.h"
+#include "art_formats.h"
 #include "byte_census.h"
+#include "byte_order_mark.h"
 #include "cell_store.h"
 #include "cjk_detection.h"
 #include "cp437.h"
@@ -225,30 +227,18 @@ bool LooksLikeUtf8(const uint8_t* firstHigh, const uint8_t* end, const Progress&
 
 }  // namespace
 
-NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options) {
-  NfoText text;
+void DecodeTextOrAnsi(const uint8_t* data, size_t size, const DecodeOptions& options,
+                      NfoText& text) {
   const Progress progress(options, data);
   const uint8_t* const fileStart = data;
-  text.sauce = FindSauce(data, size);
-  const uint8_t* end = data + (text.sauce ? text.sauce->start : size);
+  const uint8_t* end = data + size;
   const AnsiLayout layout = AnsiLayoutOf(text.sauce);
 
-  TextEncoding encoding = options.encoding;
-  bool bigEndian = false;
-  bool byteOrderMark = false;
-  const size_t length = static_cast<size_t>(end - data);
-  if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 &&
-      (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf8)) {
-    encoding = TextEncoding::Utf8;
-    byteOrderMark = true;
-    data += 3;
-  } else if (length >= 2 && (data[0] == 0xFF || data[0] == 0xFE) && data[0] + data[1] == 0x1FD &&
-             (encoding == TextEncoding::Auto || encoding == TextEncoding::Utf16)) {
-    encoding = TextEncoding::Utf16;
-    bigEndian = data[0] == 0xFE;
-    byteOrderMark = true;
-    data += 2;
-  }
+  const TextStart start = ReadTextStart(data, size, options.encoding);
+  TextEncoding encoding = start.encoding;
+  const bool bigEndian = start.bigEndian;
+  const bool byteOrderMark = start.markLength > 0;
+  data += start.markLength;
   if (encoding == TextEncoding::CodePage && !options.codePage) encoding = TextEncoding::Cp437;
   if (encoding == TextEncoding::Utf16) {
     text.encodingName = bigEndian ? "UTF-16 BE" : "UTF-16 LE";
@@ -261,7 +251,7 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       DecodeStream(Utf16Source{data, end, bigEndian}, progress, textSize / 2 + 1, options.counted,
                    text);
     }
-    return text;
+    return;
   }
 
   // Every other encoding keeps ASCII's bytes as they are: one pass finds the
@@ -324,7 +314,10 @@ NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options
       }
       break;
   }
-  return text;
+}
+
+NfoText DecodeNfo(const uint8_t* data, size_t size, const DecodeOptions& options) {
+  return DecodeArt(ArtFormats(), data, size, options);
 }
 
 NfoText DecodeNfo(std::string_view bytes, const DecodeOptions& options) {

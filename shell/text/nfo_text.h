@@ -9,6 +9,7 @@
 // colours and eight once a 24-bit one turns up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,19 @@ struct CellLink {
   uint32_t target;
 };
 
+// The 16 colours of an art format's own palette as 0xRRGGBB, indexed as
+// CellColour numbers 0-15 are (ANSI order): drawn instead of the standard
+// VGA colours.
+using ArtPalette = std::array<uint32_t, 16>;
+
+// The glyphs an art format brings: 256 glyphs of `height` rows (1 to 32), one
+// byte a row from the top, the leftmost of 8 pixels in the highest bit.
+struct ArtFont {
+  int height = 16;
+  std::vector<uint8_t> bitmap;  // 256 * height bytes
+  friend bool operator==(const ArtFont&, const ArtFont&) = default;
+};
+
 struct NfoText {
   // The cells of all lines, one line after another, line ends left out: code
   // page 437 bytes while `wideCells` is empty.
@@ -101,6 +115,26 @@ struct NfoText {
   bool ansi = false;
   std::optional<SauceRecord> sauce;
 
+  // What a format other than plain text and ANSI brings. Its name ("XBin";
+  // empty for plain text and ANSI, which `ansi` tells apart); the columns it
+  // was laid out in (0 when not given); its own palette and font, when it
+  // has them; whether blink gave the bright backgrounds (iCE colours); the
+  // letter spacing asked for, 8 or 9 pixels (0 for no choice).
+  std::string artFormat;
+  size_t artColumns = 0;
+  std::optional<ArtPalette> palette;
+  std::optional<ArtFont> font;
+  bool iceColours = false;
+  int letterSpacing = 0;
+  // Why the file was refused (a size in its header that does not fit the
+  // file, naming the field), or what is missing from a file cut short (the
+  // cells it has are drawn); empty when neither.
+  std::string refusal;
+  std::string missing;
+
+  // Whether the text is art drawn on its own screen (light grey on black,
+  // in its own columns) rather than in the user's colours.
+  bool IsArt() const { return ansi || !artFormat.empty(); }
   bool IsWide() const { return wide; }
   size_t CellCount() const { return IsWide() ? wideCells.size() : cells.size(); }
   Cell CellAt(size_t index) const { return IsWide() ? wideCells[index] : cells[index]; }

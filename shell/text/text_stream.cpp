@@ -1,9 +1,12 @@
 #include "text_stream.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -130,4 +133,72 @@ bool CodePageSource::Refill() {
   units_.at = bytes;
   units_.end = bytes + buffer_.size() * sizeof(char16_t);
   return true;
+}
+
+namespace {
+
+using IcuHandle = std::shared_ptr<UConverter>;
+
+// Decodes `bytes`, none of which is 0x1A, keeping a character cut short at
+// the end for the next call; each character that did not decode is U+FFFD.
+void DecodeWithout1A(UConverter* converter, const char* bytes, size_t size, std::u16string& out) {
+  const char* source = bytes;
+  const char* sourceEnd = bytes + size;
+  for (;;) {
+    const size_t before = out.size();
+    out.resize(before + 2 * static_cast<size_t>(sourceEnd - source) + 32);
+    UChar* target = reinterpret_cast<UChar*>(out.data() + before);
+    UChar* const targetStart = target;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, reinterpret_cast<UChar*>(out.data() + out.size()), &source,
+                   sourceEnd, nullptr, false, &status);
+    out.resize(before + static_cast<size_t>(target - targetStart));
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+  }
+  std::replace(out.begin(), out.end(), u'\x1A', char16_t{kReplacement});
+}
+
+}  // namespace
+
+CodePageConverter IcuConverter(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* opened = ucnv_open(name, &status);
+  if (U_FAILURE(status)) {
+    if (opened != nullptr) ucnv_close(opened);
+    return {};
+  }
+  const IcuHandle converter(opened, ucnv_close);
+  // The bytes between 0x1A bytes are decoded apart, then a 0x1A byte alone:
+  // what comes out before its U+001A is a character cut short by it.
+  return [converter](const uint8_t* data, size_t size, bool last) {
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    std::u16string text;
+    size_t start = 0;
+    while (start < size) {
+      const void* mark = std::memchr(bytes + start, 0x1A, size - start);
+      const size_t end = mark == nullptr ? size : static_cast<const char*>(mark) - bytes;
+      std::u16string part;
+      DecodeWithout1A(converter.get(), bytes + start, end - start, part);
+      text += part;
+      if (mark == nullptr) break;
+      std::u16string endMark;
+      DecodeWithout1A(converter.get(), "\x1A", 1, endMark);
+      if (!endMark.empty()) {
+        endMark.pop_back();
+        text += endMark;
+        text += u'\x1A';
+      }
+      start = end + 1;
+    }
+    if (last) {
+      // A character cut short at the end would be held back for more
+      // input: a line feed after it turns it into U+FFFD, then the line
+      // feed goes.
+      std::u16string rest;
+      DecodeWithout1A(converter.get(), "\n", 1, rest);
+      if (!rest.empty()) rest.pop_back();
+      text += rest;
+    }
+    return text;
+  };
 }

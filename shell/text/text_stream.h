@@ -75,6 +75,14 @@ struct Utf16Source {
 // How many bytes a code page's converter is given at a time.
 inline constexpr size_t kCodePageSlice = size_t{1} << 20;
 
+// A converter for one text in the code page ICU knows as `name`
+// ("windows-1252", "GBK", "Shift_JIS", ...), by ICU's own rules for bytes
+// that do not decode; none when ICU has no such code page. A byte 0x1A comes
+// out as the end-of-file mark U+001A only where the file holds one: a byte
+// that does not decode is U+FFFD, never the U+001A some code pages' ICU
+// converters give for it.
+CodePageConverter IcuConverter(const char* name);
+
 // A code page's characters through its converter, a slice of bytes at a
 // time, so that only one slice's characters are held at once. It may be
 // moved, not copied: `units_` reads `buffer_`.

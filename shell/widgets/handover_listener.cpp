@@ -58,7 +58,7 @@ void HandoverListener::Read(Peer* peer) {
     if (state == HandoverMessage::State::kDone) {
       // The answer fits any socket buffer; a peer that went away misses it.
       ::send(peer->handle, &kHandoverTaken, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-      const QString file = QString::fromLocal8Bit(peer->message.File());
+      const QByteArray file = QByteArray::fromStdString(peer->message.File());
       Drop(peer);
       emit FileHanded(file);
       return;

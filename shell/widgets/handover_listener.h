@@ -5,6 +5,7 @@
 // dropped, and at most kMaxHandoverPeers are read at once.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -32,9 +33,9 @@ class HandoverListener : public QObject {
   bool IsListening() const { return listening_ >= 0; }
 
  signals:
-  // A later start handed over `file` (its bytes read in the locale's
-  // encoding, as a file named on the command line is).
-  void FileHanded(const QString& file);
+  // A later start handed over `file`: an absolute path, as the bytes the
+  // system gave.
+  void FileHanded(const QByteArray& file);
 
  private:
   struct Peer {

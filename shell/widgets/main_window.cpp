@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyCombination>
 #include <QMimeData>
@@ -17,11 +18,13 @@
 #include <vector>
 
 #include "about_window.h"
-#include "encoding_choice.h"
-#include "file_bytes.h"
+#include "art_formats.h"
+#include "disk_source.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "file_properties.h"
 #include "fixed_window.h"
+#include "shown_name.h"
 #include "text_export.h"
 #include "text_font.h"
 #include "window_opacity.h"
@@ -50,15 +53,18 @@ constexpr int kStartTuneLimitMilliseconds = 1000;
 // Window opacity while Options > Transparency > Enabled is checked.
 constexpr uint8_t kTransparentAlpha = 190;
 
-// The file a drag carries when it is one local file (the first of several),
-// as an absolute path; empty otherwise. Folders are not taken.
-QString DroppedFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return QString();
+// The file a drag carries when it is one local file (the first of several);
+// none otherwise. Folders are not taken. The URL's percent escapes are the
+// name's bytes, taken as they are.
+SourceName DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
   const QUrl url = data->urls().front();
-  if (!url.isLocalFile()) return QString();
-  const QFileInfo file(url.toLocalFile());
-  if (file.isDir()) return QString();
-  return file.absoluteFilePath();
+  if (!url.isLocalFile()) return {};
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (path.isEmpty()) return {};
+  const SourceName file = DiskFile(path.toStdString());
+  if (IsFolder(file->DiskPath())) return {};
+  return file;
 }
 
 // The resource name of tune n (1 to 5).
@@ -103,7 +109,7 @@ constexpr FontItem kFontItems[] = {
 
 }  // namespace
 
-TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const QString& startFile,
+TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const std::string& startFile,
                QWidget* parent)
     : QWidget(parent),
       dialogs_(dialogs),
@@ -139,8 +145,10 @@ void TForm1::LayOut() {
                    QPoint(197, 117));
 
   // Scene files are often named in capitals (FILE_ID.DIZ): both cases are
-  // offered, as the file system tells them apart.
-  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"};
+  // offered, as the file system tells them apart. The third filter is every
+  // art format of the table.
+  OpenDialog1.Filter = {".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                        QString::fromStdString("ANSi & Art Filez (" + ArtNamePatterns() + ")")};
 
   setAcceptDrops(true);
 
@@ -454,7 +462,7 @@ void TForm1::FormCreate() {
   FitView();
   ResizableWindow1.setChecked(settings_.resizable);
   SetResizable(settings_.resizable);
-  OpenDialog1.InitialDir = settings_.openFolder;
+  OpenDialog1.InitialDir = QFile::decodeName(settings_.openFolder.c_str());
   shownFile_.SetOpenFolder(settings_.openFolder);
   shownFile_.SetRecentFiles(settings_.recentFiles);
   ShowRecentFiles();
@@ -466,16 +474,17 @@ void TForm1::FormCreate() {
     startTune_ = settings_.tune;
     QTimer::singleShot(kStartTuneLimitMilliseconds, this, &TForm1::StartTune);
   }
-  if (!startFile_.isEmpty() && IsModuleFile(startFile_)) {
+  const QString startName = QFile::decodeName(DiskFile(startFile_)->DiskPath().c_str());
+  if (!startFile_.empty() && IsModuleFile(startName)) {
     // A module named on the command line plays in place of the start-up
     // tune, while the view shows what it shows without a file named.
     startTune_ = 0;
-    PlayModuleFile(QFileInfo(startFile_).absoluteFilePath());
+    PlayModuleFile(startName);
   }
-  if (!startFile_.isEmpty() && !IsModuleFile(startFile_)) {
+  if (!startFile_.empty() && !IsModuleFile(startName)) {
     // A file named on the command line is opened as the open dialog would.
-    OpenChosenFile(QFileInfo(startFile_).absoluteFilePath());
-  } else if (IsExistingFile(kDefaultFileName)) {
+    OpenChosenFile(DiskFile(startFile_));
+  } else if (DiskFile(kDefaultFileName)->Stamp().ok) {
     shownFile_.OpenDefault();
   } else {
     Memo1.SetText("Unable to find vorn.nfo!");
@@ -514,14 +523,17 @@ ShownFileHooks TForm1::ShownFileView() {
     dialogs_.ShowError(this, message, title);
   };
   hooks.notice = [this](const QString& text) { ShowNotice(text); };
-  hooks.opened = [this](const QString& path) { OpenDialog1.FileName = path; };
+  hooks.opened = [this](const SourceName& file) {
+    dialogFile_ = file;
+    OpenDialog1.FileName = QFile::decodeName(file->DiskPath().c_str());
+  };
   // Export and Properties need a file to work on.
   hooks.shownChanged = [this] {
-    const bool shown = !shownFile_.Path().isEmpty();
+    const bool shown = !shownFile_.Shown().IsNone();
     for (QAction* item : {&Properties1, &ExportPng1, &ExportText1}) item->setEnabled(shown);
   };
   hooks.encodingChanged = [this](const QString& name) {
-    if (const EncodingChoice* choice = FindEncoding(name)) {
+    if (const EncodingChoice* choice = FindEncoding(name.toStdString())) {
       encodingItems_[choice - kEncodingChoices].setChecked(true);
     }
   };
@@ -568,16 +580,26 @@ void TForm1::Open2Click() {
     PlayModuleFile(module);
     return;
   }
-  shownFile_.OpenFromDialog(OpenDialog1.FileName, chosen);
+  // The dialog names the file it returns as text; after a cancel it still
+  // holds the file given to it, kept as bytes.
+  const QString held = dialogFile_ ? QFile::decodeName(dialogFile_->DiskPath().c_str()) : QString();
+  if (chosen || OpenDialog1.FileName != held) {
+    dialogFile_ = OpenDialog1.FileName.isEmpty()
+                      ? SourceName()
+                      : DiskFile(QFile::encodeName(OpenDialog1.FileName).toStdString());
+  }
+  shownFile_.OpenFromDialog(dialogFile_, chosen);
 }
 
-void TForm1::OpenChosenFile(const QString& path) {
-  if (IsModuleFile(path)) {
+void TForm1::OpenChosenFile(const SourceName& file) {
+  const QString path = QFile::decodeName(file->DiskPath().c_str());
+  if (!path.isEmpty() && IsModuleFile(path)) {
     PlayModuleFile(path);
     return;
   }
+  dialogFile_ = file;
   OpenDialog1.FileName = path;
-  shownFile_.Open(path);
+  shownFile_.Open(file);
 }
 
 void TForm1::Close1Click() { shownFile_.Close(); }
@@ -596,41 +618,54 @@ void TForm1::ShowNotice(const QString& text) {
 void TForm1::ClearRecentFiles1Click() { shownFile_.ClearRecentFiles(); }
 
 void TForm1::ShowRecentFiles() {
-  const QStringList& files = shownFile_.RecentFiles();
+  const std::vector<std::string>& files = shownFile_.RecentFiles();
+  const int count = static_cast<int>(files.size());
   for (int i = 0; i < kRecentFileCount; ++i) {
     QAction& item = recentItems_[i];
-    item.setVisible(i < files.size());
-    if (i >= files.size()) continue;
+    item.setVisible(i < count);
+    if (i >= count) continue;
     // "&1" to "&9", then "1&0": the last digit picks the entry from the
     // keyboard. An "&" in a path is doubled to show as itself.
     QString number = QString::number(i + 1);
     number.insert(number.size() - 1, '&');
-    item.setText(number + ' ' + QString(files[i]).replace('&', "&&"));
+    item.setText(number + ' ' + DisplayedText(files[static_cast<size_t>(i)]).replace('&', "&&"));
   }
   // Greyed while there is nothing to list.
-  RecentFiles1.menuAction()->setEnabled(!files.isEmpty());
+  RecentFiles1.menuAction()->setEnabled(!files.empty());
 }
 
 void TForm1::Properties1Click() {
-  const QString text = shownFile_.Path().isEmpty()
-                           ? QStringLiteral("No file is shown.")
-                           : FilePropertiesText(QFileInfo(shownFile_.Path()).absoluteFilePath(),
-                                                shownFile_.Size(), Memo1.Text());
+  const QString text =
+      shownFile_.Shown().IsNone()
+          ? QStringLiteral("No file is shown.")
+          : FilePropertiesText(DisplayedText(shownFile_.Shown()), shownFile_.Size(), Memo1.Text());
   dialogs_.ShowInformation(this, text, QStringLiteral("Properties"));
 }
 
+// The file on disk the shown text came from, which an export never writes
+// over; empty for none.
+std::string TForm1::ShownDiskPath() const {
+  return shownFile_.Shown().IsNone() ? std::string() : shownFile_.Shown()->DiskPath();
+}
+
 // The file offered for an export: the shown file's name with `suffix` in
-// place of its own, beside it; "vorn" when no file is shown.
-QString TForm1::ExportFileName(const QString& suffix) const {
-  const QFileInfo shown(shownFile_.Path().isEmpty() ? QStringLiteral("vorn") : shownFile_.Path());
-  return shown.absoluteDir().filePath(shown.completeBaseName() + suffix);
+// place of its own, beside it, or with `suffix` after the whole name when
+// `wholeName`; "vorn" in the working folder when no file is shown. The save
+// dialog takes it as text.
+QString TForm1::ExportFileName(const QString& suffix, bool wholeName) const {
+  const SourceName& file = shownFile_.Shown();
+  const SourceName place = file.IsNone() || file->Folder().empty() ? DiskFile("vorn") : file;
+  std::string name = file.IsNone() ? std::string("vorn") : file->FileName();
+  if (const size_t dot = name.rfind('.'); !wholeName && dot != std::string::npos) name.resize(dot);
+  const std::string folder = place->Folder();
+  return QFile::decodeName((folder == "/" ? "/" + name : folder + "/" + name).c_str()) + suffix;
 }
 
 // The picture in the colours and font shown now, at the size the filter
 // chosen asks.
 void TForm1::ExportPng1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice = dialogs_.ChooseSaveFile(
-      this, ExportFileName(".png"),
+      this, ExportFileName(".png", true),
       {"PNG picture, 1× (*.png)", "PNG picture, 2× (*.png)", "PNG picture, as shown (*.png)"});
   if (!choice) return;
   // In the font shown; "as shown" also wraps where the view wraps and keeps
@@ -642,10 +677,11 @@ void TForm1::ExportPng1Click() {
     shape.scale = Memo1.Scale();
     shape.columns = Memo1.WordWrap() ? Memo1.WrapColumns() : 0;
   }
-  QString error;
-  if (!WritePictureFile(Memo1.Text(), choice->path, shownFile_.Path(), shape, Memo1.TextColor(),
-                        Memo1.BackgroundColor(), error)) {
-    dialogs_.ShowError(this, error, "Error");
+  std::string error;
+  if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(),
+                        ShownDiskPath(), shape, Memo1.TextColor(), Memo1.BackgroundColor(),
+                        error)) {
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 
@@ -653,16 +689,18 @@ void TForm1::ExportText1Click() {
   const std::optional<ShellDialogs::SaveChoice> choice =
       dialogs_.ChooseSaveFile(this, ExportFileName(".txt"), {"UTF-8 text (*.txt)"});
   if (!choice) return;
-  QString error;
-  if (!WriteTextFile(Memo1.Text(), choice->path, shownFile_.Path(), error)) {
-    dialogs_.ShowError(this, error, "Error");
+  std::string error;
+  if (!WriteTextFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(), ShownDiskPath(),
+                     error)) {
+    dialogs_.ShowError(this, QString::fromStdString(ShownName(error)), "Error");
   }
 }
 
 // The checked item's encoding is forced for the shown file only.
 void TForm1::EncodingClick() {
   for (size_t i = 0; i < kEncodingCount; ++i) {
-    if (encodingItems_[i].isChecked()) shownFile_.ForceEncoding(EncodingName(kEncodingChoices[i]));
+    if (encodingItems_[i].isChecked())
+      shownFile_.ForceEncoding(QString::fromStdString(EncodingName(kEncodingChoices[i])));
   }
 }
 
@@ -758,8 +796,8 @@ void TForm1::PlayFile1Click() {
     const QString lower = QString::fromStdString(suffix);
     patterns << "*." + lower << "*." + lower.toUpper();
   }
-  const QString folder =
-      modulePath_.isEmpty() ? shownFile_.OpenFolder() : QFileInfo(modulePath_).absolutePath();
+  const QString folder = modulePath_.isEmpty() ? QFile::decodeName(shownFile_.OpenFolder().c_str())
+                                               : QFileInfo(modulePath_).absolutePath();
   const std::optional<QString> chosen = dialogs_.ChooseFile(
       this, modulePath_, folder,
       {QStringLiteral("Modules (%1)").arg(patterns.join(' ')), QStringLiteral("All Filez (*)")});
@@ -938,8 +976,8 @@ void TForm1::SetResizable(bool on) {
   if (shown) show();
 }
 
-void TForm1::OpenHandedFile(const QString& path) {
-  OpenChosenFile(QFileInfo(path).absoluteFilePath());
+void TForm1::OpenHandedFile(const QByteArray& path) {
+  OpenChosenFile(DiskFile(path.toStdString()));
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
@@ -970,10 +1008,9 @@ void TForm1::RememberWordWrap(bool on) {
 void TForm1::SaveSettings() {
   settings_.recentFiles = shownFile_.RecentFiles();
   settings_.fileEncodings.clear();
-  for (const QString& path : settings_.recentFiles) {
-    if (shownFile_.ForcedEncodings().contains(path)) {
-      settings_.fileEncodings.insert(path, shownFile_.ForcedEncodings().value(path));
-    }
+  for (const std::string& file : settings_.recentFiles) {
+    const auto forced = shownFile_.ForcedEncodings().find(file);
+    if (forced != shownFile_.ForcedEncodings().end()) settings_.fileEncodings.insert(*forced);
   }
   settings_.openFolder = shownFile_.OpenFolder();
   settingsKeeper_.Save(settings_);
@@ -989,12 +1026,12 @@ void TForm1::ShowSettingsNotes() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!DroppedFile(event->mimeData()).IsNone()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QString file = DroppedFile(event->mimeData());
-  if (file.isEmpty()) return;
+  const SourceName file = DroppedFile(event->mimeData());
+  if (file.IsNone()) return;
   event->acceptProposedAction();
   // Opened once the drop has finished, so that an error box does not hold up
   // the program the file came from.

@@ -14,7 +14,7 @@
 #include <array>
 #include <functional>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "find_bar.h"
 #include "module_reader.h"
 #include "music_front_end.h"
@@ -36,8 +36,9 @@ class TForm1 : public QWidget {
   // player is attached. The dialogs and the music front end must outlive the
   // window. A non-empty `startFile` is opened at start-up in place of the
   // default file, as if it had been chosen in the open dialog.
+  // The start file is a path as the system gave it (bytes).
   explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
-                  const QString& startFile = QString(), QWidget* parent = nullptr);
+                  const std::string& startFile = {}, QWidget* parent = nullptr);
   // Runs FormDestroy.
   ~TForm1() override;
 
@@ -59,7 +60,8 @@ class TForm1 : public QWidget {
   bool IsResizable() const { return resizable_; }
   // Opens a file handed over by a second start of the program, as the
   // command line opens one (a module plays), and brings the window forward.
-  void OpenHandedFile(const QString& path);
+  // `path` is an absolute path as the bytes the system gave.
+  void OpenHandedFile(const QByteArray& path);
   // The largest zoom at which the window, frame included, fits the screen's
   // free area with the font now shown (at least 1).
   int LargestZoom() const;
@@ -181,8 +183,8 @@ class TForm1 : public QWidget {
   CellFont CheckedFont() const;
   // How the shown file reaches the view, the caption and the status line.
   ShownFileHooks ShownFileView();
-  // Opens `path` as if it had been chosen in the open dialog.
-  void OpenChosenFile(const QString& path);
+  // Opens `file` as if it had been chosen in the open dialog.
+  void OpenChosenFile(const SourceName& file);
   // Opens entry `index` of the recent files so.
   void OpenRecentFile(int index);
   // Sets the text view's colours, warns in the status line when they are
@@ -195,13 +197,20 @@ class TForm1 : public QWidget {
   void ShowSettingsNotes();
   // Remember a new choice of word wrap.
   void RememberWordWrap(bool on);
-  QString ExportFileName(const QString& suffix) const;
+  // The name an export suggests, beside the shown file: its name without
+  // its extension and `suffix`, or with `suffix` after the whole name
+  // (art.nfo.png, as --export-png-dir names pictures) when `wholeName`.
+  QString ExportFileName(const QString& suffix, bool wholeName = false) const;
+  std::string ShownDiskPath() const;
   // Shows `text` in the status line for a few seconds.
   void ShowNotice(const QString& text);
 
   ShellDialogs& dialogs_;
   MusicFrontEnd* music_;
-  QString startFile_;
+  std::string startFile_;
+  // The file the open dialog holds, as bytes: OpenDialog1.FileName only
+  // shows it, and a name that is not valid UTF-8 does not survive that.
+  SourceName dialogFile_;
   TForm3* Form3 = nullptr;
   SettingsKeeper settingsKeeper_;
   ViewerSettings settings_;

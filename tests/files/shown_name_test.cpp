@@ -14,7 +14,7 @@ struct NameCase {
   std::string shown;
 };
 
-TEST(ShownName, EscapesControlsOnly) {
+TEST(ShownName, EscapesControlsAndBytesThatAreNoText) {
   const NameCase cases[] = {
       {"plain", "art/vorn.nfo", "art/vorn.nfo"},
       {"escape, OSC 52, bell, clear", "a\x1b]52;c;QQ==\a\x1b[2Jb",
@@ -26,8 +26,12 @@ TEST(ShownName, EscapesControlsOnly) {
        "2J",
        "a\\xc2\\x9b2J"},
       {"other UTF-8 kept", "\xe4\xb8\xad \xc2\xa0 \xc3\xa9", "\xe4\xb8\xad \xc2\xa0 \xc3\xa9"},
-      {"bytes that are no UTF-8 kept", "\xff\xfe.nfo", "\xff\xfe.nfo"},
-      {"a lone lead byte at the end", "a\xc2", "a\xc2"},
+      {"U+FFFD itself kept", "\xef\xbf\xbd.nfo", "\xef\xbf\xbd.nfo"},
+      {"bytes that are no UTF-8", "\xff\xfe.nfo", "\\xff\\xfe.nfo"},
+      {"a lone lead byte at the end", "a\xc2", "a\\xc2"},
+      {"cut short", "a\xe4\xb8", "a\\xe4\\xb8"},
+      {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
+      {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"NUL inside", std::string("a\0b", 3), "a\\x00b"},
       {"backslash kept", "a\\x1b", "a\\x1b"},
   };

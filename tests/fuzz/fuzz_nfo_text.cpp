@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ansi_screen.h"
+#include "art_formats.h"
 #include "link_detection.h"
 #include "nfo_decoder.h"
 #include "wrapped_rows.h"
@@ -119,6 +121,21 @@ void CheckRows(const NfoText& text, size_t columns) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every art format's decoder, as the suffix of the file's name picks it
+  // when neither magic bytes nor a SAUCE record do.
+  for (const ArtFormat& format : ArtFormats()) {
+    if (format.text) continue;
+    DecodeOptions options;
+    options.fileName = "art." + std::string(format.suffixes.front());
+    const NfoText text = DecodeNfo(data, size, options);
+    CheckCells(text);
+    Check(text.refusal.empty() || text.CellCount() == 0);
+    for (size_t line = 0; line < text.LineCount(); ++line) {
+      Check(text.artColumns == 0 || text.LineLength(line) <= text.artColumns);
+    }
+    Check(!text.font || text.font->bitmap.size() == size_t{256} * text.font->height);
+    CheckRows(text, 80);
+  }
   for (const TextEncoding encoding : {TextEncoding::Auto, TextEncoding::Cp437, TextEncoding::Utf8,
                                       TextEncoding::Utf16, TextEncoding::CodePage}) {
     DecodeOptions options;
@@ -136,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const NfoText text = DecodeNfo(data, size, options);
     CheckCells(text);
-    if (encoding == TextEncoding::Cp437 && !text.ansi) CheckPlainCp437(data, size, text);
+    if (encoding == TextEncoding::Cp437 && !text.IsArt()) CheckPlainCp437(data, size, text);
     if (encoding == TextEncoding::Auto) {
       // The view is 86 columns wide at its normal size; the first byte picks
       // a narrower one now and then.

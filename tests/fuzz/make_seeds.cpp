@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "art_fixtures.h"
 #include "hostile_ansi.h"
 #include "loader_fixtures.h"
+#include "sauce_writer.h"
 #include "xm_writer.h"
 
 namespace fs = std::filesystem;
@@ -216,17 +219,32 @@ const std::vector<std::pair<std::string, std::string>> Texts = {
 
 // A SAUCE record with two comment lines after an end-of-file mark.
 std::string SauceSeed() {
-  std::string record = "SAUCE00" + std::string(35, ' ') + std::string(20, ' ') +
-                       std::string(20, ' ') + "19960704" + std::string(38, '\0');
-  record.replace(7, 5, "Title");
-  record[94] = 1;   // character art
-  record[95] = 1;   // ANSI
-  record[96] = 40;  // 40 columns
-  record[104] = 2;  // comment lines
-  record[105] = 1;  // iCE colours
-  return "\x1B[0mart\r\n\x1A"
-         "COMNT" +
-         std::string(64, 'c') + std::string(64, 'd') + record;
+  SauceFields fields;
+  fields.title = "Title";
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = 40;   // 40 columns
+  fields.comments = {std::string(64, 'c'), std::string(64, 'd')};
+  fields.flags = 1;  // iCE colours
+  return "\x1B[0mart\r\n\x1A" + SauceBytes(fields);
+}
+
+// Art of our own in every binary format, small enough to mutate quickly.
+std::vector<std::pair<std::string, std::string>> ArtSeeds() {
+  const std::vector<ArtCell> cells = ArtPattern(16, 4, true);
+  SauceFields binarySauce;
+  binarySauce.dataType = 5;  // BinaryText
+  binarySauce.fileType = 8;  // 16 columns
+  binarySauce.flags = 1;     // iCE colours
+  return {
+      {"art.bin", BinaryTextBytes(cells) + "\x1A" + SauceBytes(binarySauce)},
+      {"art.xb", XBinBytes({16, 4, 8, true, true, true, true}, cells)},
+      {"plain.xb", XBinBytes({16, 4}, ArtPattern(16, 4, false))},
+      {"art.adf", ArtWorxBytes(ArtPattern(80, 2, true))},
+      {"art.idf", IceDrawBytes(16, 4, cells)},
+      {"art.tnd", TundraDrawBytes(ArtPattern(80, 5, true))},
+      {"art.pcb", PcBoardBytes(16, ArtPattern(16, 4, false))},
+      {"art.avt", AvatarBytes(16, ArtPattern(16, 4, false))},
+  };
 }
 
 }  // namespace
@@ -256,6 +274,9 @@ int main(int argc, char** argv) {
   }
   const std::string sauce = SauceSeed();
   ok &= WriteBytes(nfoDir / "sauce.ans", std::vector<uint8_t>(sauce.begin(), sauce.end()));
+  for (const auto& [name, art] : ArtSeeds()) {
+    ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(art.begin(), art.end()));
+  }
   for (int i = 2; i < argc; ++i) {
     const fs::path source = argv[i];
     const fs::path target = (source.extension() == ".xm" ? xmDir : nfoDir) / source.filename();

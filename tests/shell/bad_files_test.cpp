@@ -124,7 +124,7 @@ class BadFilesTest : public QObject, FileOpenFixture {
     QCOMPARE(dialogs.errors.size(), size_t{1});
     QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
     QCOMPARE(form.Memo1.Text().CellCount(), size_t{0});
-    QVERIFY(!form.Settings().recentFiles.contains(path));
+    QVERIFY(!Holds(form.Settings().recentFiles, path));
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
   }
 

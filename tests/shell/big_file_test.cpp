@@ -115,7 +115,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     QCOMPARE(form.Memo1.Text().CellCount(), cells);
     QCOMPARE(form.Memo1.Text().LineCount(), lines);
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
-    QCOMPARE(form.Settings().recentFiles.front(), path);
+    QCOMPARE(form.Settings().recentFiles.front(), Bytes(path));
     // "Loading big.nfo: N %" each time, N never going back.
     const QRegularExpression progress("^Loading big\\.nfo: (\\d+) %$");
     int last = -1;
@@ -160,7 +160,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
     QTest::qWait(500);
     QCOMPARE(FirstCells(form.Memo1, 8), QString("previous"));
-    QCOMPARE(form.Settings().recentFiles, QStringList{Path("small.nfo")});
+    QCOMPARE(form.Settings().recentFiles, std::vector<std::string>{Bytes(Path("small.nfo"))});
 
     // With nothing loading, Esc is left to the view.
     QVERIFY(!form.CancelLoad1.isEnabled());
@@ -181,7 +181,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     QTest::qWait(500);
     QCOMPARE(FirstCells(form.Memo1, 6), QString("second"));
     QCOMPARE(form.Memo1.Text().CellCount(), size_t(8 * kMiB));
-    QCOMPARE(form.Settings().recentFiles, QStringList{Path("second.nfo")});
+    QCOMPARE(form.Settings().recentFiles, std::vector<std::string>{Bytes(Path("second.nfo"))});
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + Path("second.nfo"));
     QVERIFY(dialogs.errors.empty());
   }
@@ -204,7 +204,7 @@ class BigFileTest : public QObject, FileOpenFixture {
     QCOMPARE(dialogs.errors.size(), size_t{1});
     QCOMPARE(dialogs.errors[0].text, QString("Error opening file!"));
     QCOMPARE(form.Memo1.Text().CellCount(), size_t{0});
-    QVERIFY(!form.Settings().recentFiles.contains(path));
+    QVERIFY(!Holds(form.Settings().recentFiles, path));
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + path);
   }
 

@@ -1,11 +1,11 @@
-// Code pages through Qt's converters: a byte that a code page cannot decode
+// Code pages through ICU's converters: a byte that a code page cannot decode
 // shows as U+FFFD and the text goes on, whatever the converter gives for it;
 // only a real 0x1A byte is the end-of-file mark.
 #include <QStringDecoder>
 #include <QTest>
 
 #include "decoded_lines.h"
-#include "encoding_choice.h"
+#include "encoding_options.h"
 #include "nfo_decoder.h"
 
 namespace {
@@ -46,7 +46,7 @@ class CodePageTest : public QObject {
   void UndecodableBytesBecomeReplacementCharacters() {
     QFETCH(int, choice);
     const EncodingChoice& page = kEncodingChoices[choice];
-    if (!IsAvailable(page)) QSKIP("this Qt build cannot decode the code page");
+    if (!IsAvailable(page)) QSKIP("this ICU cannot decode the code page");
     const QByteArray undecodable = UndecodableBytes(page.codec);
     // ISO-8859-1 gives every byte a character: nothing to replace.
     if (QByteArray(page.codec) == "ISO-8859-1") QCOMPARE(undecodable, QByteArray());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "encoding_choice.h"
+#include "encoding_options.h"
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
@@ -189,7 +189,9 @@ class CommandLineTest : public QObject {
     QCOMPARE(QString::fromStdString(line.file), file);
     QCOMPARE(QString::fromStdString(line.output), output);
     QCOMPARE(line.scale, scale);
-    QCOMPARE(line.encoding != nullptr ? EncodingName(*line.encoding) : QString(), encoding);
+    QCOMPARE(
+        line.encoding != nullptr ? QString::fromStdString(EncodingName(*line.encoding)) : QString(),
+        encoding);
     QCOMPARE(Strings(line.qtArguments), qt);
   }
 
@@ -310,7 +312,8 @@ class CommandLineTest : public QObject {
                                  << "only one export at a time";
     QTest::newRow("unknown encoding")
         << QStringList{"--export-text", "o.txt", "a.nfo", "--encoding", "latin9"}
-        << "unknown encoding latin9; --encoding takes " + AvailableEncodingNames().join(", ");
+        << "unknown encoding latin9; --encoding takes " +
+               QString::fromStdString(AvailableEncodingNames());
     QTest::newRow("no encoding") << QStringList{"--export-text", "o.txt", "a.nfo", "--encoding"}
                                  << "no encoding; --encoding takes auto, ";
     QTest::newRow("encoding for the window")
@@ -333,14 +336,13 @@ class CommandLineTest : public QObject {
   }
 
   // --encoding names the same encodings as the menu and the settings file,
-  // all of them on a Qt with ICU.
+  // all of them with ICU.
   void KnowsEveryEncoding() {
     QCOMPARE(AvailableEncodingNames(),
-             QStringList({"auto", "cp437", "utf-8", "utf-16", "windows-1252", "iso-8859-1", "gbk",
-                          "big5", "shift_jis"}));
+             "auto, cp437, utf-8, utf-16, windows-1252, iso-8859-1, gbk, big5, shift_jis");
     for (const EncodingChoice& choice : kEncodingChoices) {
-      const CommandLine line =
-          Read({"--export-text", "o.txt", "--encoding", EncodingName(choice), "a.nfo"});
+      const CommandLine line = Read({"--export-text", "o.txt", "--encoding",
+                                     QString::fromStdString(EncodingName(choice)), "a.nfo"});
       QVERIFY2(line.usageError.empty(), line.usageError.c_str());
       QCOMPARE(line.encoding, &choice);
     }

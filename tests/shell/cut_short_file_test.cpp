@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 
+#include "disk_source.h"
 #include "file_loader.h"
 
 namespace {
@@ -71,11 +72,12 @@ class CutShortFileTest : public QObject {
     WriteArt(path, 24 * kMiB);
     bool shortened = false;
     LoadedFile file;
-    const QString error = LoadFile(path, DecodeOptions{}, file, [&](int percent) {
-      if (shortened || percent < atPercent || newSize < 0) return;
-      shortened = true;
-      Shorten(path, newSize);
-    });
+    const QString error =
+        LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file, [&](int percent) {
+          if (shortened || percent < atPercent || newSize < 0) return;
+          shortened = true;
+          Shorten(path, newSize);
+        });
     if (newSize < 0) {
       QCOMPARE(error, QString());
       QCOMPARE(file.text.LineCount(), size_t(24 * kMiB / 16 + 1));
@@ -85,7 +87,7 @@ class CutShortFileTest : public QObject {
     QCOMPARE(error, QString(kChangedText));
     QCOMPARE(file.text.CellCount(), size_t{0});
     // The same file, read again as it now is, loads.
-    QCOMPARE(LoadFile(path, DecodeOptions{}, file), QString());
+    QCOMPARE(LoadFile(DiskFile(path.toStdString()), DecodeOptions{}, file), QString());
     QCOMPARE(file.size, newSize);
   }
 

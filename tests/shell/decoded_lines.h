@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nfo_text.h"
+#include "sauce_writer.h"
 
 inline QStringList DecodedLines(const NfoText& text) {
   QStringList lines;
@@ -26,20 +27,13 @@ QByteArray Bytes(const char (&text)[N]) {
 // `comments` comment lines announced.
 inline QByteArray SauceBytes(const char* title, const char* author, const char* group,
                              int comments = 0, int dataType = 1, int fileType = 0, int width = 0) {
-  QByteArray record(128, ' ');
-  record.replace(0, 7, "SAUCE00");
-  const auto put = [&record](int at, const char* text) {
-    record.replace(at, static_cast<int>(qstrlen(text)), text);
-  };
-  put(7, title);
-  put(42, author);
-  put(62, group);
-  put(82, "19960704");
-  for (int i = 90; i < 128; ++i) record[i] = '\0';
-  record[94] = static_cast<char>(dataType);
-  record[95] = static_cast<char>(fileType);
-  record[96] = static_cast<char>(width & 0xFF);
-  record[97] = static_cast<char>(width >> 8);
-  record[104] = static_cast<char>(comments);
-  return record;
+  SauceFields fields;
+  fields.title = title;
+  fields.author = author;
+  fields.group = group;
+  fields.announced = comments;
+  fields.dataType = static_cast<uint8_t>(dataType);
+  fields.fileType = static_cast<uint8_t>(fileType);
+  fields.tInfo1 = static_cast<uint16_t>(width);
+  return QByteArray::fromStdString(SauceBytes(fields));
 }

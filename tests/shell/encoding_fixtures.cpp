@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "sauce_writer.h"
 
 namespace {
 
@@ -93,13 +94,12 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
 }
 
 std::string Sauce() {
-  std::string record =
-      "SAUCE00" + std::string(35 + 20 + 20, ' ') + "20261213" + std::string(38, '\0');
-  record.replace(7, 14, "Encodings test");
-  record.replace(42, 6, "helper");
-  record[94] = 1;
-  record[104] = 1;
-  return "COMNT" + std::string(64, 'c') + record;
+  SauceFields fields;
+  fields.title = "Encodings test";
+  fields.author = "helper";
+  fields.date = "20261213";
+  fields.comments = {std::string(64, 'c')};
+  return SauceBytes(fields);
 }
 
 // Runs of three or more blanks become cursor moves; tabs stay (they move the

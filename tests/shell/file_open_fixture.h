@@ -3,8 +3,12 @@
 // ScratchFolders), and File > Open answered by a scripted dialog.
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 // GCC sees the optional answers of the scripted dialogs as possibly unset once
 // they are inlined into a test (they are not).
@@ -32,6 +36,14 @@ class FileOpenFixture {
  private:
   std::optional<ScratchFolders> scratch_;
 };
+
+// `path` as the bytes the system names the file by.
+inline std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// True when the paths `list` holds (bytes) include `path`.
+inline bool Holds(const std::vector<std::string>& list, const QString& path) {
+  return std::find(list.begin(), list.end(), Bytes(path)) != list.end();
+}
 
 // File > Open, with the dialog answering `path`.
 inline void OpenThroughDialog(TForm1& form, ScriptedDialogs& dialogs, const QString& path) {

@@ -41,7 +41,7 @@ class FindBarTest : public QObject {
 
   void KeysFindAndWrapAround() {
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, dir_->filePath("art.nfo"));
+    TForm1 form(dialogs, nullptr, dir_->filePath("art.nfo").toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize size = form.size();
@@ -87,7 +87,7 @@ class FindBarTest : public QObject {
   // colours; a new file ends the search's marks.
   void DrawsTheMatches() {
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, dir_->filePath("art.nfo"));
+    TForm1 form(dialogs, nullptr, dir_->filePath("art.nfo").toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Find1.trigger();

@@ -21,6 +21,7 @@
 #include "cp437.h"
 #include "fixed_window.h"
 #include "menu_item.h"
+#include "sauce_writer.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 #include "start_tune.h"
@@ -316,16 +317,15 @@ class Form1Test : public QObject {
   }
 
   void PropertiesDescribeTheShownFile() {
-    QByteArray sauce(128, ' ');
-    sauce.replace(0, 7, "SAUCE00");
-    sauce.replace(7, 9, "Our title");
-    sauce.replace(42, 6, "Author");
-    sauce.replace(62, 5, "Group");
-    sauce.replace(82, 8, "20261213");
-    for (int i = 90; i < 128; ++i) sauce[i] = '\0';
-    sauce[104] = 1;
-    const QByteArray bytes = QByteArray("\x1B[0m\xC9\xCD\xBB\r\nwide line\r\n\x1A") + "COMNT" +
-                             QByteArray("A comment \x01").leftJustified(64, ' ') + sauce;
+    SauceFields sauce;
+    sauce.title = "Our title";
+    sauce.author = "Author";
+    sauce.group = "Group";
+    sauce.date = "20261213";
+    sauce.dataType = 0;
+    sauce.comments = {"A comment \x01"};
+    const QByteArray bytes = QByteArray("\x1B[0m\xC9\xCD\xBB\r\nwide line\r\n\x1A") +
+                             QByteArray::fromStdString(SauceBytes(sauce));
     WriteFile(Path("art.ans"), bytes);
     ScriptedDialogs dialogs;
     TForm1 form(dialogs);
@@ -522,7 +522,7 @@ class Form1Test : public QObject {
     const QString full = QFileInfo(argument).absoluteFilePath();
 
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, argument);
+    TForm1 form(dialogs, nullptr, argument.toStdString());
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + full);
     QCOMPARE(ViewText(form.Memo1), view);
     QCOMPARE(form.OpenDialog1.FileName, full);
@@ -608,7 +608,9 @@ class Form1Test : public QObject {
     QCOMPARE(dialogs.fileQuestions.size(), size_t{1});
     QCOMPARE(dialogs.fileQuestions[0].previousFile, QString());
     QCOMPARE(dialogs.fileQuestions[0].filters,
-             QStringList({".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)"}));
+             QStringList({".NF0 & .Diz Filez (*.nfo *.diz *.NFO *.DIZ)", "All Filez (*)",
+                          "ANSi & Art Filez (*.ans *.bin *.xb *.adf *.idf *.tnd *.pcb *.avt "
+                          "*.ANS *.BIN *.XB *.ADF *.IDF *.TND *.PCB *.AVT)"}));
   }
 
   // Open, Close, then Open and Cancel: the last confirmed file is read again
@@ -655,7 +657,14 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("view");
     QTest::newRow("spaces and non-ASCII") << "rel ä ö 日本.diz" << QByteArray("\xDB ok") << "█ ok";
     QTest::newRow("empty file") << "empty.nfo" << QByteArray() << "";
-    QTest::newRow("binary") << "binary.bin" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
+    QTest::newRow("binary") << "binary.dat" << QByteArray("\x00\x01\xFE\r\x7F", 5) << " ☺■\n⌂";
+    // A .bin file is BinaryText: a character and a colour byte a cell.
+    QTest::newRow("BinaryText") << "art.bin"
+                                << QByteArray(
+                                       "A\x1E\xDB\x0C"
+                                       "B\x07",
+                                       6)
+                                << "A█B";
   }
   void OpensAnyFile() {
     QFETCH(QString, name);

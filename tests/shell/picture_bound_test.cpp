@@ -9,7 +9,8 @@
 #include <QTest>
 #include <string>
 
-#include "encoding_choice.h"
+#include "disk_source.h"
+#include "encoding_options.h"
 #include "file_loader.h"
 #include "glyph_masks.h"
 #include "mapped_file.h"
@@ -26,7 +27,7 @@ std::string Repeat(const std::string& piece, size_t count) {
 }
 
 DecodeOptions Options(const QString& encoding) {
-  const EncodingChoice* choice = FindEncoding(encoding);
+  const EncodingChoice* choice = FindEncoding(encoding.toStdString());
   return choice != nullptr ? DecodeOptionsFor(*choice) : DecodeOptions{};
 }
 
@@ -147,13 +148,13 @@ class PictureBoundTest : public QObject {
           data, size, {}, PictureShape{1, CellFont::kPixel, 0}, scanned));
     };
     LoadedFile loaded;
-    const QString reason = LoadFile(path, {}, loaded, {}, check);
+    const QString reason = LoadFile(DiskFile(path.toStdString()), {}, loaded, {}, check);
     QVERIFY2(reason.contains("at least 1000002 pixels wide"), qPrintable(reason));
     QCOMPARE(loaded.size, qint64{0});
     QCOMPARE(loaded.text.CellCount(), size_t{0});
     // A check that lets it go on changes nothing.
     const QString none = LoadFile(
-        path, {}, loaded, {},
+        DiskFile(path.toStdString()), {}, loaded, {},
         [](const uint8_t*, size_t, const std::function<void(size_t)>&) { return QString(); });
     QVERIFY2(none.isEmpty(), qPrintable(none));
     QCOMPARE(loaded.text.CellCount(), static_cast<size_t>(bytes.size()));
@@ -212,7 +213,7 @@ class PictureBoundTest : public QObject {
       if (!reason.empty()) throw TooLarge{};
     };
     LoadedFile loaded;
-    QVERIFY_THROWS_EXCEPTION(TooLarge, LoadFile(path, options, loaded));
+    QVERIFY_THROWS_EXCEPTION(TooLarge, LoadFile(DiskFile(path.toStdString()), options, loaded));
     QVERIFY2(reason.find("MiB") != std::string::npos, reason.c_str());
     QVERIFY(counted <= size_t{16} << 20);
   }

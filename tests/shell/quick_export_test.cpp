@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "program_run.h"
+#include "sauce_writer.h"
 #include "scratch_config.h"
 
 namespace {
@@ -46,17 +47,14 @@ void Write(const QString& path, const QByteArray& bytes) {
 // A SAUCE record for ANSI art `width` columns wide in the font `font`, with
 // the letter-spacing flag for 9-pixel cells when `nine`.
 QByteArray Sauce(int width, const QByteArray& font, bool nine) {
-  QByteArray record("SAUCE00");
-  record += QByteArray(35 + 20 + 20, ' ') + "20261214" + QByteArray(4, '\0');
-  record += char(1);  // character data
-  record += char(1);  // ANSI
-  record += char(width & 0xFF);
-  record += char(width >> 8);
-  record += QByteArray(6, '\0');  // rows, TInfo3, TInfo4
-  record += char(0);              // no comments
-  record += char(nine ? 0x04 : 0x00);
-  record += font.leftJustified(22, '\0');
-  return "\x1A" + record;
+  SauceFields fields;
+  fields.date = "20261214";
+  fields.dataType = 1;  // character data
+  fields.fileType = 1;  // ANSI
+  fields.tInfo1 = static_cast<uint16_t>(width);
+  fields.flags = nine ? 0x04 : 0x00;
+  fields.fontName = font.toStdString();
+  return "\x1A" + QByteArray::fromStdString(SauceBytes(fields));
 }
 
 // ANSI art of `count` cells, each on its own 24-bit background colour.
@@ -139,12 +137,24 @@ class QuickExportTest : public QObject {
     QTest::newRow("encoding forced in the window: cp437")
         << QByteArray("\xC3\xA9t\xC3\xA9\r\n") << QStringList{}
         << ("[General]\n" + forced + "recentFiles\\1\\encoding=cp437\n").toUtf8() << true;
-    // Handed to the window program.
+    // Code pages, through ICU as in the window: vorn-viewer draws what code
+    // page 437 holds, and hands CJK text over for the fallback fonts.
+    QTest::newRow("--encoding windows-1252")
+        << QByteArray("caf\xE9 \xB1\xFC\r\n") << QStringList{"--encoding", "windows-1252"}
+        << QByteArray() << true;
+    QTest::newRow("encoding forced in the window: iso-8859-1")
+        << QByteArray("\xB1 \xE9\r\n") << QStringList{}
+        << ("[General]\n" + forced + "recentFiles\\1\\encoding=iso-8859-1\n").toUtf8() << true;
+    QTest::newRow("--encoding gbk, no CJK")
+        << QByteArray("gbk\r\n\x1A\xD6\xD0") << QStringList{"--encoding", "gbk"} << QByteArray()
+        << true;
+    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QByteArray() << true;
+    // Handed to the window program: the fallback fonts.
     QTest::newRow("a character beyond code page 437")
         << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xE2\x95\x90\n") << QStringList{} << QByteArray()
         << false;
-    QTest::newRow("--encoding windows-1252")
-        << QByteArray("caf\xE9\r\n") << QStringList{"--encoding", "windows-1252"} << QByteArray()
+    QTest::newRow("--encoding gbk, a character cut short at the end")
+        << QByteArray("\xD6\xD0\xCE\xC4 \x81") << QStringList{"--encoding", "gbk"} << QByteArray()
         << false;
     QTest::newRow("encoding forced in the window: big5")
         << QByteArray("\xA4\xA4\xA4\xE5\r\n") << QStringList{}
@@ -155,7 +165,6 @@ class QuickExportTest : public QObject {
                "\x82\xb7\x81\x42\r\n")
                .repeated(4)
         << QStringList{} << QByteArray() << false;
-    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QByteArray() << false;
   }
   void SameAsTheWindowProgram() {
     QFETCH(QByteArray, bytes);
@@ -181,6 +190,34 @@ class QuickExportTest : public QObject {
       QCOMPARE(alone.errors,
                QByteArray("vorn-viewer: Cannot start the viewer: vorn-viewer-window is missing\n"));
     }
+  }
+
+  // --export-text runs in vorn-viewer itself, whatever the encoding, and
+  // writes what the window program writes.
+  void TextNeedsNoWindowProgram_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("code page 437 art")
+        << QByteArray("\xC9\xCD\xBB\r\n\xC8\xCD\xBC") << QStringList{};
+    QTest::newRow("UTF-8 beyond code page 437")
+        << QByteArray("\xE6\x97\xA5\xF0\x9F\x98\x80\n") << QStringList{};
+    QTest::newRow("GBK") << QByteArray("\xD6\xD0\xCE\xC4\r\n\x81")
+                         << QStringList{"--encoding", "gbk"};
+    QTest::newRow("an empty file") << QByteArray() << QStringList{};
+  }
+  void TextNeedsNoWindowProgram() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    const QString file = Path("art.nfo");
+    Write(file, bytes);
+    const QStringList arguments = QStringList{"--export-text", "OUT", file} + options;
+    const Run window = RunExport(WINDOW_PATH, arguments, Path("window.txt"));
+    const Run alone = RunExport(alone_, arguments, Path("alone.txt"));
+    QCOMPARE(window.status, 0);
+    QVERIFY2(alone.status == 0, alone.errors.constData());
+    QVERIFY(QFile::exists(Path("alone.txt")));
+    QCOMPARE(alone.picture, window.picture);
+    QCOMPARE(alone.picture.isEmpty(), bytes.isEmpty());
   }
 
   // A failed export says the same line, with the same status, whichever
@@ -217,6 +254,25 @@ class QuickExportTest : public QObject {
     QCOMPARE(alone.errors, window.errors);
     QVERIFY(alone.picture.isEmpty());
     QCOMPARE(ReadAll(Path("art.nfo")), QByteArray("art\r\n"));
+  }
+
+  // --export-png-dir into a folder that is not there says so, and into a
+  // file says it is not a folder.
+  void BatchFolderIsNamed_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("missing") << "missing" << QByteArray("No such file or directory");
+    QTest::newRow("a file") << "art.nfo" << QByteArray("not a folder");
+  }
+  void BatchFolderIsNamed() {
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, reason);
+    Write(Path("art.nfo"), "art\r\n");
+    const Run run =
+        RunExport(alone_, {"--export-png-dir", Path(folder), Path("art.nfo")}, Path("out.png"));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.errors,
+             "vorn-viewer: Cannot write into \"" + Path(folder).toUtf8() + "\": " + reason + "\n");
   }
 
   // Without the exporter or the window program, what needs it fails with

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "file_open_fixture.h"
 
@@ -110,12 +114,12 @@ class RecentFilesTest : public QObject, FileOpenFixture {
     const QString other = MakeFile("other.nfo");
     MakeFile("vorn.nfo");
     ViewerSettings last;
-    last.recentFiles = {older};
+    last.recentFiles = {Bytes(older)};
     QVERIFY(WriteViewerSettings(last));
     const QString home = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Folder()));
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, way == "command line" ? file : QString());
+    TForm1 form(dialogs, nullptr, way == "command line" ? Bytes(file) : std::string());
     QDir::setCurrent(home);
     if (way == "dialog") OpenThroughDialog(form, dialogs, file);
     if (way == "cancel") {
@@ -135,7 +139,7 @@ class RecentFilesTest : public QObject, FileOpenFixture {
       QApplication::sendEvent(&form, &enter);
       QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
       QApplication::sendEvent(&form, &drop);
-      QTRY_COMPARE(form.Settings().recentFiles.size(), 2);
+      QTRY_COMPARE(form.Settings().recentFiles.size(), size_t{2});
     }
     if (way == "recent") {
       OpenThroughDialog(form, dialogs, file);
@@ -143,9 +147,9 @@ class RecentFilesTest : public QObject, FileOpenFixture {
       PickEntry(form, 1);
     }
     QCOMPARE(form.windowTitle(), "Vorn NF0 Viewer v1.1 - " + file);
-    QCOMPARE(form.Settings().recentFiles.front(), file);
-    QVERIFY(form.Settings().recentFiles.contains(older));
-    QVERIFY(!form.Settings().recentFiles.contains(Path("vorn.nfo")));
+    QCOMPARE(form.Settings().recentFiles.front(), Bytes(file));
+    QVERIFY(Holds(form.Settings().recentFiles, older));
+    QVERIFY(!Holds(form.Settings().recentFiles, Path("vorn.nfo")));
     QVERIFY(dialogs.errors.empty());
   }
 
@@ -172,6 +176,42 @@ class RecentFilesTest : public QObject, FileOpenFixture {
 
     TForm1 next(dialogs);
     QCOMPARE(Listed(next), (QStringList{"&1 " + c, "&2 " + a}));
+  }
+
+  // A dropped file named with bytes that are not UTF-8 is opened and listed
+  // by those bytes, not as the decoy Qt's decoding would name; the menu shows
+  // the bad byte as \xff.
+  void DroppedNameKeepsItsBytes() {
+    const std::string folder = Bytes(Folder());
+    // Qt cannot name these files to remove them with their folder.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(
+        &folder, [](const std::string* base) {
+          std::remove((*base + "/\xff.nfo").c_str());
+          std::remove((*base + "/\xef\xbf\xbd.nfo").c_str());
+        });
+    for (const auto& [name, text] :
+         {std::pair{"/\xff.nfo", "REAL"}, {"/\xef\xbf\xbd.nfo", "DECOY"}}) {
+      FILE* out = std::fopen((folder + name).c_str(), "wb");
+      QVERIFY(out != nullptr);
+      std::fputs(text, out);
+      std::fclose(out);
+    }
+    ScriptedDialogs dialogs;
+    TForm1 form(dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(folder) + "/%FF.nfo")});
+    const QPoint at = form.Memo1.geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    QTRY_COMPARE(ShownCharacters(form), QString("REAL"));
+    QCOMPARE(form.Settings().recentFiles.front(), folder + "/\xff.nfo");
+    QCOMPARE(Listed(form).front(), "&1 " + QString::fromStdString(folder) + "/\\xff.nfo");
+    QCOMPARE(form.windowTitle(),
+             "Vorn NF0 Viewer v1.1 - " + QString::fromStdString(folder) + "/\\xff.nfo");
   }
 
   // Clear Recent Files empties the list and greys the submenu, for good.

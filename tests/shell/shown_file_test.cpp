@@ -9,7 +9,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "disk_source.h"
 #include "viewer_texts.h"
 
 namespace {
@@ -51,6 +57,45 @@ void Write(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A file held in memory, named by the test: a kind of source added through
+// the source seam alone.
+class MemorySource : public Source {
+ public:
+  MemorySource(std::string name, std::string bytes)
+      : identity_("memory:" + name), name_(std::move(name)), bytes_(std::move(bytes)) {}
+  const std::string& Identity() const override { return identity_; }
+  std::string ShownName() const override { return name_; }
+  std::string FileName() const override { return name_; }
+  std::string Folder() const override { return {}; }
+  std::string DiskPath() const override { return {}; }
+  SourceStamp Stamp() const override { return {true, bytes_.size(), 0}; }
+  std::optional<SourceName> Neighbour(int, std::span<const char* const>) const override {
+    return std::nullopt;
+  }
+  std::unique_ptr<SourceBytes> Read(std::string&) const override {
+    struct Held : SourceBytes {
+      explicit Held(const std::string& b) : bytes(b) {}
+      const uint8_t* Data() const override {
+        return reinterpret_cast<const uint8_t*>(bytes.data());
+      }
+      size_t Size() const override { return bytes.size(); }
+      void Release(size_t) override {}
+      bool CutShort() const override { return false; }
+      const std::string& bytes;
+    };
+    return std::make_unique<Held>(bytes_);
+  }
+
+ private:
+  const std::string identity_, name_, bytes_;
+};
+
+// A path's bytes, as the system names the file.
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The file's last name part, to compare.
+QString NameOf(const ShownFile& shown) { return QString::fromStdString(shown.Shown()->FileName()); }
+
 }  // namespace
 
 class ShownFileTest : public QObject {
@@ -59,20 +104,22 @@ class ShownFileTest : public QObject {
  private:
   QTemporaryDir dir_;
   QString Path(const char* name) const { return dir_.filePath(name); }
+  SourceName File(const char* name) const { return DiskFile(Bytes(Path(name))); }
+  std::string Id(const char* name) const { return Bytes(Path(name)); }
 
  private slots:
   void OpenShowsTheFileAndRemembersIt() {
     Write(Path("a.nfo"), "\xC9\xCD\xBB\r\nsecond line\r\n");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("a.nfo"));
+    shown.Open(File("a.nfo"));
     QCOMPARE(window.events, QStringList{"show"});
     QCOMPARE(window.text, u"╔═╗");
     QCOMPARE(window.caption, QString(kMainCaption) + " - " + Path("a.nfo"));
-    QCOMPARE(shown.Path(), Path("a.nfo"));
+    QCOMPARE(shown.Shown().Identity(), Id("a.nfo"));
     QCOMPARE(shown.Size(), 18);
-    QCOMPARE(shown.RecentFiles(), QStringList{Path("a.nfo")});
-    QCOMPARE(shown.OpenFolder(), dir_.path());
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{Id("a.nfo")});
+    QCOMPARE(shown.OpenFolder(), Bytes(dir_.path()));
     QCOMPARE(window.remembered, 1);
   }
 
@@ -80,31 +127,31 @@ class ShownFileTest : public QObject {
     Write(Path("b.nfo"), "b");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.SetRecentFiles({Path("gone.nfo"), Path("b.nfo")});
-    shown.Open(Path("b.nfo"));
-    shown.Open(Path("gone.nfo"));
+    shown.SetRecentFiles({Id("gone.nfo"), Id("b.nfo")});
+    shown.Open(File("b.nfo"));
+    shown.Open(File("gone.nfo"));
     QCOMPARE(window.events, (QStringList{"show", "clear", "error: Error opening file! / Error"}));
-    QVERIFY(shown.Path().isEmpty());
+    QVERIFY(shown.Shown().IsNone());
     QCOMPARE(window.caption, QString(kMainCaption) + " - " + Path("gone.nfo"));
-    QCOMPARE(shown.RecentFiles(), QStringList{Path("b.nfo")});
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{Id("b.nfo")});
   }
 
   void CancelledDialogKeepsAnUnchangedFile() {
     Write(Path("c.nfo"), "one");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("c.nfo"));
-    QVERIFY(shown.ShowsUnchanged(Path("c.nfo")));
+    shown.Open(File("c.nfo"));
+    QVERIFY(shown.ShowsUnchanged(File("c.nfo")));
     // Cancelled on the same, unchanged file: the caption again, no new text.
-    shown.OpenFromDialog(Path("c.nfo"), false);
+    shown.OpenFromDialog(File("c.nfo"), false);
     QCOMPARE(window.shown, 1);
     QCOMPARE(window.caption, QString(kMainCaption) + " - " + Path("c.nfo"));
     // Confirmed, the file is read again; cancelled after a change, too.
-    shown.OpenFromDialog(Path("c.nfo"), true);
+    shown.OpenFromDialog(File("c.nfo"), true);
     QCOMPARE(window.shown, 2);
     Write(Path("c.nfo"), "two");
-    QVERIFY(!shown.ShowsUnchanged(Path("c.nfo")));
-    shown.OpenFromDialog(Path("c.nfo"), false);
+    QVERIFY(!shown.ShowsUnchanged(File("c.nfo")));
+    shown.OpenFromDialog(File("c.nfo"), false);
     QCOMPARE(window.shown, 3);
     QCOMPARE(window.text, u"two");
   }
@@ -114,7 +161,7 @@ class ShownFileTest : public QObject {
     Write(Path("d2.nfo"), "\xC3\xA9");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("d.nfo"));
+    shown.Open(File("d.nfo"));
     QCOMPARE(window.text, u"é");
     QCOMPARE(window.encoding, QString("auto"));
     // Forced, the shown file is read again in it at once.
@@ -123,23 +170,23 @@ class ShownFileTest : public QObject {
     QCOMPARE(window.text, u"├⌐");
     QCOMPARE(window.encoding, QString("cp437"));
     // The next file is read with Auto; back to the first, its choice holds.
-    shown.Open(Path("d2.nfo"));
+    shown.Open(File("d2.nfo"));
     QCOMPARE(window.text, u"é");
     QCOMPARE(window.encoding, QString("auto"));
-    shown.Open(Path("d.nfo"));
+    shown.Open(File("d.nfo"));
     QCOMPARE(window.text, u"├⌐");
     QCOMPARE(window.encoding, QString("cp437"));
-    QCOMPARE(shown.ForcedEncodings(), (QHash<QString, QString>{{Path("d.nfo"), "cp437"}}));
+    QCOMPARE(shown.ForcedEncodings(), (std::map<std::string, QString>{{Id("d.nfo"), "cp437"}}));
     // Auto drops the forced choice.
     shown.ForceEncoding("auto");
     QCOMPARE(window.text, u"é");
-    QVERIFY(shown.ForcedEncodings().isEmpty());
+    QVERIFY(shown.ForcedEncodings().empty());
     // Nothing shown: nothing is forced, nothing read.
     shown.Close();
     const int shownBefore = window.shown;
     shown.ForceEncoding("cp437");
     QCOMPARE(window.shown, shownBefore);
-    QVERIFY(shown.ForcedEncodings().isEmpty());
+    QVERIFY(shown.ForcedEncodings().empty());
     QCOMPARE(window.encoding, QString("auto"));
   }
 
@@ -154,10 +201,10 @@ class ShownFileTest : public QObject {
                                QByteArray(40, ' ') + "\xBA\r\n");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("gbk.nfo"));
+    shown.Open(File("gbk.nfo"));
     QVERIFY(window.text.starts_with(u"中文说明文件，请阅读。"));
     QCOMPARE(window.encoding, QString("auto"));
-    shown.Open(Path("box.nfo"));
+    shown.Open(File("box.nfo"));
     QVERIFY(window.text.starts_with(u"╔════"));
   }
 
@@ -165,9 +212,9 @@ class ShownFileTest : public QObject {
     Write(Path("kept.nfo"), "kept");
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("kept.nfo"));
+    shown.Open(File("kept.nfo"));
     const QString caption = window.caption;
-    shown.SetRecentFiles({Path("kept.nfo"), Path("vanished.nfo")});
+    shown.SetRecentFiles({Id("kept.nfo"), Id("vanished.nfo")});
     QVERIFY(!shown.OpenRecent(2));
     QVERIFY(shown.OpenRecent(1));
     QCOMPARE(window.events.last(),
@@ -175,8 +222,8 @@ class ShownFileTest : public QObject {
     QVERIFY(!window.events.contains("clear"));
     QCOMPARE(window.text, u"kept");
     QCOMPARE(window.caption, caption);
-    QCOMPARE(shown.Path(), Path("kept.nfo"));
-    QCOMPARE(shown.RecentFiles(), QStringList{Path("kept.nfo")});
+    QCOMPARE(shown.Shown().Identity(), Id("kept.nfo"));
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{Id("kept.nfo")});
   }
 
   void NextAndPreviousFileInNameOrder() {
@@ -189,21 +236,21 @@ class ShownFileTest : public QObject {
     Window window;
     ShownFile shown(window.Hooks());
     QVERIFY(!shown.OpenNeighbour(1));  // nothing shown
-    shown.Open(folder.filePath("a.nfo"));
+    shown.Open(DiskFile(Bytes(folder.filePath("a.nfo"))));
     QStringList walked;
-    while (shown.OpenNeighbour(1)) walked << QFileInfo(shown.Path()).fileName();
+    while (shown.OpenNeighbour(1)) walked << NameOf(shown);
     QCOMPARE(walked, (QStringList{"b2.DIZ", "b10.ans", "c.asc", "d.txt", "f.nfo"}));
     QCOMPARE(window.events.last(), QString("notice: No next file in this folder"));
     QVERIFY(shown.OpenNeighbour(-1));
-    QCOMPARE(QFileInfo(shown.Path()).fileName(), QString("d.txt"));
+    QCOMPARE(NameOf(shown), QString("d.txt"));
     QCOMPARE(window.caption, QString(kMainCaption) + " - " + folder.filePath("d.txt"));
     // From a file of another type, its place in the order counts.
-    shown.Open(folder.filePath("e.jpg"));
+    shown.Open(DiskFile(Bytes(folder.filePath("e.jpg"))));
     QVERIFY(shown.OpenNeighbour(-1));
-    QCOMPARE(QFileInfo(shown.Path()).fileName(), QString("d.txt"));
-    shown.Open(folder.filePath("e.jpg"));
+    QCOMPARE(NameOf(shown), QString("d.txt"));
+    shown.Open(DiskFile(Bytes(folder.filePath("e.jpg"))));
     QVERIFY(shown.OpenNeighbour(1));
-    QCOMPARE(QFileInfo(shown.Path()).fileName(), QString("f.nfo"));
+    QCOMPARE(NameOf(shown), QString("f.nfo"));
   }
 
   void CancelledBigLoadKeepsViewAndCaption() {
@@ -212,22 +259,88 @@ class ShownFileTest : public QObject {
     Write(Path("big.nfo"), big);
     Window window;
     ShownFile shown(window.Hooks());
-    shown.Open(Path("small.nfo"));
+    shown.Open(File("small.nfo"));
     const QString before = window.caption;
-    shown.Open(Path("big.nfo"));
+    shown.Open(File("big.nfo"));
     QVERIFY(shown.IsLoading());
     QCOMPARE(window.caption, QString(kMainCaption) + " - " + Path("big.nfo"));
     shown.CancelLoad();
     QVERIFY(!shown.IsLoading());
     QCOMPARE(window.caption, before);
-    QCOMPARE(shown.Path(), Path("small.nfo"));
+    QCOMPARE(shown.Shown().Identity(), Id("small.nfo"));
     QTest::qWait(100);
     QCOMPARE(window.shown, 1);
     // Loaded to its end, the big file is shown.
-    shown.Open(Path("big.nfo"));
+    shown.Open(File("big.nfo"));
     QTRY_VERIFY_WITH_TIMEOUT(!shown.IsLoading(), 10000);
     QCOMPARE(window.shown, 2);
-    QCOMPARE(shown.Path(), Path("big.nfo"));
+    QCOMPARE(shown.Shown().Identity(), Id("big.nfo"));
+  }
+
+  void NextAndPreviousLeaveRecentFilesAlone() {
+    QTemporaryDir folder;
+    for (const char* name : {"a.nfo", "b.nfo", "c.nfo"}) Write(folder.filePath(name), name);
+    Window window;
+    ShownFile shown(window.Hooks());
+    shown.Open(DiskFile(Bytes(folder.filePath("a.nfo"))));
+    QVERIFY(shown.OpenNeighbour(1));
+    QVERIFY(shown.OpenNeighbour(1));
+    QCOMPARE(NameOf(shown), QString("c.nfo"));
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{Bytes(folder.filePath("a.nfo"))});
+    // Chosen again, the file walked to goes to the top.
+    shown.Open(shown.Shown());
+    QCOMPARE(shown.RecentFiles(), (std::vector<std::string>{Bytes(folder.filePath("c.nfo")),
+                                                            Bytes(folder.filePath("a.nfo"))}));
+  }
+
+  void FakeSourceShowsThroughTheSeam() {
+    Window window;
+    ShownFile shown(window.Hooks());
+    const SourceName fake(std::make_shared<MemorySource>("pack/inner.nfo", "\xDB\xDB memory\r\n"));
+    shown.Open(fake);
+    QCOMPARE(window.text, u"██ memory");
+    QCOMPARE(window.caption, QString(kMainCaption) + " - pack/inner.nfo");
+    QCOMPARE(shown.Shown().Identity(), std::string("memory:pack/inner.nfo"));
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{"memory:pack/inner.nfo"});
+    QVERIFY(shown.ShowsUnchanged(fake));
+    shown.ForceEncoding("utf-8");
+    QCOMPARE(shown.ForcedEncodings().at("memory:pack/inner.nfo"), QString("utf-8"));
+    QVERIFY(!shown.OpenNeighbour(1));
+    QCOMPARE(window.events.last(), QString("notice: No next file in this folder"));
+  }
+
+  void NamesAreBytes() {
+    // A name that is not UTF-8 beside a decoy named with what Qt would make
+    // of it (U+FFFD): the bytes reach the right file, and the caption shows
+    // the bad byte visibly.
+    QTemporaryDir folder;
+    const std::string base = Bytes(folder.path());
+    const std::string real = base + "/\xff.nfo", decoy = base + "/\xef\xbf\xbd.nfo";
+    // Qt cannot name the first to remove it with its folder.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(
+        &real, [](const std::string* path) { std::remove(path->c_str()); });
+    for (const auto& [path, text] : {std::pair{real, "REAL"}, std::pair{decoy, "DECOY"}}) {
+      FILE* out = std::fopen(path.c_str(), "wb");
+      QVERIFY(out != nullptr);
+      std::fputs(text, out);
+      std::fclose(out);
+    }
+    Window window;
+    ShownFile shown(window.Hooks());
+    shown.Open(DiskFile(real));
+    QCOMPARE(window.text, u"REAL");
+    QCOMPARE(window.caption,
+             QString(kMainCaption) + " - " + QString::fromStdString(base) + "/\\xff.nfo");
+    QCOMPARE(shown.RecentFiles(), std::vector<std::string>{real});
+    shown.ForceEncoding("cp437");
+    QCOMPARE(shown.ForcedEncodings().count(real), size_t{1});
+    // The neighbours are named by their own bytes too.
+    QVERIFY(shown.OpenNeighbour(-1));
+    QCOMPARE(window.text, u"DECOY");
+    QVERIFY(shown.OpenNeighbour(1));
+    QCOMPARE(window.text, u"REAL");
+    QVERIFY(shown.OpenRecent(0));
+    QCOMPARE(shown.Shown().Identity(), real);
   }
 
   void DefaultFileFailureNamesTheReason() {
@@ -243,7 +356,7 @@ class ShownFileTest : public QObject {
     QVERIFY(window.events[1].startsWith("error: Cannot open file \"" + empty.path()));
     QVERIFY(window.events[1].endsWith(QString(" / ") + kApplicationTitle));
     QCOMPARE(window.caption, QString(kMainCaption));
-    QVERIFY(shown.RecentFiles().isEmpty());
+    QVERIFY(shown.RecentFiles().empty());
   }
 };
 

@@ -258,21 +258,21 @@ class TextExportTest : public QObject {
     const NfoText text = Decode(QByteArray(kMaxPictureSide / kCellHeight + 1, '\n'));
     const QString path = dir_.filePath("tall.png");
     Write(path, "earlier");
-    QString error;
-    QVERIFY(!WritePictureFile(text, path, {}, 1, Qt::white, Qt::black, error));
-    QVERIFY2(error.contains("pixels"), qPrintable(error));
+    std::string error;
+    QVERIFY(!WritePictureFile(text, path.toStdString(), {}, 1, Qt::white, Qt::black, error));
+    QVERIFY2(error.find("pixels") != std::string::npos, error.c_str());
     QCOMPARE(ReadAll(path), QByteArray("earlier"));
   }
 
   void TextIsUtf8() {
     const NfoText text = Decode("\xC9\xCD\xBB caf\x82\r\n\r\n\x01 end");
-    QCOMPARE(TextAsUtf8(text), QByteArray("╔═╗ café\n\n☺ end"));
+    QCOMPARE(QByteArray::fromStdString(TextAsUtf8(text)), QByteArray("╔═╗ café\n\n☺ end"));
     const QString path = dir_.filePath("out.txt");
-    QString error;
-    QVERIFY2(WriteTextFile(text, path, {}, error), qPrintable(error));
+    std::string error;
+    QVERIFY2(WriteTextFile(text, path.toStdString(), {}, error), error.c_str());
     QCOMPARE(ReadAll(path), QByteArray("╔═╗ café\n\n☺ end"));
-    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt"), {}, error));
-    QVERIFY(error.contains("no/such/folder.txt"));
+    QVERIFY(!WriteTextFile(text, dir_.filePath("no/such/folder.txt").toStdString(), {}, error));
+    QVERIFY(error.find("no/such/folder.txt") != std::string::npos);
   }
 
   // A line longer than the slices it is converted in comes out whole, wide
@@ -280,13 +280,14 @@ class TextExportTest : public QObject {
   void LongLinesAreUtf8() {
     QByteArray line(1048575, 'a');
     line += "中😀" + QByteArray(1048573, 'b') + "😀😀\r\nend";
-    const QByteArray utf8 = TextAsUtf8(Decode(line));
+    const QByteArray utf8 = QByteArray::fromStdString(TextAsUtf8(Decode(line)));
     QCOMPARE(utf8.size(), line.size() - 1);
     QVERIFY(utf8 == QByteArray(line).replace("\r\n", "\n"));
   }
 
   // File > Export as PNG / Text: the dialog suggests a name beside the
-  // shown file, the second filter asks for 2x, cancel writes nothing.
+  // shown file (the picture's as --export-png-dir names it, extension and
+  // all), the second filter asks for 2x, cancel writes nothing.
   void MenuItemsExport() {
     ScratchConfig config;
     QTemporaryDir work;
@@ -294,19 +295,20 @@ class TextExportTest : public QObject {
     const QString art = work.filePath("art.nfo");
     Write(art, kArt);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     dialogs.saveAnswers = {ShellDialogs::SaveChoice{work.filePath("big.png"), 1}, std::nullopt,
                            ShellDialogs::SaveChoice{work.filePath("art.txt"), 0}};
     form.ExportPng1.trigger();
     form.ExportPng1.trigger();
     form.ExportText1.trigger();
     QCOMPARE(dialogs.saveQuestions.size(), size_t{3});
-    QCOMPARE(dialogs.saveQuestions[0].previousFile, work.filePath("art.png"));
+    QCOMPARE(dialogs.saveQuestions[0].previousFile, work.filePath("art.nfo.png"));
     QCOMPARE(dialogs.saveQuestions[2].previousFile, work.filePath("art.txt"));
     QVERIFY(dialogs.errors.empty());
     QCOMPARE(QImage(work.filePath("big.png")).size(),
              QSize(26 * kCellWidth * 2, 3 * kCellHeight * 2));
-    QCOMPARE(ReadAll(work.filePath("art.txt")), TextAsUtf8(form.Memo1.Text()));
+    QCOMPARE(ReadAll(work.filePath("art.txt")),
+             QByteArray::fromStdString(TextAsUtf8(form.Memo1.Text())));
     QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 3);  // art.nfo, big.png, art.txt
   }
 
@@ -449,7 +451,7 @@ class TextExportTest : public QObject {
     }
     const NfoText text = DecodeNfo(std::string_view(kArt));
     if (written == "text") {
-      QCOMPARE(ReadAll(out), TextAsUtf8(text));
+      QCOMPARE(ReadAll(out), QByteArray::fromStdString(TextAsUtf8(text)));
     } else if (written.startsWith("png")) {
       // "pngS [FONT [COLUMNS]]"
       const QStringList parts = written.split(' ');

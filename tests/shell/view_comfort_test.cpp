@@ -174,7 +174,7 @@ class ViewComfortTest : public QObject {
     const QString plain = folders_->Path("plain.nfo");
     Write(plain, "\xC9\xCD\xBB");
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     // ANSI art is decoded on the loader's thread.
     QTRY_VERIFY(!form.IsLoading());
     QVERIFY(form.SauceFont1.isChecked());
@@ -208,7 +208,7 @@ class ViewComfortTest : public QObject {
     const QString art = folders_->Path("art.nfo");
     Write(art, kArt);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     if (font == CellFont::kVga9) form.Vga9Font1.trigger();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -239,7 +239,7 @@ class ViewComfortTest : public QObject {
     const QString art = folders_->Path("wide.nfo");
     Write(art, QByteArray(200, '\xDB') + "\r\nend\r\n");
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, art.toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.VgaFont1.trigger();

@@ -10,18 +10,8 @@
 # Run under scratch_config.sh: XDG_CONFIG_HOME is a scratch folder.
 # Usage: viewer_command_line_test.sh VIEWER
 set -euo pipefail
-viewer=$(realpath "$1")
-work=$(mktemp -d)
-viewer_pid=""
-cleanup() {
-  [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "command-line test failed: $*"; exit 1; }
-nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$viewer" "$@"; }
-settings="$XDG_CONFIG_HOME/vorn/vorn-viewer.conf"
-cd "$work"
+test_name="command-line test"
+. "$(dirname "$0")/viewer_scratch.sh"
 
 # Code page 437 art; the same text as UTF-8.
 printf '\xC9\xCD\xBB caf\x82\r\nline 2' >art.nfo
@@ -110,19 +100,7 @@ cmp -s out.txt art.expected || fail "the export of the file --help wrote $(od -c
 ! grep -q '^Usage:' out || fail "-- --help printed the help"
 # The window opens it, which puts it first in the recent files.
 rm -f "$settings"
-# env itself becomes the viewer, so that its pid is the viewer's to end.
-SDL_AUDIODRIVER=dummy env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$viewer" \
-  -platform offscreen -- --help >out 2>&1 &
-viewer_pid=$!
-for _ in $(seq 200); do
-  grep -qF "$work/--help" "$settings" 2>/dev/null && break
-  kill -0 "$viewer_pid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -qF "$work/--help" "$settings" 2>/dev/null ||
-  fail "the window did not open the file --help: $(cat out)"
-! grep -q '^Usage:' out || fail "the window printed the help"
-kill "$viewer_pid"
-wait "$viewer_pid" 2>/dev/null || true
-viewer_pid=""
+window_remembers "$work/--help" -- --help ||
+  fail "the window did not open the file --help: $(cat window.log)"
+! grep -q '^Usage:' window.log || fail "the window printed the help"
 echo "command-line test passed"

@@ -22,10 +22,15 @@
 
 Q_DECLARE_METATYPE(ViewerSettings)
 
-QString EncodingsText(const QHash<QString, QString>& encodings) {
+QString EncodingsText(const std::map<std::string, QString>& encodings) {
   QStringList entries;
-  for (auto i = encodings.begin(); i != encodings.end(); ++i) entries << i.key() + "=" + i.value();
-  entries.sort();
+  for (const auto& [file, name] : encodings) entries << QString::fromStdString(file) + "=" + name;
+  return entries.join(" | ");
+}
+
+QString PathsText(const std::vector<std::string>& paths) {
+  QStringList entries;
+  for (const std::string& path : paths) entries << QString::fromStdString(path);
   return entries.join(" | ");
 }
 
@@ -33,14 +38,17 @@ char* toString(const ViewerSettings& s) {
   const QString text =
       QString(
           "text %1, background %2, transparent %3, music %4, tune %5, folder '%6', encodings '%7', "
-          "wrap %8, recent [%9]")
+          "wrap %8, recent [%9], font %10, SAUCE font %11, zoom %12")
           .arg(s.textColor.name(), s.backgroundColor.name())
           .arg(s.transparent)
           .arg(s.musicEnabled)
           .arg(s.tune)
-          .arg(s.openFolder, EncodingsText(s.fileEncodings))
+          .arg(QString::fromStdString(s.openFolder), EncodingsText(s.fileEncodings))
           .arg(s.wordWrap)
-          .arg(s.recentFiles.join(" | "));
+          .arg(PathsText(s.recentFiles))
+          .arg(s.font)
+          .arg(s.sauceFont)
+          .arg(s.zoom);
   return qstrdup(text.toUtf8().constData());
 }
 
@@ -58,6 +66,9 @@ ViewerSettings FirstStart() {
   settings.fileEncodings = {};
   settings.wordWrap = true;
   settings.recentFiles = {};
+  settings.font = "pixel";
+  settings.sauceFont = true;
+  settings.zoom = 1;
   return settings;
 }
 
@@ -69,11 +80,23 @@ ViewerSettings Changed() {
   settings.transparent = true;
   settings.musicEnabled = false;
   settings.tune = 4;
-  settings.openFolder = "/home/ä ö/art, \"old\"";
+  settings.openFolder = "/home/ä ö/art, \"old\" \xff";
   settings.wordWrap = false;
-  settings.recentFiles = {"/a/b,c.nfo", "/x y/日本 & co.diz", "/semi;colon=eq[1].nfo",
-                          "/back\\slash#hash.nfo", "/ leading space.nfo"};
-  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"}, {"/a/b,c.nfo", "windows-1252"}};
+  // Names are bytes: those that are not UTF-8 read back as they were.
+  settings.recentFiles = {"/a/b,c.nfo",
+                          "/x y/日本 & co.diz",
+                          "/semi;colon=eq[1].nfo",
+                          "/back\\slash#hash.nfo",
+                          "/ leading space.nfo",
+                          "/bad \xff\xfe%41.nfo",
+                          "/100%.nfo",
+                          "/\xef\xbf\xbd.nfo"};
+  settings.fileEncodings = {{"/x y/日本 & co.diz", "shift_jis"},
+                            {"/a/b,c.nfo", "windows-1252"},
+                            {"/bad \xff\xfe%41.nfo", "cp437"}};
+  settings.font = "vga9";
+  settings.sauceFont = false;
+  settings.zoom = 7;
   return settings;
 }
 
@@ -326,7 +349,8 @@ class ViewerSettingsTest : public QObject {
       QCOMPARE(form.windowOpacity(), 190 / 255.0);
       // The encoding was forced for that file: a start shows no file, so
       // Auto is ticked; the file opened again is read in its encoding.
-      QCOMPARE(form.Settings().fileEncodings, (QHash<QString, QString>{{file, "cp437"}}));
+      QCOMPARE(form.Settings().fileEncodings,
+               (std::map<std::string, QString>{{file.toStdString(), "cp437"}}));
       QVERIFY(MenuItem(form, "EncodingAuto1").isChecked());
       QVERIFY(!form.Settings().wordWrap);
       // The dialog holds no file at a start, but starts in the last one's
@@ -358,6 +382,10 @@ class ViewerSettingsTest : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("damaged");
     QTest::newRow("unclosed section at the end") << kGoodLines + "[window" << QByteArray("[window");
+    QTest::newRow("unclosed section before every key")
+        << QByteArray("[General\n") + kGoodLines.mid(10) << QByteArray("[General");
+    QTest::newRow("unclosed section between keys")
+        << kGoodLines.left(34) + "[window\n" + kGoodLines.mid(34) << QByteArray("[window");
     QTest::newRow("text without a key")
         << QByteArray("[General]\nnot a setting\n") + kGoodLines.mid(10)
         << QByteArray("not a setting");
@@ -378,7 +406,7 @@ class ViewerSettingsTest : public QObject {
     ScriptedDialogs dialogs;
     RecordingMusic music;
     {
-      TForm1 form(dialogs, &music, opened);
+      TForm1 form(dialogs, &music, opened.toStdString());
       QCOMPARE(form.Settings().backgroundColor, GoodValues().backgroundColor);
       QCOMPARE(form.StatusPanel.text(), QString(kStatusText));  // nothing to say
     }
@@ -387,8 +415,8 @@ class ViewerSettingsTest : public QObject {
     QVERIFY2(written.contains("futureKey=kept as it is\n"), written.constData());
 
     ViewerSettings expected = GoodValues();
-    expected.recentFiles.prepend(opened);
-    expected.openFolder = files.path();
+    expected.recentFiles.insert(expected.recentFiles.begin(), opened.toStdString());
+    expected.openFolder = files.path().toStdString();
     QCOMPARE(ReadViewerSettings(), expected);
     {
       TForm1 form(dialogs, &music);
@@ -437,6 +465,49 @@ class ViewerSettingsTest : public QObject {
     QVERIFY(ReadAll(real).contains("transparency=false"));
     TForm1 form(dialogs);
     QCOMPARE(form.StatusPanel.text(), QString(kStatusText));
+  }
+
+  // A second file not understood is kept under the next free number, and
+  // the earlier copies stay as they were.
+  void EachFileNotUnderstoodIsKeptApart() {
+    const QString bad = SettingsFile() + ".bad";
+    WriteFile(bad + ".2", "taken by the user\n");
+    ScriptedDialogs dialogs;
+    const QByteArray firstGarbage("\x01\x02 first\n");
+    const QByteArray secondGarbage("\x03\x04 second\n");
+    const QStringList expected{"vorn-viewer.conf.bad", "vorn-viewer.conf.bad.3"};
+    for (int i = 0; i < 2; ++i) {
+      WriteFile(SettingsFile(), i == 0 ? firstGarbage : secondGarbage);
+      TForm1 form(dialogs);
+      form.Enabled2.trigger();
+      QCOMPARE(form.StatusPanel.text(),
+               "The settings file was not understood: kept as " + expected[i]);
+    }
+    QCOMPARE(ReadAll(bad), firstGarbage);
+    QCOMPARE(ReadAll(bad + ".2"), QByteArray("taken by the user\n"));
+    QCOMPARE(ReadAll(bad + ".3"), secondGarbage);
+    QVERIFY(ReadAll(SettingsFile()).contains("transparency=true"));
+  }
+
+  // XDG_CONFIG_HOME counts only as an absolute path: a relative one, like
+  // an empty one, leaves the file in ~/.config.
+  void ARelativeConfigHomeIsIgnored_data() {
+    QTest::addColumn<QByteArray>("configHome");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << QByteArray("/srv/conf") << "/srv/conf/vorn/vorn-viewer.conf";
+    QTest::newRow("relative") << QByteArray("conf") << "/home/u/.config/vorn/vorn-viewer.conf";
+    QTest::newRow("dot") << QByteArray("./conf") << "/home/u/.config/vorn/vorn-viewer.conf";
+    QTest::newRow("empty") << QByteArray("") << "/home/u/.config/vorn/vorn-viewer.conf";
+  }
+  void ARelativeConfigHomeIsIgnored() {
+    QFETCH(QByteArray, configHome);
+    QFETCH(QString, expected);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", "/home/u");
+    qputenv("XDG_CONFIG_HOME", configHome);
+    const QString path = ViewerSettingsFile();
+    qputenv("HOME", home);
+    QCOMPARE(path, expected);
   }
 
   // A settings file that is not a regular file is opened without waiting,

@@ -200,7 +200,7 @@ class WindowHandoverTest : public QObject {
       QSignalSpy handed(&listener, &HandoverListener::FileHanded);
       QVERIFY(HandFromAnotherThread(socket_, "/a.nfo"));
       QTRY_COMPARE(handed.count(), 1);
-      QCOMPARE(handed.front().front().toString(), QString("/a.nfo"));
+      QCOMPARE(handed.front().front().toByteArray(), QByteArray("/a.nfo"));
       // A live window keeps its socket: a second listener does not take it.
       HandoverListener second(socket_);
       QVERIFY(!second.IsListening());

@@ -23,9 +23,19 @@
 #include <thread>
 #include <vector>
 
+#include "disk_source.h"
+
 namespace {
 
 constexpr qint64 kMiB = 1 << 20;
+
+// The file on disk at `path`.
+SourceName On(const QString& path) { return DiskFile(QFile::encodeName(path).toStdString()); }
+
+// The path of the file `loader` reads; empty when it reads none.
+QString LoadingPath(const FileLoader& loader) {
+  return QFile::decodeName(loader.Source().Identity().c_str());
+}
 
 // Runs the event loop until `done` holds or `seconds` have passed; tells
 // whether it holds.
@@ -74,7 +84,7 @@ struct Heard {
   }
   // Starts `path` on `loader`, heard here.
   void Start(FileLoader& loader, const QString& path) {
-    loader.Start(path, DecodeOptions{}, ProgressOf(path), DoneOf(path));
+    loader.Start(On(path), DecodeOptions{}, ProgressOf(path), DoneOf(path));
   }
   bool HeardProgress() const { return !percents.empty(); }
 };
@@ -107,7 +117,7 @@ TEST_F(FileLoaderTest, DeliversOnceWithProgress) {
   FileLoader loader;
   heard_.Start(loader, longFile_);
   EXPECT_TRUE(loader.Busy());
-  EXPECT_EQ(loader.Path(), longFile_);
+  EXPECT_EQ(LoadingPath(loader), longFile_);
   ASSERT_TRUE(RunUntil([&] { return !loader.Busy(); }));
   Settle();
   ASSERT_EQ(heard_.results.size(), 1u);
@@ -118,7 +128,7 @@ TEST_F(FileLoaderTest, DeliversOnceWithProgress) {
   EXPECT_GE(percents.size(), 2u);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_TRUE(percents.front() >= 0 && percents.back() <= 100);
-  EXPECT_EQ(loader.Path(), QString());
+  EXPECT_EQ(LoadingPath(loader), QString());
 }
 
 // A file that cannot be read: the reason comes, once.
@@ -146,7 +156,7 @@ TEST_F(FileLoaderTest, CancelDeliversNothing) {
     const size_t percentsBefore = heard.percents[longFile_].size();
     loader.Cancel();
     EXPECT_FALSE(loader.Busy());
-    EXPECT_EQ(loader.Path(), QString());
+    EXPECT_EQ(LoadingPath(loader), QString());
     Settle();
     EXPECT_TRUE(heard.results.empty());
     EXPECT_EQ(heard.percents[longFile_].size(), percentsBefore);
@@ -159,7 +169,7 @@ TEST_F(FileLoaderTest, NewStartDropsTheLoadUnderWay) {
   heard_.Start(loader, longFile_);
   ASSERT_TRUE(RunUntil([&] { return heard_.HeardProgress(); }));
   heard_.Start(loader, shortFile_);
-  EXPECT_EQ(loader.Path(), shortFile_);
+  EXPECT_EQ(LoadingPath(loader), shortFile_);
   ASSERT_TRUE(RunUntil([&] { return !loader.Busy(); }));
   Settle();
   ASSERT_EQ(heard_.results.size(), 1u);
@@ -186,7 +196,7 @@ TEST_F(FileLoaderTest, ManyStartsDeliverTheLast) {
 // The result's callback starts the next load: that one arrives too, once.
 TEST_F(FileLoaderTest, DoneMayStartTheNextLoad) {
   FileLoader loader;
-  loader.Start(shortFile_, DecodeOptions{}, heard_.ProgressOf(shortFile_),
+  loader.Start(On(shortFile_), DecodeOptions{}, heard_.ProgressOf(shortFile_),
                [&](LoadedFile& file, const QString& error) {
                  heard_.DoneOf(shortFile_)(file, error);
                  heard_.Start(loader, longFile_);

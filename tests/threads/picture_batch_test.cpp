@@ -1,6 +1,6 @@
-// --export-png-dir as vorn-viewer's exporter runs it: the quick exports of
-// many files on two threads at once give the pictures one thread gives, the
-// files that need Qt are handed over once each, and each failure is one line
+// --export-png-dir as vorn-viewer's exporter runs it: the exports of many
+// files on two threads at once give the pictures one thread gives, the files
+// that need the fallback fonts are handed over once each, and each failure is one line
 // naming its file, in the order given.
 #include "picture_batch.h"
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "quick_export.h"
+#include "file_export.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ class PictureBatchTest : public ::testing::Test {
     const int status = RunPictureBatch(
         command,
         [&](const std::string& input, const std::string& output) {
-          const QuickExport quick = ExportPictureQuickly(command, settings, input, output);
-          if (!quick.needsQt) return quick.result;
+          const ExportOutcome done = ExportFile(command, settings, input, output);
+          if (!done.needsFallbackFonts) return done.result;
           ++handed;
           return ExportResult{kExportFileError, "handed over"};
         },
