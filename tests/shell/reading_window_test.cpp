@@ -69,7 +69,7 @@ class ReadingWindowTest : public QObject {
     const QString art = folders_->Path("logo.nfo");
     Write(art, bytes);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, QFile::encodeName(art).toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.Memo1.ViewColumns(), size_t{86});
@@ -99,7 +99,7 @@ class ReadingWindowTest : public QObject {
     for (int i = 0; i < 300; ++i) text += QByteArray(200, static_cast<char>('A' + i % 26)) + "\r\n";
     Write(art, text);
     ScriptedDialogs dialogs;
-    TForm1 form(dialogs, nullptr, art);
+    TForm1 form(dialogs, nullptr, QFile::encodeName(art).toStdString());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QSize fixed = form.size();
