@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-hostile bench-exit bench-export bench-ansi bench-png bench-start clean
+.PHONY: all deps build run package test test-release test-sanitize test-tsan test-fuzz fuzz fuzz-build bench bench-big-files bench-hostile bench-archives bench-exit bench-export bench-ansi bench-png bench-thumbnail bench-start clean
 
 all: build
 
@@ -91,6 +91,14 @@ bench-hostile:
 	cmake --build $(BUILD) -j $(JOBS) --target hostile_ansi_bench vorn-viewer vorn-picture-export
 	./$(BUILD)/bench/hostile_ansi_bench ./$(BUILD)/vorn-viewer
 
+# Packs: a 200-file art zip listed and read, a 1 GB zip of small files listed
+# from its file (under 300 MB resident) and a 10 GB bomb entry refused (under
+# 1 s, under 100 MB more), in a scratch folder deleted after.
+bench-archives:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target archive_bench
+	./$(BUILD)/bench/archive_bench
+
 # ANSI art as the viewer draws it against ansilove, cell by cell: the classic
 # pieces in ../shared/ansi and our own art. ANSI_KEEP=DIR keeps the pictures.
 bench-ansi:
@@ -106,6 +114,14 @@ bench-png:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer
 	python3 bench/png_bench.py $(BUILD)/vorn-viewer
+
+# The thumbnailer (vorn-viewer --thumbnail 256) against ansilove on the same
+# 18 files, one process a file: median wall time, peak memory.
+bench-thumbnail:
+	VORN_ANSI_BENCH_DEPS=1 bash tools/install-deps.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target vorn-viewer
+	python3 bench/thumbnail_bench.py $(BUILD)/vorn-viewer
 
 # The command-line exports of a 500 MB art file and a 1 GB single line: wall
 # time and peak memory, beside the window opening the same files.

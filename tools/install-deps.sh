@@ -8,13 +8,14 @@ packages=(
   qt6-base-dev libgl-dev libsdl2-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick sox x11-utils xdotool xclip python3-xlib fonts-dejavu-core
-  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian
+  fonts-liberation2 fonts-comic-neue desktop-file-utils shared-mime-info lintian bubblewrap
   libicu-dev libxcb1-dev libpng-dev xfonts-wqy fonts-unifont
   clang libclang-rt-14-dev
-  libopenmpt-dev
+  libopenmpt-dev libarchive-dev
 )
 # libopenmpt-dev above: the viewer plays users' own modules through it (never
-# inside player/).
+# inside player/). libarchive-dev: packs (zip, 7z, RAR, LHA, tar) are read
+# through it.
 # make bench: the peer players (libraries, and openmpt123 for the
 # whole-program comparison), callgrind, and X Damage for timing the viewer's
 # first drawing.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz build (make fuzz) for a given time each.
 #   tools/run_fuzz.sh BUILD_DIR SECONDS [TARGET...]
-# TARGET is xm_player, nfo_text, ansi_pieces or jpeg_image (default: all four). Each target keeps a
+# TARGET is xm_player, nfo_text, ansi_pieces, jpeg_image or archive (default: all five). Each target keeps a
 # growing corpus in BUILD_DIR/fuzz/corpus/TARGET and starts from the seeds in
 # BUILD_DIR/fuzz/seeds; inputs that crash are saved in BUILD_DIR/fuzz/crashes,
 # and the whole libFuzzer output goes to BUILD_DIR/fuzz/TARGET.log. Extra
@@ -17,7 +17,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(xm_player nfo_text ansi_pieces jpeg_image)
+[ ${#targets[@]} -eq 0 ] && targets=(xm_player nfo_text ansi_pieces jpeg_image archive)
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 failed=0
@@ -27,6 +27,7 @@ for target in "${targets[@]}"; do
     nfo_text) seeds=nfo; extra=() ;;
     ansi_pieces) seeds=nfo; extra=() ;;
     jpeg_image) seeds=jpeg; extra=() ;;
+    archive) seeds=archive; extra=() ;;
     *) echo "unknown fuzz target '$target'" >&2; exit 2 ;;
   esac
   binary=$build/tests/fuzz/fuzz_$target

@@ -124,6 +124,7 @@ void CellDrawing::DrawRows(const PixelRows& image, const NfoText& text, const Wr
       Rgb ink = ColourOf(Foreground(colours), foreground, palette);
       Rgb paper = ColourOf(Background(colours), background, palette);
       if (highlighted) paper = kHighlightColour;
+      if (marks.blinkHidden && text.Blinks(lineCell + column)) ink = paper;
       if (selected) std::swap(ink, paper);
       const int x = (static_cast<int>(column) - static_cast<int>(left)) * cellWidth;
       int cells = 1;

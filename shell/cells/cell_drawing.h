@@ -23,6 +23,9 @@ struct RowMarks {
   TextRange current;  // the current search match
   // Drawn on the highlight colour; ranges in text order.
   std::vector<TextRange> highlights;
+  // Blinking cells (NfoText::blinkCells) in the phase that hides them: their
+  // ink is their paper. Pictures draw the other phase.
+  bool blinkHidden = false;
 };
 
 // A colour as 0xAARRGGBB (Qt's QRgb).

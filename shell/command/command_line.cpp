@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
 #include "cell_font.h"
 #include "encoding_table.h"
+#include "playback_clock.h"
 #include "shown_name.h"
 
 namespace {
@@ -179,6 +181,16 @@ class Reader {
       } else {
         Fail("--export-png-dir needs an output folder");
       }
+    } else if (Valued(argument, "--thumbnail", value)) {
+      if (line_.action != CommandLine::Action::Run) Fail("only one export at a time");
+      line_.action = CommandLine::Action::Thumbnail;
+      size_t size = 0;
+      if (Number(value, kMinThumbnailSize, kMaxThumbnailSize, size)) {
+        line_.thumbnailSize = static_cast<int>(size);
+      } else {
+        Fail("--thumbnail takes a size from " + std::to_string(kMinThumbnailSize) + " to " +
+             std::to_string(kMaxThumbnailSize) + " pixels, then the file and the picture");
+      }
     } else if (Valued(argument, "--scale", value)) {
       scaleGiven_ = true;
       size_t scale = 0;
@@ -206,6 +218,19 @@ class Reader {
       }
     } else if (argument == "--new-window") {
       line_.newWindow = true;
+    } else if (Valued(argument, "--baud", value)) {
+      baudGiven_ = true;
+      size_t baud = 0;
+      if (Number(value, 0, kPlaybackSpeeds[std::size(kPlaybackSpeeds) - 1], baud) &&
+          IsPlaybackSpeed(static_cast<uint32_t>(baud))) {
+        line_.baud = static_cast<uint32_t>(baud);
+      } else {
+        std::string speeds;
+        for (const uint32_t speed : kPlaybackSpeeds) {
+          speeds += (speeds.empty() ? "" : ", ") + std::to_string(speed);
+        }
+        Fail("--baud takes " + speeds + " (0 shows the file at once)");
+      }
     } else if (Valued(argument, "--encoding", value)) {
       encodingGiven_ = true;
       std::string name(value.value_or(""));
@@ -236,15 +261,26 @@ class Reader {
   // Whether the options and files make sense together.
   void Check() {
     const bool exporting = line_.action != CommandLine::Action::Run;
+    const bool thumbnail = line_.action == CommandLine::Action::Thumbnail;
     const bool picture = line_.action == CommandLine::Action::ExportPicture ||
-                         line_.action == CommandLine::Action::ExportPictures;
-    if (scaleGiven_ && !picture) Fail("--scale goes with --export-png or --export-png-dir");
+                         line_.action == CommandLine::Action::ExportPictures || thumbnail;
+    if (scaleGiven_ && (!picture || thumbnail)) {
+      Fail("--scale goes with --export-png or --export-png-dir");
+    }
     if (fontGiven_ && !picture) Fail("--font goes with --export-png or --export-png-dir");
     if (columnsGiven_ && !picture) Fail("--columns goes with --export-png or --export-png-dir");
+    if (baudGiven_ && exporting) Fail("--baud goes with the window, not with an export");
     if (encodingGiven_ && !exporting) {
       Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
     }
     if (exporting && line_.newWindow) Fail("--new-window goes with a window, not an export");
+    if (thumbnail) {
+      // The file, then the picture written.
+      if (files_.size() != 2) Fail("--thumbnail takes a size, the file and the picture to write");
+      if (files_.size() == 2) line_.output = files_[1];
+      if (!files_.empty()) line_.file = files_.front();
+      return;
+    }
     if (exporting && files_.empty()) Fail("no file to export");
     if (line_.action == CommandLine::Action::ExportPictures) {
       line_.files = files_;
@@ -263,6 +299,7 @@ class Reader {
   bool fontGiven_ = false;
   bool columnsGiven_ = false;
   bool encodingGiven_ = false;
+  bool baudGiven_ = false;
   std::optional<CommandLine::Action> answer_;
   std::vector<std::string> files_;
   CommandLine line_;

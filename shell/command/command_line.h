@@ -1,11 +1,13 @@
 // vorn-viewer's command line, read in one pass before Qt starts: what the
 // program is to do, or why the arguments are wrong.
 //
-//   vorn-viewer [--new-window] [QT-OPTION]... [--] [FILE]
+//   vorn-viewer [--new-window] [QT-OPTION]... [--baud N] [--] [FILE]
 //   vorn-viewer --help | -h | --version
 //   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
 //                            [--encoding NAME] FILE
 //   vorn-viewer --export-text OUT.txt [--encoding NAME] FILE
+//   vorn-viewer --thumbnail SIZE [--font NAME] [--columns N]
+//                            [--encoding NAME] FILE OUT.png
 //   vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]
 //                                [--encoding NAME] FILE...
 //
@@ -19,15 +21,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "encoding_table.h"
+#include "text_thumbnail.h"
 
 struct CommandLine {
   // ExportPictures: each file's picture into a folder (--export-png-dir).
-  enum class Action { Run, Help, Version, ExportPicture, ExportPictures, ExportText };
+  // Thumbnail: a small picture of the file (--thumbnail), as file managers
+  // ask a thumbnailer for one.
+  enum class Action { Run, Help, Version, ExportPicture, ExportPictures, ExportText, Thumbnail };
   Action action = Action::Run;
   // Run: the file to open, empty for the default one (the first file named;
   // any others are not opened). An export: the file to read.
@@ -42,10 +48,16 @@ struct CommandLine {
   // (--columns; not set for the usual shape, see DefaultPictureColumns).
   int scale = 1;
   std::string font;
+  // Thumbnail: the longest side in pixels (kMinThumbnailSize to
+  // kMaxThumbnailSize).
+  int thumbnailSize = 0;
   std::optional<size_t> columns;
   // How an export reads the file (--encoding); null for the remembered
   // encoding.
   const EncodingChoice* encoding = nullptr;
+  // Run: the speed the file plays at, in bits a second (--baud, one of
+  // kPlaybackSpeeds; 0 for Instant); not set for the remembered one.
+  std::optional<uint32_t> baud;
   // Qt's own options with their values, in the order given: QApplication is
   // started with these alone.
   std::vector<std::string> qtArguments;

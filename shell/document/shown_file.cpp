@@ -21,9 +21,7 @@ DecodeOptions OptionsFor(const QString& name) {
 
 }  // namespace
 
-QString DisplayedText(const std::string& name) {
-  return QString::fromStdString(ShownName(name));
-}
+QString DisplayedText(const std::string& name) { return QString::fromStdString(ShownName(name)); }
 
 ShownFile::ShownFile(ShownFileHooks hooks, QObject* parent)
     : QObject(parent), hooks_(std::move(hooks)), caption_(kMainCaption) {}
@@ -75,8 +73,9 @@ void ShownFile::Load(const SourceName& file, LoadEnd end) {
 }
 
 void ShownFile::Show(const SourceName& source, LoadedFile& file) {
-  Call(hooks_.showText, std::move(file.text));
+  // The name first: the window may read the file's bytes again to play it.
   shown_ = source;
+  Call(hooks_.showText, std::move(file.text));
   size_ = file.size;
   digest_ = file.digest;
   stamp_ = source->Stamp();

@@ -111,7 +111,7 @@ class ShownFile : public QObject {
 
   bool IsLoading() const { return loader_.Busy(); }
   // The file the view shows as read from its source, as it was opened; none
-  // while it shows anything else.
+  // while it shows anything else. Set before the showText hook hears the text.
   const SourceName& Shown() const { return shown_; }
   qint64 Size() const { return size_; }
   // The caption the window shows.

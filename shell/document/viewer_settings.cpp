@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 
 #include "cell_font.h"
+#include "playback_clock.h"
 #include "settings_file.h"
 #include "settings_values.h"
 
@@ -56,6 +58,10 @@ ViewerSettings ReadFrom(const SettingsFile& file) {
   ReadSwitch(file, kSauceFontKey, settings.sauceFont);
   ReadSwitch(file, kResizableKey, settings.resizable);
   ReadNumber(file, kZoomKey, 1, kMaxZoom, settings.zoom);
+  int speed = -1;
+  ReadNumber(file, kPlaybackSpeedKey, 0, INT_MAX, speed);
+  if (speed >= 0 && IsPlaybackSpeed(static_cast<uint32_t>(speed))) settings.playbackSpeed = speed;
+  ReadSwitch(file, kSteadyBlinkKey, settings.steadyBlink);
   for (const RecentEntry& entry : RecentEntries(file)) {
     settings.recentFiles.push_back(entry.path);
     if (entry.encoding)
@@ -93,6 +99,10 @@ void WriteInto(SettingsFile& file, const ViewerSettings& settings, const ViewerS
   put(kZoomKey, QString::number(settings.zoom), before && settings.zoom != before->zoom);
   put(kResizableKey, SwitchText(settings.resizable),
       before && settings.resizable != before->resizable);
+  put(kPlaybackSpeedKey, QString::number(settings.playbackSpeed),
+      before && settings.playbackSpeed != before->playbackSpeed);
+  put(kSteadyBlinkKey, SwitchText(settings.steadyBlink),
+      before && settings.steadyBlink != before->steadyBlink);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");

@@ -37,6 +37,11 @@ struct ViewerSettings {
   int zoom = 1;
   // Options > Resizable Window: the window may be resized and maximised.
   bool resizable = false;
+  // Options > Playback speed: bits a second (one of kPlaybackSpeeds), 0 for
+  // Instant.
+  int playbackSpeed = 0;
+  // Options > Steady Blink: blinking cells are drawn steadily.
+  bool steadyBlink = false;
   // Absolute paths as bytes (the files' identities, see source_name.h),
   // newest first, at most kRecentFileCount.
   std::vector<std::string> recentFiles;
@@ -52,7 +57,8 @@ QString ViewerSettingsFile();
 
 // Reads the settings file (settings_file.h). A missing, unreadable,
 // damaged or ignored file, and each value that is missing or not valid (a
-// colour that is not #rrggbb, a tune outside 1 to 5, a zoom outside 1 to
+// colour that is not #rrggbb, a tune outside 1 to 5, a playback speed not
+// offered, a zoom outside 1 to
 // kMaxZoom, a font with no such name, a switch that is neither true nor
 // false, a relative path), gives that value's default; every other value is
 // read. Never waits on a FIFO or device.

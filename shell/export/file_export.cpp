@@ -4,9 +4,11 @@
 
 #include "mapped_file.h"
 #include "nfo_decoder.h"
+#include "output_file.h"
 #include "shown_name.h"
 #include "text_file.h"
 #include "text_picture.h"
+#include "text_thumbnail.h"
 
 namespace {
 
@@ -18,9 +20,20 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
                          const std::string& input, const std::string& output,
                          const FallbackFonts& fonts) {
   ExportPolicy policy = ExportPolicyFor(command, settings, input);
+  // A thumbnail is drawn here whatever the file, never handed on, so that a
+  // file manager's thumbnailer needs no Qt: cells beyond code page 437 stay
+  // blank (too small to read in a thumbnail anyway). It draws only the top
+  // of the picture, so a picture too large as a whole is not refused; the
+  // file's size is.
+  const bool thumbnail = command.action == CommandLine::Action::Thumbnail;
   MappedFile file(input);
   const std::string cannotRead = "Cannot read \"" + ShownName(input) + "\": ";
   if (!file.Ok()) return Failed(cannotRead + file.Error());
+  if (thumbnail && file.Size() == 0) return Failed(cannotRead + "The file is empty");
+  if (thumbnail && file.Size() > kMaxThumbnailFileBytes) {
+    return Failed(cannotRead + "More than " + std::to_string(kMaxThumbnailFileBytes >> 20) +
+                  " MiB, too large for a thumbnail");
+  }
   // Raised once the file turned out shorter than when it was mapped: what
   // is left to read is zeros, not the file.
   struct CutShort {};
@@ -36,13 +49,15 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
   // the decoding stops once the picture would be too large.
   struct TooLarge {};
   std::string refusedByCount;
-  policy.options.counted = [&](size_t lines, size_t cells) {
-    refusedByCount = policy.RefusalForCount(lines, cells);
-    if (!refusedByCount.empty()) throw TooLarge{};
-  };
+  if (!thumbnail)
+    policy.options.counted = [&](size_t lines, size_t cells) {
+      refusedByCount = policy.RefusalForCount(lines, cells);
+      if (!refusedByCount.empty()) throw TooLarge{};
+    };
   NfoText text;
   try {
-    const std::string refused = policy.RefusalBeforeDecoding(file.Data(), file.Size(), passed);
+    const std::string refused =
+        thumbnail ? std::string() : policy.RefusalBeforeDecoding(file.Data(), file.Size(), passed);
     if (file.CutShort()) throw CutShort{};
     if (!refused.empty()) return Failed(refused);
     text = DecodeNfo(file.Data(), file.Size(), policy.options);
@@ -59,6 +74,12 @@ ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& setti
   try {
     if (!policy.picture) {
       error = WriteTextAsUtf8(text, output, input);
+    } else if (thumbnail) {
+      std::vector<uint8_t> png;
+      if (TextThumbnailPng(text, policy.ShapeFor(text), command.thumbnailSize, policy.textColour,
+                           policy.background, png, error)) {
+        error = WriteFileOrSayWhy(output, png.data(), png.size(), input);
+      }
     } else {
       const bool needsFonts = NeedsUnicodeGlyphs(text);
       if (needsFonts && !fonts) return {true, {}};

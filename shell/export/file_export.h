@@ -27,9 +27,13 @@ struct ExportOutcome {
   ExportResult result;
 };
 
+// The largest file a thumbnail is drawn of: a file manager asks for every
+// file of a folder, and no art is this large.
+inline constexpr size_t kMaxThumbnailFileBytes = size_t{64} << 20;
+
 // Exports `input` into `output` as `command` asks (ExportPicture,
-// ExportPictures or ExportText), with the remembered `settings`; `fonts`
-// empty in vorn-viewer.
+// ExportPictures, ExportText, or Thumbnail, which is never handed back), with the remembered
+// `settings`; `fonts` empty in vorn-viewer.
 ExportOutcome ExportFile(const CommandLine& command, const ExportSettings& settings,
                          const std::string& input, const std::string& output,
                          const FallbackFonts& fonts = {});

@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
       });
       return RunExport(command);
     }
+    case CommandLine::Action::Thumbnail:
+      // Drawn by vorn-viewer's exporter alone, which never hands one on.
+      std::fputs("vorn-viewer: thumbnails are made by vorn-viewer itself\n", stderr);
+      return kUsageError;
     case CommandLine::Action::Run:
       break;
   }
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
   QtShellDialogs dialogs;
   PlayerMusic music;
   // The file as argv gives it: QCoreApplication::arguments() would decode it.
-  TForm1 Form1(dialogs, &music, command.file);
+  TForm1 Form1(dialogs, &music, command.file, nullptr, command.baud);
   QObject::connect(&Form1, &TForm1::Closed, &app, &QApplication::quit);
   // The about window is shown as soon as it is created; the main window is
   // shown after it, on top.

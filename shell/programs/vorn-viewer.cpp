@@ -1,6 +1,6 @@
 // vorn-viewer: the command line, read before anything else starts. Nothing
-// but the C++ runtime is loaded until it is known what to do: an export
-// loads the exporter (vorn-picture-export.so), which needs no Qt; the
+// but the C++ runtime is loaded until it is known what to do: an export or
+// a thumbnail loads the exporter (vorn-picture-export.so), which needs no Qt; the
 // window, --help and the pictures that need Qt's fallback fonts run in the
 // window program (vorn-viewer-window), which takes this process's place with
 // the same arguments. A file to show, while a window
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     }
     case CommandLine::Action::ExportPicture:
     case CommandLine::Action::ExportPictures:
-    case CommandLine::Action::ExportText: {
+    case CommandLine::Action::ExportText:
+    case CommandLine::Action::Thumbnail: {
       // The user's locale: the system's error messages are worded in it.
       std::setlocale(LC_ALL, "");
       const int status = ExportPictures(command);

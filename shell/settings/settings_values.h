@@ -24,6 +24,10 @@ inline constexpr char kFontKey[] = "font";
 inline constexpr char kSauceFontKey[] = "sauceFont";
 inline constexpr char kResizableKey[] = "resizableWindow";
 inline constexpr char kZoomKey[] = "zoom";
+// Options > Playback speed in bits a second, 0 for Instant.
+inline constexpr char kPlaybackSpeedKey[] = "playbackSpeed";
+// Options > Steady Blink: blinking cells drawn steadily.
+inline constexpr char kSteadyBlinkKey[] = "steadyBlink";
 inline constexpr char kRecentSizeKey[] = "recentFiles\\size";
 // Recent file `index` (from 0), and the encoding forced for it.
 std::string RecentPathKey(int index);

@@ -29,6 +29,10 @@ bool CutShort(const Utf16Source& source, const uint8_t* at, const uint8_t* end) 
 // The most bytes a character takes in either source.
 constexpr size_t kLongestCharacter = 4;
 
+// The SAUCE flags for letter spacing and aspect ratio (bits 1-4): set only
+// by editors drawing for the DOS screen.
+constexpr uint8_t kDosScreenFlags = 0x1E;
+
 }  // namespace
 
 AnsiDecoder::AnsiDecoder(NfoText& text, const AnsiLayout& layout, size_t characters,
@@ -131,4 +135,23 @@ void AnsiDecoder::FeedUnits(const uint8_t* data, size_t size, bool more) {
     uint32_t value = 0;
     if (source.Next(value)) Take(value);
   }
+}
+
+bool HoldsWrapBack(const uint8_t* data, size_t size, AnsiBytes bytes, const AnsiLayout& layout,
+                   const std::optional<SauceRecord>& sauce) {
+  if (sauce && (sauce->fontName.rfind("IBM ", 0) == 0 || (sauce->flags & kDosScreenFlags) != 0)) {
+    return false;
+  }
+  const size_t sample = std::min(size, kWrapSampleBytes);
+  NfoText scratch;
+  AnsiLayout dos = layout;
+  dos.holdWrap = false;
+  AnsiDecoder probe(scratch, dos, sample, bytes == AnsiBytes::CodePage ? AnsiBytes::Cp437 : bytes);
+  probe.Feed(data, sample);
+  probe.Finish();
+  const AnsiScreen& screen = probe.Screen();
+  const size_t fullWidth = screen.FullWidthLineEnds();
+  const size_t wrapsThrough = screen.Wraps() - fullWidth;
+  return fullWidth >= kHeldWrapLineEnds && fullWidth * 2 >= screen.LineEnds() &&
+         wrapsThrough * 8 <= fullWidth + wrapsThrough;
 }

@@ -57,3 +57,24 @@ class AnsiDecoder {
   std::string held_;
   bool ended_ = false;
 };
+
+// How many bytes from the start of the art HoldsWrapBack reads: its cost is
+// the same for a file of any size.
+inline constexpr size_t kWrapSampleBytes = 64 * 1024;
+
+// Whether the art was written for a screen that wraps only when the next
+// character comes (today's terminals, and NFOs given colour codes), so that
+// a line end right after the last column only ends that row. The first
+// kWrapSampleBytes bytes are drawn on a scratch screen (a code page's bytes
+// as code page 437: the double-byte ones take as many cells as bytes) and
+// the line ends counted:
+// - a SAUCE record that names an IBM font or sets the letter spacing or
+//   aspect flags says the art was drawn on the DOS screen: never;
+// - otherwise when at least kHeldWrapLineEnds line ends come right after the
+//   last column, they are at least half of all line ends, and at most one
+//   full row in 8 goes on to the next row without a line end.
+// Classic art leaves full rows to wrap by themselves and almost never ends
+// a full row with a line end; such files hold them on nearly every row.
+inline constexpr size_t kHeldWrapLineEnds = 3;
+bool HoldsWrapBack(const uint8_t* data, size_t size, AnsiBytes bytes, const AnsiLayout& layout,
+                   const std::optional<SauceRecord>& sauce);

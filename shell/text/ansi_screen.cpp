@@ -48,6 +48,7 @@ AnsiScreen::AnsiScreen(NfoText& text, const AnsiLayout& layout, size_t character
       store_(text, std::min(characters, kMaxAnsiCells)),
       columns_(std::clamp<size_t>(layout.columns, 1, kMaxAnsiColumns)),
       iceColours_(layout.iceColours),
+      holdWrap_(layout.holdWrap),
       maxRows_(AnsiRowLimit(columns_, characters)) {
   text_.lineStarts.clear();
   const size_t rows = std::min(characters / columns_ + 1, maxRows_);
@@ -59,6 +60,7 @@ void AnsiScreen::UpdateColours() {
   CellColour foreground = bold_ ? Brightened(foreground_) : foreground_;
   CellColour background = blink_ && iceColours_ ? Brightened(background_) : background_;
   if (inverse_) std::swap(foreground, background);
+  blinking_ = blink_ && !iceColours_;
   // The screen's own colours are the default ones, which need no storage.
   colours_ = {foreground == kLightGrey ? kDefaultColour : foreground,
               background == kBlack ? kDefaultColour : background};
@@ -174,8 +176,8 @@ void AnsiScreen::Write(uint32_t value) {
   const uint32_t slot = EnsureRow(row_);
   Unpair(slot, column_, column_ + width);
   const size_t at = slot * columns_ + column_;
-  store_.Set(at, StreamValueCell(value), colours_);
-  if (width == 2) store_.Set(at + 1, kWideTail, colours_);
+  store_.Set(at, StreamValueCell(value), colours_, blinking_);
+  if (width == 2) store_.Set(at + 1, kWideTail, colours_, blinking_);
   if (linkOpen_) AddToLink(width);
   rowLengths_[slot] = std::max<uint32_t>(rowLengths_[slot], static_cast<uint32_t>(column_ + width));
   Advance(width);
@@ -204,9 +206,11 @@ void AnsiScreen::AddToLink(size_t width) {
 void AnsiScreen::LineEnd() {
   if (state_ == State::Escape) Write(kEscape);
   state_ = State::Text;
+  ++lineEnds_;
+  if (wrapped_) ++fullWidthLineEnds_;
   // Terminals hold the wrap back after the last column: the line end that
   // follows only ends that row.
-  if (wrapped_ && terminalArt_) {
+  if (wrapped_ && (terminalArt_ || holdWrap_)) {
     wrapped_ = false;
     return;
   }

@@ -6,7 +6,8 @@
 // - Writing into the last column moves the cursor to the start of the next
 //   row at once, so a line end right after it adds an empty row (art leaves
 //   full rows without one). Art made for today's terminals (it uses the
-//   256-colour or 24-bit forms, or OSC sequences) is drawn for terminals
+//   256-colour or 24-bit forms, or OSC sequences), and art the layout says
+//   was written that way (AnsiLayout::holdWrap), is drawn for terminals
 //   that hold the wrap back instead: there a line end right after the last
 //   column only ends that row.
 // - Cursor forward (C) that reaches or passes the last column goes to the
@@ -18,7 +19,7 @@
 //   the cursor), erase line (K, 0 K 1 K 2 K).
 // - Colours (m): reset 0; bold 1 brightens the foreground, 22 undoes it;
 //   blink 5 (and 6) brightens the background when the SAUCE record asks for
-//   iCE colours and is otherwise ignored (drawn steadily, not blinking), 25
+//   iCE colours and otherwise makes the cells blink (NfoText::blinkCells), 25
 //   undoes it; inverse 7, 27; foreground 30-37, 90-97, 39 (light grey),
 //   background 40-47, 100-107, 49 (black); 38;5;n and 48;5;n from the
 //   256-colour table, 38;2;r;g;b and 48;2;r;g;b in 24 bits (with ':' between
@@ -79,6 +80,10 @@ constexpr size_t AnsiRowLimit(size_t columns, size_t characters) {
 struct AnsiLayout {
   size_t columns = kAnsiColumns;
   bool iceColours = false;  // blink gives the bright backgrounds
+  // The art was written for a screen that holds the wrap back after the
+  // last column (see HoldsWrapBack in ansi_decoder.h): a line end right
+  // after it ends that row only.
+  bool holdWrap = false;
 };
 AnsiLayout AnsiLayoutOf(const std::optional<SauceRecord>& sauce);
 
@@ -103,7 +108,7 @@ class AnsiScreen {
     if (state_ == State::Text && value != 0x1B && value != '\t' && value < 0x100 && !text_.wide &&
         !linkOpen_) {
       if (const uint32_t slot = SlotOf(row_); slot != kNoSlot) {
-        store_.Set(slot * columns_ + column_, StreamValueCell(value), colours_);
+        store_.Set(slot * columns_ + column_, StreamValueCell(value), colours_, blinking_);
         if (rowLengths_[slot] <= column_) rowLengths_[slot] = static_cast<uint32_t>(column_ + 1);
         Advance(1);
         return;
@@ -119,6 +124,11 @@ class AnsiScreen {
   // The state so far, cheap to read between characters.
   size_t Columns() const { return columns_; }
   AnsiCursor Cursor() const { return {row_, column_}; }
+  // Line ends so far, and those of them that came right after the last
+  // column was written; wraps so far (the last column written).
+  size_t LineEnds() const { return lineEnds_; }
+  size_t FullWidthLineEnds() const { return fullWidthLineEnds_; }
+  size_t Wraps() const { return wraps_; }
   // The rows written so far: the last row written to is the last of them.
   size_t Rows() const { return rows_; }
   // Row `row`'s cells up to its last written one; 0 for a row never written.
@@ -132,6 +142,9 @@ class AnsiScreen {
   }
   CellColours ColoursAt(size_t row, size_t column) const {
     return text_.ColoursAt(SlotOf(row) * columns_ + column);
+  }
+  bool BlinksAt(size_t row, size_t column) const {
+    return text_.Blinks(SlotOf(row) * columns_ + column);
   }
 
  private:
@@ -155,7 +168,10 @@ class AnsiScreen {
   void Advance(size_t width) {
     column_ += width;
     wrapped_ = column_ >= columns_;
-    if (wrapped_) NextRow();
+    if (wrapped_) {
+      ++wraps_;
+      NextRow();
+    }
   }
   void NextRow() {
     column_ = 0;
@@ -190,6 +206,7 @@ class AnsiScreen {
   CellStore store_;
   size_t columns_;
   bool iceColours_;
+  bool holdWrap_;
   size_t maxRows_;
   // The written rows' cells lie in slots of `columns_` cells, one a row, in
   // the order the rows were first written.
@@ -202,6 +219,9 @@ class AnsiScreen {
   bool wrapped_ = false;  // the cursor came to its row by writing the last column
   // The text showed it was made for today's terminals.
   bool terminalArt_ = false;
+  size_t lineEnds_ = 0;
+  size_t fullWidthLineEnds_ = 0;
+  size_t wraps_ = 0;
   size_t savedRow_ = 0;
   size_t savedColumn_ = 0;
 
@@ -213,6 +233,7 @@ class AnsiScreen {
   bool blink_ = false;
   bool inverse_ = false;
   CellColours colours_ = kDefaultColours;  // of the cells written now
+  bool blinking_ = false;                  // the cells written now blink
 
   State state_ = State::Text;
   size_t parameters_[kMaxParameters];

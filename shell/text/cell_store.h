@@ -48,9 +48,12 @@ class CellStore {
     } else if (!text_.colours.empty()) {
       text_.colours.resize(size, kDefaultPackedColours);
     }
+    if (!text_.blinkCells.empty()) text_.blinkCells.resize(size, false);
   }
 
-  void Set(size_t index, Cell cell, CellColours colours) {
+  // `blink`: the cell blinks (see NfoText::blinkCells).
+  void Set(size_t index, Cell cell, CellColours colours, bool blink = false) {
+    if (blink || !text_.blinkCells.empty()) SetBlink(index, blink);
     if (cell >= 0x100 && !text_.IsWide()) Widen();
     if (text_.IsWide()) {
       text_.wideCells[index] = cell;
@@ -89,6 +92,12 @@ class CellStore {
       std::memmove(text_.colours.data() + to, text_.colours.data() + from,
                    count * sizeof(PackedColours));
     }
+    if (!text_.blinkCells.empty()) {
+      // Down (to < from): a forward copy never reads a bit it wrote.
+      std::copy(text_.blinkCells.begin() + static_cast<ptrdiff_t>(from),
+                text_.blinkCells.begin() + static_cast<ptrdiff_t>(from + count),
+                text_.blinkCells.begin() + static_cast<ptrdiff_t>(to));
+    }
   }
 
   // Swaps cells [a, a + count) with [b, b + count), runs that do not overlap.
@@ -101,6 +110,7 @@ class CellStore {
     swap(text_.wideCells);
     swap(text_.colours);
     swap(text_.fullColours);
+    swap(text_.blinkCells);
   }
 
   // Cuts the cells to `size`, and gives memory back when more than a third
@@ -110,6 +120,7 @@ class CellStore {
     ShrinkVector(text_.wideCells, size);
     ShrinkVector(text_.colours, size);
     ShrinkVector(text_.fullColours, size);
+    ShrinkVector(text_.blinkCells, size);
   }
 
   void Clear() {
@@ -117,9 +128,15 @@ class CellStore {
     text_.wideCells.clear();
     text_.colours.clear();
     text_.fullColours.clear();
+    text_.blinkCells.clear();
   }
 
  private:
+  void SetBlink(size_t index, bool blink) {
+    if (text_.blinkCells.empty()) text_.blinkCells.assign(Size(), false);
+    text_.blinkCells[index] = blink;
+  }
+
   template <class T>
   static void ShrinkVector(std::vector<T>& cells, size_t size) {
     cells.resize(std::min(cells.size(), size));

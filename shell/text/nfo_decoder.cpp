@@ -182,7 +182,9 @@ void DecodeStream(Source plain, const Progress& progress, size_t expected,
 void DecodeAnsi(const uint8_t* data, const uint8_t* end, AnsiBytes bytes, CodePageConverter convert,
                 const Progress& progress, const AnsiLayout& layout, size_t expected,
                 NfoText& text) {
-  AnsiDecoder decoder(text, layout, expected, bytes, std::move(convert));
+  AnsiLayout drawn = layout;
+  drawn.holdWrap = HoldsWrapBack(data, static_cast<size_t>(end - data), bytes, layout, text.sauce);
+  AnsiDecoder decoder(text, drawn, expected, bytes, std::move(convert));
   ProgressSteps steps(progress, data, true);
   for (const uint8_t* at = data; at != end && !decoder.Ended();) {
     steps.Reach(at);

@@ -101,6 +101,10 @@ struct NfoText {
   // The colours of every cell, replacing `colours`, once a 24-bit colour is
   // in the text.
   std::vector<CellColours> fullColours;
+  // Empty, or a bit for every cell: set for the cells of ANSI art that blink
+  // (blink without iCE colours). They are drawn steadily unless a view
+  // blinks them.
+  std::vector<bool> blinkCells;
   // The links ANSI escape codes give, in cell order, none overlapping, and
   // what they open (each an address that link detection accepts).
   std::vector<CellLink> cellLinks;
@@ -142,6 +146,7 @@ struct NfoText {
     if (!fullColours.empty()) return fullColours[index];
     return colours.empty() ? kDefaultColours : Unpack(colours[index]);
   }
+  bool Blinks(size_t index) const { return !blinkCells.empty() && blinkCells[index]; }
   size_t LineCount() const { return lineStarts.size() - 1; }
   size_t LineLength(size_t line) const { return lineStarts[line + 1] - lineStarts[line]; }
   // The cells of the widest line.

@@ -110,12 +110,13 @@ constexpr FontItem kFontItems[] = {
 }  // namespace
 
 TForm1::TForm1(ShellDialogs& dialogs, MusicFrontEnd* music, const std::string& startFile,
-               QWidget* parent)
+               QWidget* parent, std::optional<uint32_t> baud)
     : QWidget(parent),
       dialogs_(dialogs),
       music_(music),
       startFile_(startFile),
-      shownFile_(ShownFileView()) {
+      shownFile_(ShownFileView()),
+      baud_(baud) {
   LayOut();
   FormCreate();
 }
@@ -319,6 +320,8 @@ void TForm1::BuildMenu() {
       {2, &ActualSize1,      "ActualSize1",      "&Actual Size", &TForm1::ActualSize1Click,    Qt::CTRL | Qt::Key_0},
       {2, &N7,               "N7",               "-"},
       {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
+      {1, &PlaybackSpeed1,   "PlaybackSpeed1",   "&Playback Speed"},
+      {1, &SteadyBlink1,     "SteadyBlink1",     "Steady &Blink", &TForm1::SteadyBlink1Click, kNoKey,            kUnchecked},
       {2, &ResizableWindow1, "ResizableWindow1", "&Resizable Window", &TForm1::ResizableWindow1Click, kNoKey,     kUnchecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
@@ -383,6 +386,22 @@ void TForm1::BuildMenu() {
     item.setVisible(false);
     RecentFiles1.insertAction(&N5, &item);
     connect(&item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+  }
+
+  // Options > Playback speed: radio items, Instant ticked at start.
+  PlaybackSpeedGroup.setExclusive(true);
+  for (size_t i = 0; i < speedItems_.size(); ++i) {
+    const uint32_t baud = kPlaybackSpeeds[i];
+    QAction& item = speedItems_[i];
+    item.setParent(this);  // found by name like the other items
+    item.setObjectName(baud == 0 ? QString("PlaybackInstant1") : QString("Playback%1").arg(baud));
+    item.setText(baud == 0 ? QString("Instant") : QString("%1 bps").arg(baud));
+    item.setData(baud);
+    item.setCheckable(true);
+    item.setChecked(i == 0);
+    PlaybackSpeedGroup.addAction(&item);
+    PlaybackSpeed1.addAction(&item);
+    connect(&item, &QAction::triggered, this, &TForm1::PlaybackSpeedClick);
   }
 
   // The encoding items are radio items, in the order of kEncodingChoices,
@@ -459,6 +478,13 @@ void TForm1::FormCreate() {
     if (face.font == font) (this->*face.item).setChecked(true);
   }
   SauceFont1.setChecked(settings_.sauceFont);
+  const uint32_t speed = baud_.value_or(static_cast<uint32_t>(settings_.playbackSpeed));
+  for (QAction& item : speedItems_) item.setChecked(item.data().toUInt() == speed);
+  player_.SetSpeed(speed);
+  // Qt 6.4 tells nothing of the desktop's reduce-motion setting: the choice
+  // is the reader's alone.
+  SteadyBlink1.setChecked(settings_.steadyBlink);
+  Memo1.SetBlinking(!settings_.steadyBlink);
   FitView();
   ResizableWindow1.setChecked(settings_.resizable);
   SetResizable(settings_.resizable);
@@ -503,10 +529,18 @@ ShownFileHooks TForm1::ShownFileView() {
   ShownFileHooks hooks;
   // ANSI art's SAUCE record may ask for another font.
   hooks.showText = [this](NfoText&& text) {
-    Memo1.SetText(std::move(text));
+    player_.Show(std::move(text), [this] {
+      std::string error;
+      const SourceName& shown = shownFile_.Shown();
+      const std::unique_ptr<SourceBytes> bytes = shown ? shown->Read(error) : nullptr;
+      return bytes && bytes->Data() != nullptr
+                 ? std::string(reinterpret_cast<const char*>(bytes->Data()), bytes->Size())
+                 : std::string();
+    });
     FitView();
   };
   hooks.clearText = [this] {
+    player_.Stop();
     Memo1.Clear();
     FitView();
   };
@@ -875,6 +909,25 @@ void TForm1::FontClick() {
   SaveSettings();
 }
 
+// The item chosen is ticked already; the speed holds from the next file
+// shown (or Home), and is remembered.
+void TForm1::PlaybackSpeedClick() {
+  for (const QAction& item : speedItems_) {
+    if (item.isChecked()) {
+      player_.SetSpeed(item.data().toUInt());
+      settings_.playbackSpeed = item.data().toInt();
+    }
+  }
+  SaveSettings();
+}
+
+// SteadyBlink1 has flipped its mark already.
+void TForm1::SteadyBlink1Click() {
+  settings_.steadyBlink = SteadyBlink1.isChecked();
+  Memo1.SetBlinking(!settings_.steadyBlink);
+  SaveSettings();
+}
+
 // SauceFont1 has flipped its mark already.
 void TForm1::SauceFont1Click() {
   settings_.sauceFont = SauceFont1.isChecked();
@@ -945,7 +998,9 @@ void TForm1::FullScreen1Click() {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !restorePending_ || isFullScreen()) return;
+  if (event->type() != QEvent::WindowStateChange) return;
+  player_.SetPaused(isMinimized());
+  if (!restorePending_ || isFullScreen()) return;
   restorePending_ = false;
   setGeometry(normalGeometry_);
 }

@@ -12,13 +12,17 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "art_player.h"
 #include "encoding_options.h"
 #include "find_bar.h"
 #include "module_reader.h"
 #include "music_front_end.h"
 #include "nfo_view.h"
+#include "playback_clock.h"
 #include "shell_dialogs.h"
 #include "shown_file.h"
 #include "viewer_settings.h"
@@ -36,9 +40,12 @@ class TForm1 : public QWidget {
   // player is attached. The dialogs and the music front end must outlive the
   // window. A non-empty `startFile` is opened at start-up in place of the
   // default file, as if it had been chosen in the open dialog.
-  // The start file is a path as the system gave it (bytes).
+  // The start file is a path as the system gave it (bytes). `baud` (one of
+  // kPlaybackSpeeds), when given, is this run's playback speed in place of
+  // the remembered one.
   explicit TForm1(ShellDialogs& dialogs, MusicFrontEnd* music = nullptr,
-                  const std::string& startFile = {}, QWidget* parent = nullptr);
+                  const std::string& startFile = {}, QWidget* parent = nullptr,
+                  std::optional<uint32_t> baud = std::nullopt);
   // Runs FormDestroy.
   ~TForm1() override;
 
@@ -105,6 +112,9 @@ class TForm1 : public QWidget {
   void ActualSize1Click();
   void FullScreen1Click();
   void ResizableWindow1Click();
+  // One of Options > Playback speed's items was chosen.
+  void PlaybackSpeedClick();
+  void SteadyBlink1Click();
   // Esc in full screen: back to the window.
   void LeaveFullScreen1Click();
   void About2Click();
@@ -128,8 +138,8 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // Leaving full screen: the window goes back where it was once the window
-  // system has left the full-screen state.
+  // Minimised, art playing waits; leaving full screen, the window goes back
+  // where it was once the window system has left the full-screen state.
   void changeEvent(QEvent* event) override;
   // A local file dropped on the window is opened as if it had been chosen in
   // the open dialog.
@@ -288,20 +298,24 @@ class TForm1 : public QWidget {
   QAction FullScreen1{this};         // Zoom > Full Screen (checked while full screen)
   QAction ResizableWindow1{this};    // Zoom > Resizable Window (checked: resizable, maximisable)
   QAction LeaveFullScreen1{this};    // Esc, outside the menu: leaves full screen
-  QMenu About1{this};                // Help menu
-  QAction About2{this};              // Help > About
-  QAction CancelLoad1{this};         // Esc, outside the menu: stops a load
-  NfoView Memo1{this};               // the text view
-  QStatusBar StatusBar1{this};       // the status line
-  QLabel StatusPanel{kStatusText};   // its one panel
-  FindBar FindBar1{Memo1, this};     // the find bar, over the status line while open
-  QAction Find1{this};               // Ctrl+F: opens the find bar
-  QAction FindNext1{this};           // F3: the next match
-  QAction FindPrevious1{this};       // Shift+F3: the previous match
-  QAction NextFile1{this};           // Alt+Right: the next file in the folder
-  QAction PreviousFile1{this};       // Alt+Left: the previous file in the folder
-  TOpenDialog OpenDialog1;           // File > Open's dialog, keeps the last file
-  TColorDialog ColorDialog1;         // Color > Text's and Background's dialog
+  QMenu PlaybackSpeed1{this};        // Options > Playback speed submenu: Instant, then the
+                                     // speeds of kPlaybackSpeeds (speedItems_)
+  QActionGroup PlaybackSpeedGroup{this};  // makes the speeds exclusive
+  QAction SteadyBlink1{this};       // Options > Steady Blink (checked: blinking cells held still)
+  QMenu About1{this};               // Help menu
+  QAction About2{this};             // Help > About
+  QAction CancelLoad1{this};        // Esc, outside the menu: stops a load
+  NfoView Memo1{this};              // the text view
+  QStatusBar StatusBar1{this};      // the status line
+  QLabel StatusPanel{kStatusText};  // its one panel
+  FindBar FindBar1{Memo1, this};    // the find bar, over the status line while open
+  QAction Find1{this};              // Ctrl+F: opens the find bar
+  QAction FindNext1{this};          // F3: the next match
+  QAction FindPrevious1{this};      // Shift+F3: the previous match
+  QAction NextFile1{this};          // Alt+Right: the next file in the folder
+  QAction PreviousFile1{this};      // Alt+Left: the previous file in the folder
+  TOpenDialog OpenDialog1;          // File > Open's dialog, keeps the last file
+  TColorDialog ColorDialog1;        // Color > Text's and Background's dialog
 
  private:
   // Recent Files' entries, newest first, above N5; those past the list's
@@ -309,4 +323,13 @@ class TForm1 : public QWidget {
   std::array<QAction, kRecentFileCount> recentItems_;
   // Options > Encoding's items, in the order of kEncodingChoices.
   std::array<QAction, kEncodingCount> encodingItems_;
+  // Options > Playback speed's items, in the order of kPlaybackSpeeds.
+  std::array<QAction, std::size(kPlaybackSpeeds)> speedItems_;
+  // Plays the shown text into Memo1 at the playback speed.
+  ArtPlayer player_{Memo1};
+  // The speed --baud gave, for this run only.
+  std::optional<uint32_t> baud_;
+
+ public:
+  ArtPlayer& Player() { return player_; }
 };

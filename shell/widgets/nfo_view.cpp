@@ -12,9 +12,11 @@
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
+#include "blink_phase.h"
 #include "cp437.h"
 #include "text_picture.h"
 
@@ -28,7 +30,38 @@ NfoView::NfoView(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   // Moves without a button pressed show what a link opens.
   viewport()->setMouseTracking(true);
+  blinkClock_ = [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  blinkTimer_.setInterval(static_cast<int>(kBlinkPhaseNanoseconds / 1000000 / 4));
+  connect(&blinkTimer_, &QTimer::timeout, this, &NfoView::StepBlink);
   Relayout(false);
+}
+
+void NfoView::SetBlinking(bool on) {
+  blinking_ = on;
+  UpdateBlinkTimer();
+  viewport()->update();
+}
+
+void NfoView::UpdateBlinkTimer() {
+  const bool blinks = blinking_ && std::find(text_.blinkCells.begin(), text_.blinkCells.end(),
+                                             true) != text_.blinkCells.end();
+  if (blinks && !blinkTimer_.isActive()) {
+    blinkTimer_.start();
+  } else if (!blinks) {
+    blinkTimer_.stop();
+    blinkHidden_ = false;
+  }
+}
+
+void NfoView::StepBlink() {
+  const bool hidden = BlinkHidden(blinkClock_());
+  if (hidden == blinkHidden_) return;
+  blinkHidden_ = hidden;
+  viewport()->update();
 }
 
 void NfoView::SetText(NfoText text) {
@@ -40,6 +73,28 @@ void NfoView::SetText(NfoText text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   currentMatch_ = {};
+  UpdateBlinkTimer();
+  viewport()->update();
+  emit TextReplaced();
+}
+
+void NfoView::ShowFrame(NfoText text, size_t follow) {
+  const size_t top = TopRow();
+  const int left = horizontalScrollBar()->value();
+  text_ = std::move(text);
+  anchor_ = cursor_ = TextPosition{};
+  selecting_ = false;
+  lineLinks_.clear();
+  currentMatch_ = {};
+  Relayout(false);
+  const size_t visible = VisibleRows();
+  const size_t row = rows_.RowOf(text_, {std::min(follow, text_.LineCount() - 1), 0});
+  size_t shown = top;
+  if (row < shown) shown = row;
+  if (row >= shown + visible) shown = row + 1 - visible;
+  verticalScrollBar()->setValue(static_cast<int>(std::min<size_t>(shown, INT_MAX)));
+  horizontalScrollBar()->setValue(left);
+  UpdateBlinkTimer();
   viewport()->update();
   emit TextReplaced();
 }
@@ -304,6 +359,7 @@ void NfoView::paintEvent(QPaintEvent*) {
   marks.selection = {std::min(anchor_, cursor_), std::max(anchor_, cursor_)};
   marks.current = currentMatch_;
   marks.highlights = VisibleMatches();
+  marks.blinkHidden = BlinkPhaseHidden();
   cells_.DrawRows(
       frame_, text_, rows_, TopRow(), LeftColumn(), foreground_.rgb(), background_.rgb(),
       [this](size_t line) -> const std::vector<LinkSpan>& { return LinksOfLine(line); }, marks);

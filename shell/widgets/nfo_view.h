@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +39,10 @@ class NfoView : public QAbstractScrollArea {
   // Replaces all text with `bytes`, their encoding found as DecodeNfo does.
   void SetText(std::string_view bytes) { SetText(DecodeNfo(bytes)); }
   void Clear() { SetText(NfoText{}); }
+  // Replaces all text with a frame of art playing, as SetText does, but
+  // keeps the view where it was unless line `follow` (where the art's cursor
+  // is) lies outside it: then the view moves just far enough to show it.
+  void ShowFrame(NfoText text, size_t follow);
   const NfoText& Text() const { return text_; }
 
   QColor BackgroundColor() const { return background_; }
@@ -63,6 +69,19 @@ class NfoView : public QAbstractScrollArea {
   const TextRange& CurrentMatch() const { return currentMatch_; }
   // Where the next search starts: the current match, else the top row shown.
   TextPosition SearchStart() const;
+
+  // On (the default), the cells of ANSI art that blink (NfoText::blinkCells)
+  // blink about twice a second, as on VGA (see BlinkHidden); off, they are
+  // drawn steadily, as pictures draw them.
+  bool Blinking() const { return blinking_; }
+  void SetBlinking(bool on);
+  // Blinking cells are hidden now.
+  bool BlinkPhaseHidden() const { return blinking_ && blinkHidden_; }
+  // Where the blink's time comes from, in nanoseconds: a steady clock unless
+  // a test gives its own.
+  void SetBlinkClock(std::function<int64_t()> clock) { blinkClock_ = std::move(clock); }
+  // The blink timer's step: the phase at the clock's time.
+  void StepBlink();
 
   // The face the cells are drawn in; Vorn Pixel at first.
   CellFont Font() const { return font_; }
@@ -181,4 +200,11 @@ class NfoView : public QAbstractScrollArea {
   TextFinder finder_;
   TextRange currentMatch_;
   QImage frame_;
+  // Blink: on, the phase, and the timer that turns it while the text has
+  // blinking cells.
+  void UpdateBlinkTimer();
+  bool blinking_ = true;
+  bool blinkHidden_ = false;
+  QTimer blinkTimer_;
+  std::function<int64_t()> blinkClock_;
 };

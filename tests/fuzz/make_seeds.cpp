@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive_seeds.h"
 #include "art_fixtures.h"
 #include "hostile_ansi.h"
 #include "loader_fixtures.h"
@@ -257,9 +258,11 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const fs::path xmDir = out / "xm";
   const fs::path nfoDir = out / "nfo";
+  const fs::path archiveDir = out / "archive";
   std::error_code error;
   fs::create_directories(xmDir, error);
   fs::create_directories(nfoDir, error);
+  fs::create_directories(archiveDir, error);
 
   bool ok = true;
   for (const auto& [name, module] : Modules()) ok &= WriteBytes(xmDir / name, xm::Write(module));
@@ -277,6 +280,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, art] : ArtSeeds()) {
     ok &= WriteBytes(nfoDir / name, std::vector<uint8_t>(art.begin(), art.end()));
   }
+  for (const auto& [name, bytes] : ArchiveSeeds()) ok &= WriteBytes(archiveDir / name, bytes);
   for (int i = 2; i < argc; ++i) {
     const fs::path source = argv[i];
     const fs::path target = (source.extension() == ".xm" ? xmDir : nfoDir) / source.filename();

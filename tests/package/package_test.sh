@@ -79,6 +79,7 @@ cat >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/man/man1/vorn-render.1.gz
 -rw-r--r-- ./usr/share/man/man1/vorn-viewer.1.gz
 -rw-r--r-- ./usr/share/mime/packages/vorn-viewer.xml
+-rw-r--r-- ./usr/share/thumbnailers/vorn-viewer.thumbnailer
 LIST
 dpkg-deb --contents "$deb" >"$work/contents"
 awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | LC_ALL=C sort -k2 >"$work/files"
@@ -108,6 +109,72 @@ for program in vorn-viewer vorn-render; do
       }
       { previous = $0 }
       END { exit !found }' <<<"$page" || fail "$program.1 has no item for $option"
+  done
+done
+
+# The thumbnailer: its Exec line, from the installed file, run the way
+# GNOME's file manager runs it (on an NFO, ANSI art and XBin), under bubblewrap: /usr read-only, no
+# network, no home, a clean environment, the input read-only and only the
+# output's folder writable. The package's /usr is bound read-only beside the
+# system's (a file cannot be added to a read-only /usr), first on PATH, so
+# that the programs find each other as installed. Each PNG is at most %s pixels on its longer side.
+thumbnailer="$root/usr/share/thumbnailers/vorn-viewer.thumbnailer"
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+[[ "$exec_line" == "vorn-viewer "*%s*%i*%o* ]] || fail "the thumbnailer's Exec line: '$exec_line'"
+grep -qx 'MimeType=.*text/x-nfo;.*' "$thumbnailer" || fail "the thumbnailer takes no text/x-nfo"
+command -v bwrap >/dev/null || fail "bwrap is not installed (tools/install-deps.sh installs it)"
+if ! bwrap --ro-bind / / --unshare-all true 2>"$work/bwrap.log"; then
+  cat "$work/bwrap.log"
+  fail "bwrap cannot make its namespaces on this machine"
+fi
+input="$work/thumb-in" output="$work/thumb-out"
+mkdir -p "$input" "$output"
+# Art of our own: an NFO of long lines, ANSI art taller than wide, and XBin.
+{
+  for line in $(seq 1 60); do printf '%*sÛÛ±° line %d
+' $((line % 30)) '' "$line"; done
+} >"$input/art.nfo"
+{
+  for line in $(seq 1 120); do
+    printf '[%dm[1;3%dm%s[0m
+' $((40 + line % 8)) $((line % 7))       "$(printf 'Ü%.0s' $(seq 1 80))"
+  done
+} >"$input/art.ans"
+# XBin: 80 x 60 cells of shaded blocks in every colour, no palette or font.
+{
+  printf 'XBIN\x1a\x50\x00\x3c\x00\x10\x00'
+  for cell in $(seq 0 4799); do printf "\\x$(printf %02x $((176 + cell % 3)))\\x$(printf %02x $((cell % 256)))"; done
+} >"$input/art.xb"
+sandbox=(bwrap --ro-bind /usr /usr --ro-bind "$root/usr" /package/usr
+  --ro-bind-try /etc/ld.so.cache /etc/ld.so.cache --ro-bind-try /etc/alternatives /etc/alternatives
+  --proc /proc --dev /dev --tmpfs /tmp --symlink usr/lib /lib --symlink usr/lib64 /lib64
+  --symlink usr/bin /bin --symlink usr/sbin /sbin --unshare-all --die-with-parent --clearenv
+  --setenv PATH /package/usr/bin:/usr/bin:/bin)
+for name in art.nfo art.ans art.xb; do
+  for size in 128 256; do
+    out="$output/$name-$size.png"
+    read -r -a words <<<"$exec_line"
+    command=()
+    for word in "${words[@]}"; do
+      case $word in
+        %s) command+=("$size") ;;
+        %i) command+=("/input/$name") ;;
+        %o) command+=("/output/$(basename "$out")") ;;
+        *) command+=("$word") ;;
+      esac
+    done
+    "${sandbox[@]}" --ro-bind "$input/$name" "/input/$name" --bind "$output" /output \
+      "${command[@]}" 2>"$work/thumb.log" || { cat "$work/thumb.log"; fail "thumbnailer on $name"; }
+    [ -s "$out" ] || fail "the thumbnailer wrote no picture for $name"
+    read -r width height < <(python3 -c '
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+print(*struct.unpack(">II", data[16:24]))' "$out") || fail "$name's thumbnail is not a PNG"
+    longer=$((width > height ? width : height))
+    [ "$longer" -le "$size" ] && [ "$longer" -ge $((size / 2)) ] ||
+      fail "$name's thumbnail at $size is $width x $height"
+    echo "thumbnail: $name at $size: $width x $height"
   done
 done
 

@@ -87,6 +87,19 @@ class AnsiDecoderTest : public QObject {
     }
   }
 
+  // Our own art, written as DOS-era editors and today's terminals write it,
+  // ends hardly a full row with a line end: it keeps the DOS screen's rows,
+  // as the scene's renderer places them.
+  void OwnArtKeepsTheDosScreensRows() {
+    for (const AnsiArt& art : OwnAnsiArt()) {
+      const auto* data = reinterpret_cast<const uint8_t*>(art.bytes.data());
+      const std::optional<SauceRecord> sauce = FindSauce(data, art.bytes.size());
+      const size_t size = sauce ? sauce->start : art.bytes.size();
+      QVERIFY2(!HoldsWrapBack(data, size, AnsiBytes::Cp437, AnsiLayoutOf(sauce), sauce),
+               art.name.c_str());
+    }
+  }
+
   // Between pieces the cursor and the cells written so far can be read.
   void ScreenCanBeReadBetweenPieces() {
     NfoText text;

@@ -25,7 +25,7 @@ inline CodePageConverter StandInCodePage() {
 
 // The art in `bytes` (no byte order mark), read as `kind`, fed to an
 // AnsiDecoder `piece` bytes at a time, with the screen DecodeNfo would give
-// it: the SAUCE record's layout, and as many characters.
+// it: the SAUCE record's layout, the wrap rule, and as many characters.
 inline NfoText DecodeInPieces(std::string_view bytes, AnsiBytes kind, size_t piece) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   NfoText text;
@@ -40,7 +40,9 @@ inline NfoText DecodeInPieces(std::string_view bytes, AnsiBytes kind, size_t pie
     if (kind == AnsiBytes::Utf8) characters = census.leadBytes;
   }
   text.ansi = true;
-  AnsiDecoder decoder(text, AnsiLayoutOf(text.sauce), characters, kind,
+  AnsiLayout layout = AnsiLayoutOf(text.sauce);
+  layout.holdWrap = HoldsWrapBack(data, size, kind, layout, text.sauce);
+  AnsiDecoder decoder(text, layout, characters, kind,
                       kind == AnsiBytes::CodePage ? StandInCodePage() : CodePageConverter{});
   for (size_t at = 0; at < size; at += piece) decoder.Feed(data + at, std::min(piece, size - at));
   decoder.Finish();

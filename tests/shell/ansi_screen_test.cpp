@@ -26,6 +26,26 @@ QByteArray WithIceColours(const QByteArray& art) {
 constexpr uint32_t kDefault = kDefaultColour;
 uint32_t Rgb(uint32_t rgb) { return RgbColour(rgb); }
 
+// A release NFO as groups write them, every line padded to 80 columns (a
+// frame, and text inside it), each ending in CR LF; with `colours`, each line
+// starts with a colour code, as an NFO turned into ANSI carries them.
+QByteArray PaddedNfo(bool colours) {
+  QByteArray nfo;
+  const QByteArray frame = "\xC9" + QByteArray(78, '\xCD') + "\xBB";
+  const QByteArray bottom = "\xC8" + QByteArray(78, '\xCD') + "\xBC";
+  QList<QByteArray> lines{frame};
+  for (const char* text : {"  Release ....: Some.Tool.v1.0", "  Date .......: 2026-12-14",
+                           "  Size .......: 3 x 1.44", "", "  Greetings to all friends"}) {
+    lines << "\xBA" + QByteArray(text).leftJustified(78, ' ') + "\xBA";
+  }
+  lines << bottom;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (colours) nfo += i % 2 == 0 ? "\x1B[1;36m" : "\x1B[0;37m";
+    nfo += lines[i] + "\r\n";
+  }
+  return nfo;
+}
+
 }  // namespace
 
 class AnsiScreenTest : public QObject {
@@ -136,6 +156,31 @@ class AnsiScreenTest : public QObject {
     QTest::newRow("terminal art: still wraps by itself")
         << Bytes("\x1B[38;5;1m") + x + "yz" << QStringList{x80, "yz"};
 
+    // Text written for screens that hold the wrap back: when most line ends
+    // come right after the last column and full rows do not go on without
+    // one, those line ends only end their rows.
+    const QByteArray line3 = "\x1B[0;31m" + x + "\r\n";
+    QTest::newRow("held: three full-width lines, CR LF")
+        << line3 + line3 + line3 + "next" << QStringList{x80, x80, x80, "next"};
+    QTest::newRow("held: full-width lines, LF, some shorter")
+        << Bytes("\x1B[32m") + x + "\n" + x + "\nshort\n" + x + "\n" + x + "\nend"
+        << QStringList{x80, x80, "short", x80, x80, "end"};
+    // Classic art keeps the DOS screen's rows: one or two full-width lines
+    // among shorter ones, full rows that wrap by themselves, or a SAUCE
+    // record that names a DOS font or its letter spacing.
+    QTest::newRow("classic: two full-width lines among short ones")
+        << Bytes("\x1B[0m") + x + "\r\na\r\nb\r\nc\r\n" + x + "\r\nd"
+        << QStringList{x80, "", "a", "b", "c", x80, "", "d"};
+    QTest::newRow("classic: full rows wrap by themselves")
+        << Bytes("\x1B[0m") + x + x + x + x + x + x + x + x + x + "\r\n" + x + "\r\n" + x + "\r\n" +
+               x + "\r\nz"
+        << (QStringList{x80, x80, x80, x80, x80, x80, x80, x80, x80, "", x80, "", x80, "", x80, "",
+                        "z"});
+    QTest::newRow("classic: SAUCE names an IBM font")
+        << line3 + line3 + line3 + "next\x1A" +
+               SauceBytes("T", "A", "G", 0, 1, 1, 80).replace(106, 7, "IBM VGA")
+        << QStringList{x80, "", x80, "", x80, "", "next"};
+
     // Tabs go to the next multiple of 8; at the edge to the next row.
     QTest::newRow("tab") << Bytes("\x1B[0ma\tb") << QStringList{"a       b"};
     QTest::newRow("tab at the edge") << Bytes("\x1B[74Ca\tb") << QStringList{Spaces(74) + "a", "b"};
@@ -164,6 +209,17 @@ class AnsiScreenTest : public QObject {
     QVERIFY(text.ansi);
     QCOMPARE(DecodedLines(text), lines);
     QCOMPARE(text.lineStarts.back(), text.CellCount());
+  }
+
+  // An NFO given colour codes, its lines 80 columns wide and ending in CR LF,
+  // draws the rows of its plain form.
+  void PaddedNfoKeepsItsRows() {
+    const NfoText plain = Decode(PaddedNfo(false));
+    const NfoText coloured = Decode(PaddedNfo(true));
+    QVERIFY(!plain.ansi);
+    QVERIFY(coloured.ansi);
+    QCOMPARE(DecodedLines(coloured), DecodedLines(plain));
+    QCOMPARE(coloured.lineStarts, plain.lineStarts);
   }
 
   // The colours of the first cell: kDefault is the screen's own (light grey

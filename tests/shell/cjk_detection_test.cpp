@@ -8,6 +8,9 @@
 #include <random>
 #include <string>
 
+#include "ansi_art.h"
+#include "icu_encoding.h"
+
 namespace {
 
 std::string Hex(const char* hex) { return QByteArray::fromHex(hex).toStdString(); }
@@ -93,6 +96,44 @@ class CjkDetectionTest : public QObject {
     // A few Chinese characters are too few to be sure: they stay code page 437.
     row("two GBK characters", Hex("d6d0cec4"), CjkCodePage::None);
     row("empty", "", CjkCodePage::None);
+
+    // Short texts, too short for ICU's detector, by the rule of common
+    // characters: sentences of our own, encoded by ICU.
+    const std::string gbkLine = EncodedWithIcu(
+        "GBK",
+        "最新软件下载请访问：http://www.example-soft.com.cn/download/index-2026-12.html\r\n");
+    QCOMPARE(gbkLine.size(), size_t{80});
+    row("short GBK: nine characters and an address", gbkLine, CjkCodePage::Gbk);
+    row("short GBK: a sentence", EncodedWithIcu("GBK", "今天天气很好，我们去公园。\r\n"),
+        CjkCodePage::Gbk);
+    row("short GBK: a release line",
+        EncodedWithIcu("GBK", "Some.Tool.v1.0 汉化版 发布组：ABC 免费下载\r\n"), CjkCodePage::Gbk);
+    row("short Big5: a greeting", EncodedWithIcu("Big5", "歡迎光臨本站，請多指教。\r\n"),
+        CjkCodePage::Big5);
+    row("short Big5: an address",
+        EncodedWithIcu("Big5", "最新軟體下載請到 http://www.example.com.tw/\r\n"),
+        CjkCodePage::Big5);
+    row("short Shift_JIS: a sentence", EncodedWithIcu("Shift_JIS", "今日はいい天気ですね。\r\n"),
+        CjkCodePage::ShiftJis);
+    row("short Shift_JIS: an address",
+        EncodedWithIcu("Shift_JIS", "ダウンロードはこちら http://www.example.jp/\r\n"),
+        CjkCodePage::ShiftJis);
+    // Short code page 437 art whose bytes pair up into valid GBK and Big5
+    // characters, some of them common ones (\xC4\xC4 is GBK's 哪, \xBA\xBA
+    // its 汉, \xB1\xB1 its 北): never CJK.
+    row("short single frame",
+        "\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3"
+        "ab  \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",
+        CjkCodePage::None);
+    row("short double frame", "\xC9\xCD\xCD\xBB\xBA\xBA\xC8\xCD\xCD\xBC", CjkCodePage::None);
+    row("short shading", "\xB0\xB1\xB2\xDB\xB0\xB1\xB2\xDB\xB1\xB1\xB2\xB2\r\n", CjkCodePage::None);
+    row("short half blocks", "\xDF\xDC\xDF\xDC logo \xDC\xDF\xDC\xDF", CjkCodePage::None);
+    row("short accented text", "Caf\x82 cr\x8Ame, \x85 bient\x93t\r\n", CjkCodePage::None);
+    row("accented words that pair up", "\x8A\x82\x87\x88\x93\x94\x81\xA4", CjkCodePage::None);
+    // Our own ANSI art (the benches' pieces), escape codes and all.
+    for (const AnsiArt& art : OwnAnsiArt()) {
+      row(qPrintable("ANSI art " + QString::fromStdString(art.name)), art.bytes, CjkCodePage::None);
+    }
     QFile sample(VORN_SAMPLE_NFO);
     if (sample.open(QIODevice::ReadOnly))
       row("vorn.nfo", sample.readAll().toStdString(), CjkCodePage::None);

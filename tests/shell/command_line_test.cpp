@@ -214,6 +214,17 @@ class CommandLineTest : public QObject {
     QCOMPARE(Strings(line.qtArguments), QStringList({"-font", "fixed"}));
   }
 
+  // --baud: the window's playback speed, one of those the menu offers.
+  void ReadsTheBaud() {
+    CommandLine line = Read({"--baud", "115200", "a.ans"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.baud, std::optional<uint32_t>(115200));
+    QCOMPARE(line.file, std::string("a.ans"));
+    QCOMPARE(Read({"--baud=0"}).baud, std::optional<uint32_t>(0));
+    QCOMPARE(Read({"--baud=2400"}).baud, std::optional<uint32_t>(2400));
+    QVERIFY(!Read({"a.ans"}).baud);
+  }
+
   // --export-png-dir: the folder, every file in order (also after "--"), and
   // the picture's options as for --export-png.
   void ReadsABatch() {
@@ -233,6 +244,23 @@ class CommandLineTest : public QObject {
     QCOMPARE(equals.files, std::vector<std::string>({"one.nfo"}));
     // A single export keeps no list.
     QVERIFY(Read({"--export-png", "o.png", "a.nfo"}).files.empty());
+  }
+
+  // --thumbnail: the size, then the file and the picture, with the picture's
+  // options but the scale.
+  void ReadsAThumbnail() {
+    CommandLine line = Read({"--thumbnail", "256", "--font=vga", "a.ans", "out.png"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.action, Action::Thumbnail);
+    QCOMPARE(line.thumbnailSize, 256);
+    QCOMPARE(line.file, std::string("a.ans"));
+    QCOMPARE(line.output, std::string("out.png"));
+    QCOMPARE(line.font, std::string("vga"));
+    line = Read({"--thumbnail=8", "--", "-a.nfo", "-o.png"});
+    QVERIFY2(line.usageError.empty(), line.usageError.c_str());
+    QCOMPARE(line.thumbnailSize, 8);
+    QCOMPARE(line.file, std::string("-a.nfo"));
+    QCOMPARE(line.output, std::string("-o.png"));
   }
 
   // Wrong lines: the reason starts with `reason`.
@@ -319,12 +347,39 @@ class CommandLineTest : public QObject {
     QTest::newRow("encoding for the window")
         << QStringList{"--encoding", "gbk", "a.nfo"}
         << "--encoding goes with --export-png, --export-png-dir or --export-text";
+    const QString speeds =
+        "--baud takes 0, 2400, 9600, 14400, 28800, 38400, 57600, 115200 (0 shows the file at once)";
+    QTest::newRow("baud not offered") << QStringList{"--baud", "19200", "a.ans"} << speeds;
+    QTest::newRow("baud not a number") << QStringList{"--baud=fast", "a.ans"} << speeds;
+    QTest::newRow("baud without a value") << QStringList{"a.ans", "--baud"} << speeds;
+    QTest::newRow("baud too high") << QStringList{"--baud", "99999999999999999999"} << speeds;
+    QTest::newRow("baud for an export")
+        << QStringList{"--export-png", "o.png", "--baud", "2400", "a.ans"}
+        << "--baud goes with the window";
     QTest::newRow("batch without a folder")
         << QStringList{"--export-png-dir"} << "--export-png-dir needs an output folder";
     QTest::newRow("batch without files")
         << QStringList{"--export-png-dir", "out"} << "no file to export";
     QTest::newRow("batch and a single export")
         << QStringList{"--export-png-dir", "out", "--export-png", "o.png", "a.nfo"}
+        << "only one export at a time";
+    QTest::newRow("thumbnail too small")
+        << QStringList{"--thumbnail", "7", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail too large")
+        << QStringList{"--thumbnail=2049", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail without a size")
+        << QStringList{"--thumbnail", "a.nfo", "o.png"} << "--thumbnail takes a size from 8";
+    QTest::newRow("thumbnail without its picture")
+        << QStringList{"--thumbnail", "64", "a.nfo"}
+        << "--thumbnail takes a size, the file and the picture";
+    QTest::newRow("thumbnail with three files")
+        << QStringList{"--thumbnail", "64", "a.nfo", "b.nfo", "o.png"}
+        << "--thumbnail takes a size, the file and the picture";
+    QTest::newRow("thumbnail with a scale")
+        << QStringList{"--thumbnail", "64", "--scale=2", "a.nfo", "o.png"}
+        << "--scale goes with --export-png or --export-png-dir";
+    QTest::newRow("thumbnail and an export")
+        << QStringList{"--thumbnail", "64", "--export-png", "o.png", "a.nfo"}
         << "only one export at a time";
   }
   void RefusesWrongArguments() {
