@@ -320,9 +320,9 @@ void TForm1::BuildMenu() {
       {2, &ActualSize1,      "ActualSize1",      "&Actual Size", &TForm1::ActualSize1Click,    Qt::CTRL | Qt::Key_0},
       {2, &N7,               "N7",               "-"},
       {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
+      {2, &ResizableWindow1, "ResizableWindow1", "&Resizable Window", &TForm1::ResizableWindow1Click, kNoKey,     kUnchecked},
       {1, &PlaybackSpeed1,   "PlaybackSpeed1",   "&Playback Speed"},
       {1, &SteadyBlink1,     "SteadyBlink1",     "Steady &Blink", &TForm1::SteadyBlink1Click, kNoKey,            kUnchecked},
-      {2, &ResizableWindow1, "ResizableWindow1", "&Resizable Window", &TForm1::ResizableWindow1Click, kNoKey,     kUnchecked},
       {0, &About1,           "About1",           "Help"},
       {1, &About2,           "About2",           "About",       &TForm1::About2Click,          Qt::Key_F1},
   };
