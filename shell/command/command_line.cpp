@@ -216,6 +216,8 @@ class Reader {
       } else {
         Fail("--columns takes a whole number from 0 to " + std::to_string(kMaxExportColumns));
       }
+    } else if (argument == "--new-window") {
+      line_.newWindow = true;
     } else if (Valued(argument, "--baud", value)) {
       baudGiven_ = true;
       size_t baud = 0;
@@ -271,6 +273,7 @@ class Reader {
     if (encodingGiven_ && !exporting) {
       Fail("--encoding goes with --export-png, --export-png-dir or --export-text");
     }
+    if (exporting && line_.newWindow) Fail("--new-window goes with a window, not an export");
     if (thumbnail) {
       // The file, then the picture written.
       if (files_.size() != 2) Fail("--thumbnail takes a size, the file and the picture to write");

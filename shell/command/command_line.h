@@ -1,7 +1,7 @@
 // vorn-viewer's command line, read in one pass before Qt starts: what the
 // program is to do, or why the arguments are wrong.
 //
-//   vorn-viewer [QT-OPTION]... [--baud N] [--] [FILE]
+//   vorn-viewer [--new-window] [QT-OPTION]... [--baud N] [--] [FILE]
 //   vorn-viewer --help | -h | --version
 //   vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]
 //                            [--encoding NAME] FILE
@@ -61,6 +61,10 @@ struct CommandLine {
   // Qt's own options with their values, in the order given: QApplication is
   // started with these alone.
   std::vector<std::string> qtArguments;
+  // Run: a window of its own, even when one runs already (--new-window):
+  // the file is not handed to it, and this window does not take the files
+  // of later starts.
+  bool newWindow = false;
   // Why the arguments are wrong, in one line; empty when they are not. Then
   // the program prints it and ends with kUsageError.
   std::string usageError;

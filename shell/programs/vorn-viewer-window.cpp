@@ -9,6 +9,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "command_line_export.h"
 #include "command_line_help.h"
 #include "fixed_window.h"
+#include "handover_listener.h"
 #include "main_window.h"
 #include "player_music.h"
 #include "qt_shell_dialogs.h"
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
   // shown after it, on top.
   TForm3 Form3;
   Form1.SetAboutWindow(&Form3);
+  // The files of later starts on this display open here, unless this
+  // window was asked to be a window of its own.
+  std::optional<HandoverListener> handover;
+  if (!command.newWindow) {
+    handover.emplace(HandoverSocketPathFor(command));
+    QObject::connect(&*handover, &HandoverListener::FileHanded, &Form1, &TForm1::OpenHandedFile);
+  }
   Form3.show();
   Form1.show();
   const int status = QApplication::exec();

@@ -3,8 +3,11 @@
 // a thumbnail loads the exporter (vorn-picture-export.so), which needs no Qt; the
 // window, --help and the pictures that need Qt's fallback fonts run in the
 // window program (vorn-viewer-window), which takes this process's place with
-// the same arguments.
+// the same arguments. A file to show, while a window
+// of the same user runs on the same display, is handed to that window
+// instead, and no window program starts.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include "command_line.h"
 #include "program_files.h"
+#include "window_handover.h"
 
 namespace {
 
@@ -39,6 +43,24 @@ int ExportPictures(const CommandLine& command) {
   return entry(command);
 }
 
+// The file named as an absolute path, the working folder's bytes before
+// it; empty when the working folder cannot be read.
+std::string AbsoluteFile(const std::string& file) {
+  if (file.starts_with('/')) return file;
+  std::string folder(kMaxHandedName + 1, '\0');
+  if (::getcwd(folder.data(), folder.size()) == nullptr) return {};
+  folder.resize(std::char_traits<char>::length(folder.c_str()));
+  return folder + (folder.ends_with('/') ? "" : "/") + file;
+}
+
+// True when a running window took the file the command line names.
+bool HandedToRunningWindow(const CommandLine& command) {
+  if (command.newWindow || command.file.empty()) return false;
+  const std::string socket = HandoverSocketPathFor(command);
+  const std::string file = AbsoluteFile(command.file);
+  return !socket.empty() && !file.empty() && HandFileToWindow(socket, file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +84,7 @@ int main(int argc, char** argv) {
       return status == kHandToWindowProgram ? ExecWindowProgram(argv) : status;
     }
     case CommandLine::Action::Run:
+      return HandedToRunningWindow(command) ? 0 : ExecWindowProgram(argv);
     case CommandLine::Action::Help:
       return ExecWindowProgram(argv);
   }

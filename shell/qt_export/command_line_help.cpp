@@ -30,7 +30,7 @@ std::string ViewerHelpText() {
                                 "with an export: read FILE in this encoding, not the remembered "
                                 "one; NAME is one of ") +
                             QString::fromStdString(AvailableEncodingNames());
-  return "Usage: vorn-viewer [QT-OPTION]... [--baud N] [--] [FILE]\n"
+  return "Usage: vorn-viewer [--new-window] [QT-OPTION]... [--baud N] [--] [FILE]\n"
          "   or: vorn-viewer --export-png OUT.png [--scale N] [--font NAME] [--columns N]\n"
          "                   [--encoding NAME] FILE\n"
          "   or: vorn-viewer --export-png-dir DIR [--scale N] [--font NAME] [--columns N]\n"
@@ -42,9 +42,13 @@ std::string ViewerHelpText() {
          "built-in tracker music. Without FILE, open vorn.nfo in the working directory.\n"
          "A FILE that is a tracker module (.xm, .mod, .s3m, .it, ...) is played in full\n"
          "instead of the built-in tune.\n"
+         "While a viewer of the same user runs on the same display, FILE is handed to\n"
+         "its window and this start ends.\n"
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"
+         "      --new-window\n"
+         "                 open FILE in a window of its own, even when one runs\n"
          "      --baud N   play FILE into the window at N bits a second (2400, 9600,\n"
          "                 14400, 28800, 38400, 57600 or 115200; 0 at once) for this\n"
          "                 run, in place of Options > Playback Speed\n"

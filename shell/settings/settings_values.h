@@ -22,6 +22,7 @@ inline constexpr char kOpenFolderKey[] = "openFolder";
 inline constexpr char kWordWrapKey[] = "wordWrap";
 inline constexpr char kFontKey[] = "font";
 inline constexpr char kSauceFontKey[] = "sauceFont";
+inline constexpr char kResizableKey[] = "resizableWindow";
 inline constexpr char kZoomKey[] = "zoom";
 // Options > Playback speed in bits a second, 0 for Instant.
 inline constexpr char kPlaybackSpeedKey[] = "playbackSpeed";

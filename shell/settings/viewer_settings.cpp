@@ -70,6 +70,7 @@ ViewerSettings ReadSettingsFrom(const SettingsFile& file) {
   ReadNumber(file, kPlaybackSpeedKey, 0, INT_MAX, speed);
   if (speed >= 0 && IsPlaybackSpeed(static_cast<uint32_t>(speed))) settings.playbackSpeed = speed;
   ReadSwitch(file, kSteadyBlinkKey, settings.steadyBlink);
+  ReadSwitch(file, kResizableKey, settings.resizable);
   for (RecentEntry& entry : RecentEntries(file)) {
     settings.recentFiles.push_back(entry.path);
     if (entry.encoding) settings.fileEncodings[entry.path] = std::move(*entry.encoding);
@@ -102,6 +103,8 @@ void WriteSettingsInto(SettingsFile& file, const ViewerSettings& settings,
       before && settings.playbackSpeed != before->playbackSpeed);
   put(kSteadyBlinkKey, SwitchText(settings.steadyBlink),
       before && settings.steadyBlink != before->steadyBlink);
+  put(kResizableKey, SwitchText(settings.resizable),
+      before && settings.resizable != before->resizable);
   if (before == nullptr || settings.recentFiles != before->recentFiles ||
       settings.fileEncodings != before->fileEncodings || !file.Has(kRecentSizeKey)) {
     file.RemoveKeysStartingWith("recentFiles\\");

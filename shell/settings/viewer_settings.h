@@ -36,6 +36,8 @@ struct ViewerSettings {
   std::string font = "pixel";
   bool sauceFont = true;
   int zoom = 1;
+  // Options > Resizable Window: the window may be resized and maximised.
+  bool resizable = false;
   // Options > Playback speed: bits a second (one of kPlaybackSpeeds), 0 for
   // Instant.
   int playbackSpeed = 0;

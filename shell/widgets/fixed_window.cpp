@@ -11,10 +11,23 @@ QPixmap ProgramIcon() {
   return icon;
 }
 
+namespace {
+
+constexpr Qt::WindowFlags kFixedWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                              Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+void SetWindowResizable(QWidget& window, bool on) {
+  window.setWindowFlags(on ? (kFixedWindowFlags & ~Qt::MSWindowsFixedSizeDialogHint) |
+                                 Qt::WindowMinMaxButtonsHint
+                           : kFixedWindowFlags);
+}
+
 void SetUpFixedWindow(QWidget& window, const char* name, QSize size, QPoint position) {
   window.setObjectName(name);
-  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  window.setWindowFlags(kFixedWindowFlags);
   const QPixmap icon = ProgramIcon();
   if (!icon.isNull()) window.setWindowIcon(icon);
   window.setFixedSize(size);

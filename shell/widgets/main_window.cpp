@@ -41,6 +41,9 @@ constexpr int kStatusBarHeight = 19;
 // another font shows.
 constexpr int kViewColumns = 86;
 constexpr int kViewRows = 29;
+// The fewest whole cells a resizable window's view is made to show.
+constexpr int kMinimumColumns = 20;
+constexpr int kMinimumRows = 4;
 
 // The start-up tune waits for the window's first paint, but no longer than
 // this after the window was made (a window that is never painted, such as
@@ -168,6 +171,17 @@ void TForm1::PlaceControls() {
     return;
   }
   const int menuHeight = MainMenu1.sizeHint().height();
+  if (resizable_) {
+    // The bars keep their heights; the view takes the rest and shows the
+    // whole cells that fit.
+    const int viewHeight = std::max(1, height() - menuHeight - kStatusBarHeight);
+    MainMenu1.setGeometry(0, 0, width(), menuHeight);
+    Memo1.setGeometry(0, menuHeight, width(), viewHeight);
+    StatusBar1.setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    const int findHeight = std::max(kStatusBarHeight, FindBar1.sizeHint().height());
+    FindBar1.setGeometry(0, height() - findHeight, width(), findHeight);
+    return;
+  }
   QSize memo(kMemoWidth, kMemoHeight);
   QSize client(kClientWidth, kClientHeight);
   if (Memo1.Zoom() != 1 || Memo1.Font() != CellFont::kPixel) {
@@ -222,10 +236,18 @@ void TForm1::FitView() {
   // The largest zoom depends on the font.
   Memo1.SetZoom(std::min(settings_.zoom, LargestZoom()));
   const bool full = Memo1.FullScreen();
-  ZoomIn1.setEnabled(!full && Memo1.Zoom() < LargestZoom());
-  ZoomOut1.setEnabled(!full && Memo1.Zoom() > 1);
+  // In full screen the zoom keys pick the full-screen scale.
+  ZoomIn1.setEnabled(full ? Memo1.Scale() < Memo1.LargestFullScreenScale()
+                          : Memo1.Zoom() < LargestZoom());
+  ZoomOut1.setEnabled(Memo1.Scale() > 1 && (full || Memo1.Zoom() > 1));
   ActualSize1.setEnabled(!full);
+  ResizableWindow1.setEnabled(!full);
   if (full) return;
+  if (resizable_) {
+    const int bars = MainMenu1.sizeHint().height() + kStatusBarHeight;
+    setMinimumSize(Memo1.SizeForCells(kMinimumColumns, kMinimumRows, Memo1.Zoom()) +
+                   QSize(0, bars));
+  }
   const QSize before = size();
   PlaceControls();
   if (size() != before) KeepOnScreen();
@@ -298,6 +320,7 @@ void TForm1::BuildMenu() {
       {2, &ActualSize1,      "ActualSize1",      "&Actual Size", &TForm1::ActualSize1Click,    Qt::CTRL | Qt::Key_0},
       {2, &N7,               "N7",               "-"},
       {2, &FullScreen1,      "FullScreen1",      "&Full Screen", &TForm1::FullScreen1Click,    Qt::Key_F11,         kUnchecked},
+      {2, &ResizableWindow1, "ResizableWindow1", "&Resizable Window", &TForm1::ResizableWindow1Click, kNoKey,     kUnchecked},
       {1, &PlaybackSpeed1,   "PlaybackSpeed1",   "&Playback Speed"},
       {1, &SteadyBlink1,     "SteadyBlink1",     "Steady &Blink", &TForm1::SteadyBlink1Click, kNoKey,            kUnchecked},
       {0, &About1,           "About1",           "Help"},
@@ -463,6 +486,8 @@ void TForm1::FormCreate() {
   SteadyBlink1.setChecked(settings_.steadyBlink);
   Memo1.SetBlinking(!settings_.steadyBlink);
   FitView();
+  ResizableWindow1.setChecked(settings_.resizable);
+  SetResizable(settings_.resizable);
   OpenDialog1.InitialDir = QFile::decodeName(settings_.openFolder.c_str());
   shownFile_.SetOpenFolder(settings_.openFolder);
   shownFile_.SetRecentFiles(settings_.recentFiles);
@@ -684,7 +709,7 @@ void TForm1::ExportPng1Click() {
   shape.scale = choice->filter == 1 ? 2 : 1;
   if (choice->filter == 2) {
     shape.scale = Memo1.Scale();
-    shape.columns = Memo1.WordWrap() ? Memo1.ViewColumns() : 0;
+    shape.columns = Memo1.WordWrap() ? Memo1.WrapColumns() : 0;
   }
   std::string error;
   if (!WritePictureFile(Memo1.Text(), QFile::encodeName(choice->path).toStdString(),
@@ -911,14 +936,22 @@ void TForm1::SauceFont1Click() {
 }
 
 void TForm1::ZoomIn1Click() {
-  if (Memo1.FullScreen()) return;
+  if (Memo1.FullScreen()) {
+    Memo1.SetFullScreenScale(std::min(Memo1.Scale() + 1, Memo1.LargestFullScreenScale()));
+    FitView();
+    return;
+  }
   settings_.zoom = std::min(Memo1.Zoom() + 1, LargestZoom());
   FitView();
   SaveSettings();
 }
 
 void TForm1::ZoomOut1Click() {
-  if (Memo1.FullScreen()) return;
+  if (Memo1.FullScreen()) {
+    Memo1.SetFullScreenScale(std::max(Memo1.Scale() - 1, 1));
+    FitView();
+    return;
+  }
   settings_.zoom = std::max(Memo1.Zoom() - 1, 1);
   FitView();
   SaveSettings();
@@ -933,11 +966,13 @@ void TForm1::ActualSize1Click() {
 
 // FullScreen1 has flipped its mark already. The window drops its fixed size
 // and its menu and status bars while the view covers the screen; leaving
-// brings all back as they were.
+// brings all back as they were, the window where it was.
 void TForm1::FullScreen1Click() {
   const bool on = FullScreen1.isChecked();
   if (on == Memo1.FullScreen()) return;
   if (on) {
+    normalGeometry_ = geometry();
+    restorePending_ = false;
     MainMenu1.hide();
     StatusBar1.hide();
     FindBar1.Close();
@@ -950,10 +985,57 @@ void TForm1::FullScreen1Click() {
     showNormal();
     MainMenu1.show();
     StatusBar1.show();
+    // Some window managers put a window that leaves full screen at the
+    // screen's corner, its caption off the screen: the place is given back
+    // now and again once the window system reports the state left.
+    restorePending_ = isFullScreen();
   }
   FitView();
   PlaceControls();
+  if (!on) setGeometry(normalGeometry_);
   ShowStatus();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  player_.SetPaused(isMinimized());
+  if (!restorePending_ || isFullScreen()) return;
+  restorePending_ = false;
+  setGeometry(normalGeometry_);
+}
+
+// ResizableWindow1 has flipped its mark already.
+void TForm1::ResizableWindow1Click() {
+  settings_.resizable = ResizableWindow1.isChecked();
+  SetResizable(settings_.resizable);
+  SaveSettings();
+}
+
+void TForm1::UseResizableWindow() {
+  ResizableWindow1.setChecked(true);
+  SetResizable(true);
+}
+
+void TForm1::SetResizable(bool on) {
+  if (on == resizable_ || Memo1.FullScreen()) return;
+  resizable_ = on;
+  const bool shown = isVisible();
+  const QPoint place = pos();
+  SetWindowResizable(*this, on);
+  Memo1.SetWholeRowsOnly(on);
+  if (on) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  FitView();
+  PlaceControls();
+  move(place);
+  if (shown) show();
+}
+
+void TForm1::OpenHandedFile(const QByteArray& path) {
+  OpenChosenFile(DiskFile(path.toStdString()));
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 void TForm1::LeaveFullScreen1Click() {
@@ -1025,12 +1107,9 @@ void TForm1::paintEvent(QPaintEvent*) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (Memo1.FullScreen()) PlaceControls();
-}
-
-void TForm1::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) player_.SetPaused(isMinimized());
+  if (Memo1.FullScreen() || resizable_) PlaceControls();
+  // The full-screen scale's limits follow the screen's size.
+  if (Memo1.FullScreen()) FitView();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

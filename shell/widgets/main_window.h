@@ -58,6 +58,17 @@ class TForm1 : public QWidget {
   const ViewerSettings& Settings() const { return settings_; }
   // True while a big file loads on the loader's thread.
   bool IsLoading() const { return shownFile_.IsLoading(); }
+  // Makes the window resizable and maximisable whatever Options says,
+  // without changing the remembered choice: browsing a folder or a pack
+  // always reads in a window the user sizes.
+  void UseResizableWindow();
+  // True while the window may be resized (Options > Zoom > Resizable Window,
+  // or UseResizableWindow).
+  bool IsResizable() const { return resizable_; }
+  // Opens a file handed over by a second start of the program, as the
+  // command line opens one (a module plays), and brings the window forward.
+  // `path` is an absolute path as the bytes the system gave.
+  void OpenHandedFile(const QByteArray& path);
   // The largest zoom at which the window, frame included, fits the screen's
   // free area with the font now shown (at least 1).
   int LargestZoom() const;
@@ -100,6 +111,7 @@ class TForm1 : public QWidget {
   void ZoomOut1Click();
   void ActualSize1Click();
   void FullScreen1Click();
+  void ResizableWindow1Click();
   // One of Options > Playback speed's items was chosen.
   void PlaybackSpeedClick();
   void SteadyBlink1Click();
@@ -126,7 +138,8 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  // Minimised, art playing waits.
+  // Minimised, art playing waits; leaving full screen, the window goes back
+  // where it was once the window system has left the full-screen state.
   void changeEvent(QEvent* event) override;
   // A local file dropped on the window is opened as if it had been chosen in
   // the open dialog.
@@ -151,8 +164,12 @@ class TForm1 : public QWidget {
   void LayOut();
   // Sizes and places the controls: the specified layout at zoom 1 in Vorn
   // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
-  // window around it; in full screen the view alone over the whole window.
+  // window around it; in a resizable window the view fills what the bars
+  // leave; in full screen the view alone over the whole window.
   void PlaceControls();
+  // Makes the window resizable or fixed again, keeping it shown and in
+  // place.
+  void SetResizable(bool on);
   // The window's size (frame left out) at `zoom` with the font now shown.
   QSize WindowSizeAt(int zoom) const;
   // The view's font (from Options > Font and the shown text's SAUCE record)
@@ -210,6 +227,11 @@ class TForm1 : public QWidget {
   ShownFile shownFile_;
   int noticeCount_ = 0;  // notices shown so far
   int startTune_ = 0;    // the tune to start after the first paint; 0: none
+  bool resizable_ = false;
+  // The window's place and size (frame left out) before full screen, restored on leaving it;
+  // restorePending_ while the window system has yet to leave full screen.
+  QRect normalGeometry_;
+  bool restorePending_ = false;
   // The user's module playing, or last asked for (Next Module goes on from
   // it); empty when none.
   QString modulePath_;
@@ -274,6 +296,7 @@ class TForm1 : public QWidget {
   QAction ActualSize1{this};         // Zoom > Actual Size
   QAction N7{this};                  // Zoom: separator before Full Screen
   QAction FullScreen1{this};         // Zoom > Full Screen (checked while full screen)
+  QAction ResizableWindow1{this};    // Zoom > Resizable Window (checked: resizable, maximisable)
   QAction LeaveFullScreen1{this};    // Esc, outside the menu: leaves full screen
   QMenu PlaybackSpeed1{this};        // Options > Playback speed submenu: Instant, then the
                                      // speeds of kPlaybackSpeeds (speedItems_)

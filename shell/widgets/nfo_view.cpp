@@ -18,6 +18,7 @@
 
 #include "blink_phase.h"
 #include "cp437.h"
+#include "text_picture.h"
 
 NfoView::NfoView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -110,7 +111,8 @@ void NfoView::SetTextColor(const QColor& color) {
 
 int NfoView::Scale() const {
   if (fullScreen_) {
-    return std::max(1, DeviceSize().width() / (kFullScreenColumns * CellFontWidth(font_)));
+    const int largest = LargestFullScreenScale();
+    return fullScreenScale_ > 0 ? std::min(fullScreenScale_, largest) : largest;
   }
   // Whole font pixels only: on a 1.5 screen the art stays at one device pixel
   // per font pixel rather than being smeared over one and a half.
@@ -129,6 +131,25 @@ void NfoView::SetZoom(int zoom) {
   if (zoom == zoom_) return;
   zoom_ = zoom;
   Relayout(true);
+  viewport()->update();
+}
+
+int NfoView::LargestFullScreenScale() const {
+  return std::max(1, DeviceSize().width() / (kFullScreenColumns * CellFontWidth(font_)));
+}
+
+void NfoView::SetFullScreenScale(int scale) {
+  scale = std::max(0, scale);
+  if (scale == fullScreenScale_) return;
+  fullScreenScale_ = scale;
+  if (!fullScreen_) return;
+  Relayout(true);
+  viewport()->update();
+}
+
+void NfoView::SetWholeRowsOnly(bool on) {
+  if (on == wholeRowsOnly_) return;
+  wholeRowsOnly_ = on;
   viewport()->update();
 }
 
@@ -164,11 +185,12 @@ QSize NfoView::SizeForCells(int columns, int rows, int zoom) const {
 QRect NfoView::TextArea() const {
   const QSize size = DeviceSize();
   if (fullScreen_) {
-    const int width = static_cast<int>(ViewColumns()) * cells_.CellWidth();
+    const int width =
+        static_cast<int>(wordWrap_ ? WrapColumns() : ViewColumns()) * cells_.CellWidth();
     const int height = static_cast<int>(VisibleRows()) * cells_.CellHeight();
     return {(size.width() - width) / 2, (size.height() - height) / 2, width, height};
   }
-  if (zoom_ == 1 && font_ == CellFont::kPixel) return {QPoint(0, 0), size};
+  if (zoom_ == 1 && font_ == CellFont::kPixel && !wholeRowsOnly_) return {QPoint(0, 0), size};
   return {0, 0, size.width(), static_cast<int>(VisibleRows()) * cells_.CellHeight()};
 }
 
@@ -184,6 +206,13 @@ size_t NfoView::ViewColumns() const {
   // An 80-column file sits in the middle of the screen; wider text takes
   // what fits.
   return std::min(fit, std::max<size_t>(kFullScreenColumns, text_.WidestLine()));
+}
+
+size_t NfoView::WrapColumns() const {
+  const size_t view = ViewColumns();
+  // An empty text has nothing to wrap: the view's columns.
+  const size_t own = text_.WidestLine() > 0 ? DefaultPictureColumns(text_) : 0;
+  return own > 0 ? std::min(view, own) : view;
 }
 
 QSize NfoView::DeviceSize() const {
@@ -216,7 +245,7 @@ size_t NfoView::VisibleRows() const {
 void NfoView::Relayout(bool keepTop) {
   if (Scale() != cells_.Scale() || font_ != cells_.Font()) cells_ = CellPainter(Scale(), font_);
   // Unwrapped, a row is as wide as the widest line, so that no line wraps.
-  const size_t columns = wordWrap_ ? ViewColumns() : std::max<size_t>(1, text_.WidestLine());
+  const size_t columns = wordWrap_ ? WrapColumns() : std::max<size_t>(1, text_.WidestLine());
   if (columns != rows_.Columns() || !keepTop) {
     TextPosition top;
     if (keepTop && rows_.RowCount() > TopRow()) {

@@ -90,12 +90,22 @@ class NfoView : public QAbstractScrollArea {
   // draws one screen pixel per font pixel).
   int Zoom() const { return zoom_; }
   void SetZoom(int zoom);
-  // Full screen: no frame and no scroll bars; the text, at the largest
-  // whole scale at which kFullScreenColumns columns fit, is centred on the
-  // background colour in as many whole rows as fit.
+  // Full screen: no frame and no scroll bars; the text, at the full-screen
+  // scale, is centred on the background colour in as many whole rows as fit.
   bool FullScreen() const { return fullScreen_; }
   void SetFullScreen(bool on);
   static constexpr int kFullScreenColumns = 80;
+  // The largest whole scale at which kFullScreenColumns columns fit the
+  // view's width, at least 1.
+  int LargestFullScreenScale() const;
+  // The scale asked for in full screen, 0 (the default) for the largest;
+  // a scale beyond the largest gives the largest.
+  int FullScreenScale() const { return fullScreenScale_; }
+  void SetFullScreenScale(int scale);
+  // On, the view draws whole rows only, even in the specified window
+  // (Vorn Pixel at zoom 1), whose lowest row is otherwise cut; for a window
+  // the user sizes.
+  void SetWholeRowsOnly(bool on);
   // The size the view takes to show `columns` x `rows` whole cells in the
   // present font at `zoom`, frame and scroll bar included.
   QSize SizeForCells(int columns, int rows, int zoom) const;
@@ -105,13 +115,18 @@ class NfoView : public QAbstractScrollArea {
   size_t TopRow() const;
   // Whole rows that fit in the view, at least one.
   size_t VisibleRows() const;
-  // Columns the rows are laid out in while lines wrap.
+  // Whole columns that fit in the view.
   size_t ViewColumns() const;
+  // Columns the rows are laid out in while lines wrap: the view's, but a
+  // text without line ends and ANSI art wrap at their SAUCE width or 80
+  // columns, as their exported picture does, when that is narrower.
+  size_t WrapColumns() const;
   // Device pixels per pixel of the font.
   int Scale() const;
   // Where the text is drawn in the viewport, in device pixels. Whole rows
-  // only, except in the specified window (Vorn Pixel at zoom 1), whose
-  // height is not a whole number of rows: there the lowest row is cut.
+  // only, except in the specified window (Vorn Pixel at zoom 1, unless
+  // SetWholeRowsOnly), whose height is not a whole number of rows: there
+  // the lowest row is cut.
   QRect TextArea() const;
 
   // The most cells (a line break counts as one) that Copy puts on the
@@ -177,6 +192,8 @@ class NfoView : public QAbstractScrollArea {
   CellFont font_ = CellFont::kPixel;
   int zoom_ = 1;
   bool fullScreen_ = false;
+  int fullScreenScale_ = 0;
+  bool wholeRowsOnly_ = false;
   // The link under the mouse when the left button went down.
   QString pressedLink_;
   mutable std::unordered_map<size_t, std::vector<LinkSpan>> lineLinks_;

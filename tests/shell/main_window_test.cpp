@@ -209,6 +209,7 @@ class Form1Test : public QObject {
         {2, "&Actual Size", "ActualSize1", "Ctrl+0", -1},
         {2, "-", "N7", "", -1},
         {2, "&Full Screen", "FullScreen1", "F11", 0},
+        {2, "&Resizable Window", "ResizableWindow1", "", 0},
         {0, "Help", "About1", "", -1},
         {1, "About", "About2", "F1", -1},
     };

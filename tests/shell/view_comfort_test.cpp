@@ -12,6 +12,7 @@
 #include "decoded_lines.h"
 #include "main_window.h"
 #include "nfo_view.h"
+#include "offscreen_screen.h"
 #include "scratch_config.h"
 #include "scripted_dialogs.h"
 #include "start_tune.h"
@@ -285,21 +286,8 @@ class ViewComfortTest : public QObject {
   std::optional<ScratchFolders> folders_;
 };
 
-// A 1920 x 1200 offscreen screen, whatever QT_QPA_PLATFORM asked.
 int main(int argc, char** argv) {
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1920,)"
-                 R"( "height": 1200, "logicalDpi": 96, "dpr": 1}]})") < 0) {
-    return 1;
-  }
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-  QApplication app(argc, argv);
-  ViewComfortTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunOnOffscreenScreen<ViewComfortTest>(argc, argv, 1920, 1200);
 }
 
 #include "view_comfort_test.moc"
