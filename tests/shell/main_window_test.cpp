@@ -210,6 +210,17 @@ class Form1Test : public QObject {
         {2, "-", "N7", "", -1},
         {2, "&Full Screen", "FullScreen1", "F11", 0},
         {2, "&Resizable Window", "ResizableWindow1", "", 0},
+        // Art in motion, after the specified items.
+        {1, "&Playback Speed", "PlaybackSpeed1", "", -1},
+        {2, "Instant", "PlaybackInstant1", "", 1},
+        {2, "2400 bps", "Playback2400", "", 0},
+        {2, "9600 bps", "Playback9600", "", 0},
+        {2, "14400 bps", "Playback14400", "", 0},
+        {2, "28800 bps", "Playback28800", "", 0},
+        {2, "38400 bps", "Playback38400", "", 0},
+        {2, "57600 bps", "Playback57600", "", 0},
+        {2, "115200 bps", "Playback115200", "", 0},
+        {1, "Steady &Blink", "SteadyBlink1", "", 0},
         {0, "Help", "About1", "", -1},
         {1, "About", "About2", "F1", -1},
     };
