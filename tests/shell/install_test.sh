@@ -32,9 +32,12 @@ entry="$prefix/share/applications/vorn-viewer.desktop"
 [ -f "$entry" ] || fail "no share/applications/vorn-viewer.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 for line in "Type=Application" "Exec=vorn-viewer %f" "Icon=vorn-viewer" \
-  "Categories=Utility;Viewer;" "MimeType=text/x-nfo;"; do
+  "Categories=Utility;Viewer;"; do
   grep -qxF "$line" "$entry" || fail "the desktop entry has no line '$line'"
 done
+# The file types of the art format table, text/x-nfo first.
+grep -qx 'MimeType=text/x-nfo;\(.*;\)\?text/x-ansi;\(.*;\)\?image/x-xbin;.*' "$entry" ||
+  fail "the desktop entry's MimeType does not list the art types"
 grep -q '^Name=.' "$entry" || fail "the desktop entry has no Name"
 grep -q '^Comment=.' "$entry" || fail "the desktop entry has no Comment"
 
