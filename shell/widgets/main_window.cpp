@@ -500,7 +500,8 @@ void TForm1::FormCreate() {
     startTune_ = settings_.tune;
     QTimer::singleShot(kStartTuneLimitMilliseconds, this, &TForm1::StartTune);
   }
-  const QString startName = QFile::decodeName(DiskFile(startFile_)->DiskPath().c_str());
+  const std::string startName =
+      startFile_.empty() ? std::string() : DiskFile(startFile_)->DiskPath();
   if (!startFile_.empty() && IsModuleFile(startName)) {
     // A module named on the command line plays in place of the start-up
     // tune, while the view shows what it shows without a file named.
@@ -607,9 +608,9 @@ void TForm1::Open2Click() {
   // the view keeps its place and selection.
   const QString before = OpenDialog1.FileName;
   const bool chosen = OpenDialog1.Execute(dialogs_, this);
-  if (chosen && IsModuleFile(OpenDialog1.FileName)) {
+  if (chosen && IsModuleFile(QFile::encodeName(OpenDialog1.FileName).toStdString())) {
     // A module is played, not shown; the dialog keeps the file shown.
-    const QString module = OpenDialog1.FileName;
+    const std::string module = QFile::encodeName(OpenDialog1.FileName).toStdString();
     OpenDialog1.FileName = before;
     PlayModuleFile(module);
     return;
@@ -626,13 +627,13 @@ void TForm1::Open2Click() {
 }
 
 void TForm1::OpenChosenFile(const SourceName& file) {
-  const QString path = QFile::decodeName(file->DiskPath().c_str());
-  if (!path.isEmpty() && IsModuleFile(path)) {
+  const std::string path = file->DiskPath();
+  if (!path.empty() && IsModuleFile(path)) {
     PlayModuleFile(path);
     return;
   }
   dialogFile_ = file;
-  OpenDialog1.FileName = path;
+  OpenDialog1.FileName = QFile::decodeName(path.c_str());
   shownFile_.Open(file);
 }
 
@@ -818,8 +819,8 @@ void TForm1::xm31Click() { PlayTune(3); }
 void TForm1::xm41Click() { PlayTune(4); }
 void TForm1::xm51Click() { PlayTune(5); }
 
-bool TForm1::IsModuleFile(const QString& path) const {
-  return music_ != nullptr && music_->IsModuleFile(QFile::encodeName(path).toStdString());
+bool TForm1::IsModuleFile(const std::string& path) const {
+  return music_ != nullptr && music_->IsModuleFile(path);
 }
 
 void TForm1::PlayFile1Click() {
@@ -830,29 +831,30 @@ void TForm1::PlayFile1Click() {
     const QString lower = QString::fromStdString(suffix);
     patterns << "*." + lower << "*." + lower.toUpper();
   }
-  const QString folder = modulePath_.isEmpty() ? QFile::decodeName(shownFile_.OpenFolder().c_str())
-                                               : QFileInfo(modulePath_).absolutePath();
+  const QString module = QFile::decodeName(modulePath_.c_str());
+  const QString folder = modulePath_.empty() ? QFile::decodeName(shownFile_.OpenFolder().c_str())
+                                             : QFileInfo(module).absolutePath();
   const std::optional<QString> chosen = dialogs_.ChooseFile(
-      this, modulePath_, folder,
+      this, module, folder,
       {QStringLiteral("Modules (%1)").arg(patterns.join(' ')), QStringLiteral("All Filez (*)")});
-  if (chosen) PlayModuleFile(*chosen);
+  if (chosen) PlayModuleFile(QFile::encodeName(*chosen).toStdString());
 }
 
 // The module after the one playing (or last asked for) among the modules of
 // its folder, in name order, round to the first after the last.
 void TForm1::NextModule1Click() {
-  if (modulePath_.isEmpty() || music_ == nullptr) return;
-  const QFileInfo current(modulePath_);
+  if (modulePath_.empty() || music_ == nullptr) return;
+  const QFileInfo current(QFile::decodeName(modulePath_.c_str()));
   QStringList modules;
   for (const QString& name :
        current.absoluteDir().entryList(QDir::Files | QDir::Readable, QDir::Name)) {
-    if (IsModuleFile(name)) modules << name;
+    if (IsModuleFile(QFile::encodeName(name).toStdString())) modules << name;
   }
   if (modules.isEmpty()) return;
   qsizetype next = 0;
   while (next < modules.size() && modules[next] <= current.fileName()) ++next;
   if (next == modules.size()) next = 0;
-  PlayModuleFile(current.absoluteDir().filePath(modules[next]));
+  PlayModuleFile(QFile::encodeName(current.absoluteDir().filePath(modules[next])).toStdString());
 }
 
 // Stops whatever plays, as clearing Music > Enabled does.
@@ -861,15 +863,15 @@ void TForm1::StopMusic1Click() {
   Enabled1Click();
 }
 
-void TForm1::PlayModuleFile(const QString& path) {
+void TForm1::PlayModuleFile(const std::string& path) {
   if (music_ == nullptr) return;
   modulePath_ = path;
   NextModule1.setEnabled(true);
   moduleReader_.Read(music_->FileReader(), path);
 }
 
-void TForm1::ModuleRead(const QString& path, const ModuleReading& reading) {
-  const QString name = QFileInfo(path).fileName();
+void TForm1::ModuleRead(const std::string& path, const ModuleReading& reading) {
+  const QString name = QString::fromStdString(ShownName(path.substr(path.rfind('/') + 1)));
   if (reading.module == nullptr) {
     // The music that played goes on.
     ShowNotice(
@@ -887,7 +889,7 @@ void TForm1::ShowPlayingModule(const QString& title) {
   // An "&" in a title is doubled to show as itself.
   NowPlaying1.setText("Playing: " + QString(title).replace('&', "&&"));
   NowPlaying1.setVisible(!title.isEmpty());
-  NextModule1.setEnabled(!modulePath_.isEmpty());
+  NextModule1.setEnabled(!modulePath_.empty());
 }
 
 // Enabled2 has flipped its mark already.

@@ -154,13 +154,13 @@ class TForm1 : public QWidget {
   // Reads the user's module at `path` on a thread of its own and plays it
   // once read; a file that cannot be played is said in the status line and
   // leaves the music as it was.
-  void PlayModuleFile(const QString& path);
+  void PlayModuleFile(const std::string& path);
   // The end of PlayModuleFile, back on the window's thread.
-  void ModuleRead(const QString& path, const ModuleReading& reading);
+  void ModuleRead(const std::string& path, const ModuleReading& reading);
   // Music > Playing's note and Next Module's state, after the music changed.
   void ShowPlayingModule(const QString& title);
   // True when `path` is a user's module to play rather than a file to show.
-  bool IsModuleFile(const QString& path) const;
+  bool IsModuleFile(const std::string& path) const;
   void LayOut();
   // Sizes and places the controls: the specified layout at zoom 1 in Vorn
   // Pixel; otherwise a view of kViewColumns x kViewRows whole cells with the
@@ -234,9 +234,10 @@ class TForm1 : public QWidget {
   bool restorePending_ = false;
   // The user's module playing, or last asked for (Next Module goes on from
   // it); empty when none.
-  QString modulePath_;
+  // The module playing or last asked for (bytes); empty for none.
+  std::string modulePath_;
   BackgroundModuleReader moduleReader_{
-      [this](const QString& path, const ModuleReading& reading) { ModuleRead(path, reading); },
+      [this](const std::string& path, const ModuleReading& reading) { ModuleRead(path, reading); },
       this};
 
  public:

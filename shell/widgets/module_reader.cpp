@@ -1,6 +1,5 @@
 #include "module_reader.h"
 
-#include <QFile>
 #include <QMetaObject>
 #include <mutex>
 #include <thread>
@@ -12,7 +11,7 @@ struct BackgroundModuleReader::Shared {
 };
 
 BackgroundModuleReader::BackgroundModuleReader(
-    std::function<void(const QString&, const ModuleReading&)> done, QObject* parent)
+    std::function<void(const std::string&, const ModuleReading&)> done, QObject* parent)
     : QObject(parent), done_(std::move(done)), shared_(std::make_shared<Shared>()) {
   shared_->owner = this;
 }
@@ -22,13 +21,13 @@ BackgroundModuleReader::~BackgroundModuleReader() {
   shared_->owner = nullptr;
 }
 
-void BackgroundModuleReader::Read(const ModuleFileReader& reader, const QString& path) {
+void BackgroundModuleReader::Read(const ModuleFileReader& reader, const std::string& path) {
   const unsigned request = ++latest_;
   busy_ = true;
   // Detached: a crafted file may keep libopenmpt's loader busy for a while,
   // and nothing waits for it. The thread holds only what it shares.
   std::thread([shared = shared_, reader, path, request] {
-    auto reading = std::make_shared<ModuleReading>(reader(QFile::encodeName(path).toStdString()));
+    auto reading = std::make_shared<ModuleReading>(reader(path));
     const std::lock_guard<std::mutex> lock(shared->mutex);
     BackgroundModuleReader* owner = shared->owner;
     if (owner == nullptr) return;

@@ -202,6 +202,28 @@ class ModuleCommandsTest : public QObject {
     QVERIFY(dialogs.errors.empty());
   }
 
+  // A module's name is bytes: one that is not UTF-8 plays itself, never the
+  // file its name would read as once decoded (U+FFFD's bytes).
+  void CommandLineModuleKeepsTheBytesOfItsName() {
+    const std::string folder = folder_.path().toStdString();
+    const std::string real = folder + "/\xff.xm";
+    const std::string decoy = folder + "/\xef\xbf\xbd.xm";
+    const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    };
+    write(real, TitledModule("real module"));
+    write(decoy, TitledModule("decoy module"));
+    ScriptedDialogs dialogs;
+    PlayerMusic music;
+    TForm1 form(dialogs, &music, real);
+    form.show();
+    QVERIFY(ModulePlays(form, "real module"));
+    std::remove(real.c_str());
+    std::remove(decoy.c_str());
+  }
+
   // File > Open of a module plays it; the shown file stays, and so does the
   // dialog's file.
   void OpenOfAModulePlaysIt() {
