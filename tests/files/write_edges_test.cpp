@@ -209,6 +209,7 @@ std::function<void()> AsDescriptor3(const std::string& path, int flags) {
   };
 }
 
+#ifndef __SANITIZE_ADDRESS__
 // Hides /proc from the program: its own mount namespace, an empty tmpfs on
 // /proc.
 void WithoutProc() {
@@ -216,6 +217,7 @@ void WithoutProc() {
   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
   if (::mount("vorn-tests", "/proc", "tmpfs", 0, "size=4k") != 0) ::_exit(126);
 }
+#endif
 
 #endif
 
@@ -541,6 +543,9 @@ std::vector<EdgeCase> EdgeCases() {
        }});
 
   // Without /proc: --help is answered, and what cannot be found says why.
+  // Not in the sanitizer builds: their own runtime (the leak check) needs
+  // /proc and fails the program at exit without it.
+#ifndef __SANITIZE_ADDRESS__
   cases.push_back({"help_without_proc", Needs::Isolation, [](const std::string&) {
                      EdgeRun run;
                      run.arguments = {Viewer(), "--help"};
@@ -570,6 +575,7 @@ std::vector<EdgeCase> EdgeCases() {
          run.message = "/proc/self/exe could not be read";
          return run;
        }});
+#endif
 #endif
   return cases;
 }
